@@ -1,0 +1,34 @@
+#pragma once
+
+class EModel;
+class EViewPort;
+class EEventMap;
+class ExModelView;
+struct MacroCursor;
+struct GEvent;
+
+// The editor's view of one model at a time inside a pane. All views form one ring anchored at
+// ActiveView. A view owns its port and its message text; the model and the pane component are
+// borrowed.
+class EView {
+  public:
+    EView *Next = nullptr;
+    EView *Prev = nullptr;
+    ExModelView *MView = nullptr; // cleared when that component goes
+    EModel *Model = nullptr;
+    EView *NextView = nullptr; // next view of the same model
+    EViewPort *Port = nullptr;
+    char *CurMsg = nullptr;
+
+    explicit EView(EModel *m);
+    virtual ~EView();
+
+    void SetModel(EModel *m);
+    int TextVariable(int id, char *buf, int len);
+    int NumberVariable(int id, int *value);
+    // Formats into MsgBuffer; a level other than 0 shows the text.
+    void Msg(int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+    void ShowMessage(const char *text);
+};
+
+extern EView *ActiveView;
