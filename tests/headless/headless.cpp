@@ -1,0 +1,415 @@
+// The headless API: the script, reading back cells, and the front-end services tests control.
+
+#include <cstdio>
+
+#include "headless/peers.h"
+
+namespace headless {
+
+State &S() {
+    static State state;
+    return state;
+}
+
+void ResetState(int width, int height) {
+    State &s = S();
+    s = State{};
+    s.DefaultWidth = width > 0 ? width : 80;
+    s.DefaultHeight = height > 0 ? height : 25;
+    FrontEndCaps = 0;
+}
+
+Session::Session(int width, int height) {
+    static char program[] = "wib";
+    Argv[0] = program;
+    Argv[1] = nullptr;
+    while (frames)
+        delete frames;
+    ResetState(width, height);
+}
+
+Session::~Session() {
+    while (frames)
+        delete frames;
+    ResetState(80, 25);
+}
+
+namespace {
+
+void Queue(ScriptItem item) {
+    S().Script.push_back(std::move(item));
+}
+
+void QueueEvent(const GEvent &event, GView *target = nullptr) {
+    ScriptItem item;
+    item.Ev = event;
+    item.Target = target;
+    Queue(std::move(item));
+}
+
+void QueueMouse(int what, int x, int y, int buttons, int count, TKeyCode keyMask) {
+    GEvent e;
+    e.What = what;
+    e.X = x;
+    e.Y = y;
+    e.Buttons = buttons;
+    e.Count = count;
+    e.KeyMask = keyMask;
+    QueueEvent(e);
+}
+
+struct KeyName {
+    const char *Name;
+    TKeyCode Code;
+};
+
+// The key names of the configuration, in their lookup order.
+constexpr KeyName kKeyNames[] = {
+    {"Esc", KeyEsc},       {"Tab", KeyTab},     {"Space", 0x20},       {"Enter", KeyEnter},
+    {"BackSp", KeyBackSp}, {"F1", KeyF1},       {"F2", KeyF2},         {"F3", KeyF3},
+    {"F4", KeyF4},         {"F5", KeyF5},       {"F6", KeyF6},         {"F7", KeyF7},
+    {"F8", KeyF8},         {"F9", KeyF9},       {"F10", KeyF10},       {"F11", KeyF11},
+    {"F12", KeyF12},       {"Left", KeyLeft},   {"Right", KeyRight},   {"Up", KeyUp},
+    {"Down", KeyDown},     {"Home", KeyHome},   {"End", KeyEnd},       {"PgUp", KeyPgUp},
+    {"PgDn", KeyPgDn},     {"Ins", KeyIns},     {"Del", KeyDel},       {"Center", KeyCenter},
+    {"Break", KeyBreak},   {"Pause", KeyPause}, {"PrtScr", KeyPrtScr}, {"SysReq", KeySysReq},
+};
+
+TCell *FrameRow(int y) {
+    if (!frames) return nullptr;
+    FramePeer &p = *frames->Peer;
+    if (y < 0) y += p.Height;
+    if (y < 0 || y >= p.Height) return nullptr;
+    return p.RowAt(y);
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string CellsText(const TCell *cells, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++)
+        AppendUtf8(out, cells[i].Ch);
+    return out;
+}
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+TKeyCode KeyCode(std::string_view spec) {
+    TKeyCode required = 0;
+    while (spec.size() >= 2 && (spec[1] == '+' || spec[1] == '-')) {
+        TKeyCode bit = 0;
+        switch (spec[0]) {
+        case 'A': bit = KeyModAlt; break;
+        case 'C': bit = KeyModCtrl; break;
+        case 'S': bit = KeyModShift; break;
+        case 'G': bit = KeyModGray; break;
+        case 'X': bit = KeySpecial; break;
+        default: break;
+        }
+        // "X-" means either: a key pressed for the script carries only the required bits.
+        if (spec[1] == '+') required |= bit;
+        spec.remove_prefix(2);
+    }
+    TKeyCode key = spec.empty() ? 0 : static_cast<unsigned char>(spec[0]);
+    for (const KeyName &k : kKeyNames) {
+        if (spec == k.Name) {
+            key = k.Code;
+            break;
+        }
+    }
+    if ((required & KeyModCtrl) && !(required & KeySpecial) && key <= 0xFF) {
+        if (key <= 0x1F)
+            key += 0x40;
+        else if (key >= 'a' && key <= 'z')
+            key -= 0x20;
+    }
+    return key | required;
+}
+
+void Type(std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        TKeyCode code = c;
+        switch (c) {
+        case '\t': code = KeyTab; break;
+        case '\n':
+        case '\r': code = KeyEnter; break;
+        case '\b':
+        case 0x7F: code = KeyBackSp; break;
+        case 0x1B: code = KeyEsc; break;
+        default:
+            if (c < 0x20) code = KeyModCtrl | (c + 0x40u);
+            break;
+        }
+        Key(code);
+    }
+}
+
+void Press(std::string_view keys) {
+    std::size_t i = 0;
+    while (i < keys.size()) {
+        if (keys[i] == ' ') {
+            i++;
+            continue;
+        }
+        std::size_t j = keys.find(' ', i);
+        if (j == std::string_view::npos) j = keys.size();
+        Key(KeyCode(keys.substr(i, j - i)));
+        i = j;
+    }
+}
+
+void Key(TKeyCode code) {
+    GEvent e;
+    e.What = EventKeyDown;
+    e.Code = code;
+    QueueEvent(e);
+}
+
+void MouseDown(int x, int y, int buttons, int count, TKeyCode keyMask) {
+    QueueMouse(EventMouseDown, x, y, buttons, count, keyMask);
+}
+
+void MouseMove(int x, int y, int buttons) {
+    QueueMouse(EventMouseMove, x, y, buttons, 1, 0);
+}
+
+void MouseUp(int x, int y, int buttons) {
+    QueueMouse(EventMouseUp, x, y, buttons, 1, 0);
+}
+
+void MouseAuto(int x, int y, int buttons) {
+    QueueMouse(EventMouseAuto, x, y, buttons, 1, 0);
+}
+
+void Click(int x, int y, int buttons) {
+    MouseDown(x, y, buttons);
+    MouseUp(x, y, buttons);
+}
+
+void Command(int command, long param1, void *param2, GView *view) {
+    GEvent e;
+    e.What = EventCommand;
+    e.Command = command;
+    e.Param1 = param1;
+    e.Param2 = param2;
+    QueueEvent(e, view);
+}
+
+void Event(const GEvent &event, GView *view) {
+    QueueEvent(event, view);
+}
+
+void Then(std::function<void()> check) {
+    ScriptItem item;
+    item.What = ScriptItem::Kind::Call;
+    item.Fn = std::move(check);
+    Queue(std::move(item));
+}
+
+void Wait(int ms) {
+    ScriptItem item;
+    item.What = ScriptItem::Kind::Wait;
+    item.Ms = ms;
+    Queue(std::move(item));
+}
+
+int Pending() {
+    return int(S().Script.size());
+}
+
+void Drain() {
+    while (gui && !S().Script.empty())
+        gui->ProcessEvent();
+    Update();
+}
+
+void Update() {
+    if (frames) frames->Update();
+}
+
+std::string Row(int y) {
+    const TCell *row = FrameRow(y);
+    return row ? CellsText(row, frames->Peer->Width) : std::string();
+}
+
+std::string Text(int y) {
+    return TrimRight(Row(y));
+}
+
+std::string Screen() {
+    std::string out;
+    for (int y = 0; y < Height(); y++) {
+        if (y) out += '\n';
+        out += Text(y);
+    }
+    return out;
+}
+
+std::string ViewRow(GView *view, int y) {
+    if (!view || !view->Parent) return {};
+    const ViewPeer &p = *view->Peer;
+    if (y < 0) y += p.Height;
+    if (y < 0 || y >= p.Height) return {};
+    return CellsText(view->Parent->Peer->RowAt(p.Y + y), p.Width);
+}
+
+TCell Cell(int x, int y) {
+    const TCell *row = FrameRow(y);
+    if (!row || x < 0 || x >= frames->Peer->Width) return TCell{};
+    return row[x];
+}
+
+std::vector<TAttr> Attrs(int y) {
+    std::vector<TAttr> out;
+    if (const TCell *row = FrameRow(y))
+        for (int x = 0; x < frames->Peer->Width; x++)
+            out.push_back(row[x].Attr);
+    return out;
+}
+
+std::string AttrRuns(int y) {
+    std::vector<TAttr> attrs = Attrs(y);
+    std::string out;
+    for (std::size_t i = 0; i < attrs.size();) {
+        std::size_t j = i;
+        while (j < attrs.size() && attrs[j] == attrs[i])
+            j++;
+        char part[24];
+        std::snprintf(part, sizeof part, "%s%02X*%zu", out.empty() ? "" : " ", attrs[i], j - i);
+        out += part;
+        i = j;
+    }
+    return out;
+}
+
+int Width() {
+    return frames ? frames->Peer->Width : 0;
+}
+
+int Height() {
+    return frames ? frames->Peer->Height : 0;
+}
+
+Caret CaretOf(GView *view) {
+    const ViewPeer &p = *view->Peer;
+    return {p.CaretX, p.CaretY, p.CaretVisible, p.CaretStart, p.CaretEnd, p.Focus};
+}
+
+ScrollBar VScroll(GView *view) {
+    return view->Peer->V;
+}
+
+ScrollBar HScroll(GView *view) {
+    return view->Peer->H;
+}
+
+Band BandOf(GView *view) {
+    return {view->Peer->Y, view->Peer->Width, view->Peer->Height};
+}
+
+std::string Title() {
+    return frames ? frames->Peer->Title : std::string();
+}
+
+std::string ShortTitle() {
+    return frames ? frames->Peer->ShortTitle : std::string();
+}
+
+long long NowMs() {
+    return S().ClockMs;
+}
+
+void SetMultipleFrames(bool allowed) {
+    S().MultipleFrames = allowed;
+}
+
+void AnswerDialog(int result, std::string text) {
+    S().Answers.push_back({result, std::move(text)});
+}
+
+const std::vector<DialogCall> &DialogCalls() {
+    return S().Dialogs;
+}
+
+const std::vector<MenuRequest> &MenuRequests() {
+    return S().Menus;
+}
+
+const std::vector<ProgramRun> &ProgramRuns() {
+    return S().Programs;
+}
+
+int UserScreenShown() {
+    return S().UserScreens;
+}
+
+void FailNextPipe() {
+    S().FailNextPipe = true;
+}
+
+bool PipeInUse(int id) {
+    return id >= 0 && id < int(S().Pipes.size()) && S().Pipes[id].Used;
+}
+
+std::string PipeCommand(int id) {
+    return PipeInUse(id) ? S().Pipes[id].Command : std::string();
+}
+
+namespace {
+
+void NotifyPipe(int id) {
+    GEvent e;
+    e.What = EventNotify;
+    e.Command = NotifyPipeData;
+    e.Model = S().Pipes[id].Notify;
+    e.Param1 = id;
+    QueueEvent(e);
+}
+
+} // namespace
+
+void PipeWrite(int id, std::string_view data) {
+    if (!PipeInUse(id)) return;
+    S().Pipes[id].Data += data;
+    NotifyPipe(id);
+}
+
+void PipeEnd(int id, int exitStatus) {
+    if (!PipeInUse(id)) return;
+    S().Pipes[id].Ended = true;
+    S().Pipes[id].Status = exitStatus;
+    NotifyPipe(id);
+}
+
+void SetClipboard(std::string_view text) {
+    S().ClipboardText = text;
+}
+
+std::string Clipboard() {
+    return S().ClipboardText;
+}
+
+} // namespace headless
