@@ -33,5 +33,5 @@ inline constexpr KeyName KeyNameTable[] = {
 KeySpec ParseKey(std::string_view text);
 // The text form that ParseKey reads back; at most 22 characters.
 std::string GetKeyName(const KeySpec &spec);
-// 1 when a key code delivered by a front end matches the specification (Mask, Key), else 0.
+// 1 when a key code delivered by a front end matches the binding (Mask, Key), else 0.
 int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key);
