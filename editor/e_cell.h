@@ -16,3 +16,23 @@ struct TCell {
 
 // A row of a view's cells, as the drawing code fills it.
 using PCell = TCell *;
+
+// The glyph that shows a text byte: code page 437, control bytes included, so no control
+// character ever reaches a cell.
+char32_t Cp437Glyph(unsigned char byte);
+
+// Row writers. The clipped ones take the row and its width: only columns 0 .. width - 1 are written;
+// a negative x skips the first -x source items.
+void PutCharCells(PCell cells, int x, int width, char32_t ch, TAttr attr, int count);
+void PutTextCells(PCell cells, int x, int width, const char *text, TAttr attr, int count);
+void PutStringCells(PCell cells, int x, int width, const char *string, TAttr attr, int max);
+// "&" marks the next character as the hot key (shown in hotAttr); "&&" shows one "&" in hotAttr.
+// max counts shown characters.
+void PutHotStringCells(PCell cells, int x, int width, const char *string, TAttr attr, TAttr hotAttr, int max);
+void SetCellAttrs(PCell cells, int x, int width, TAttr attr, int count);
+// Keeps each cell's foreground and ORs attr into it.
+void SetCellBackground(PCell cells, int x, int width, TAttr attr, int count);
+// Unclipped: count cells from the start of the row.
+void FillCells(PCell cells, char32_t ch, TAttr attr, int count);
+// Characters of text that are not "&" (so "&&" counts as none).
+int HotTextLength(const char *text);
