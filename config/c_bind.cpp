@@ -1,0 +1,145 @@
+#include "config/c_bind.h"
+
+#include <cstdint>
+
+EEventMap *EventMaps = nullptr;
+
+namespace {
+
+// Frees a list one node at a time, so that a long list does not nest its destructors.
+template <class T> void FreeList(std::unique_ptr<T> &head) {
+    while (head)
+        head = std::move(head->next);
+}
+
+// The top-level key map of the nearest ancestor that has one.
+EKeyMap *InheritedKeyMap(const EEventMap *map) {
+    for (EEventMap *p = map->Parent; p; p = p->Parent)
+        if (p->KeyMap) return p->KeyMap.get();
+    return nullptr;
+}
+
+} // namespace
+
+EKey::EKey(std::string_view keyText) : fKey(ParseKey(keyText)) {}
+
+EKey::~EKey() = default;
+
+EKeyMap::~EKeyMap() {
+    FreeList(fKeys);
+}
+
+void EKeyMap::AddKey(std::unique_ptr<EKey> key) {
+    key->next = std::move(fKeys);
+    fKeys = std::move(key);
+}
+
+EKey *EKeyMap::FindKey(TKeyCode code) const {
+    for (EKey *k = fKeys.get(); k; k = k->next.get())
+        if (KeyMatch(code, k->fKey.Mask, k->fKey.Key)) return k;
+    return nullptr;
+}
+
+EAbbrev::~EAbbrev() = default;
+
+EEventMap::EEventMap(std::string_view name, EEventMap *parent) : next(EventMaps), Parent(parent), Name(name) {
+    EventMaps = this;
+}
+
+EEventMap::~EEventMap() {
+    for (EEventMap **p = &EventMaps; *p; p = &(*p)->next) {
+        if (*p == this) {
+            *p = next;
+            break;
+        }
+    }
+    for (auto &bucket : AbbrevTable)
+        FreeList(bucket);
+}
+
+void EEventMap::SetMenu(int which, std::string_view name) {
+    if (which == 0 || which == 1) Menu[which] = std::string(name);
+}
+
+const char *EEventMap::GetMenu(int which) const {
+    if (which != 0 && which != 1) return nullptr;
+    for (const EEventMap *m = this; m; m = m->Parent)
+        if (m->Menu[which]) return m->Menu[which]->c_str();
+    return nullptr;
+}
+
+int EEventMap::AddAbbrev(std::unique_ptr<EAbbrev> abbrev) {
+    std::unique_ptr<EAbbrev> &bucket = AbbrevTable[HashString(abbrev->Match, kAbbrevBuckets)];
+    abbrev->next = std::move(bucket);
+    bucket = std::move(abbrev);
+    return 1;
+}
+
+EEventMap *LookupEventMap(std::string_view name) {
+    for (EEventMap *m = EventMaps; m; m = m->next)
+        if (m->Name == name) return m;
+    return nullptr;
+}
+
+EKey *SetKey(EEventMap *map, std::string_view keys) {
+    std::unique_ptr<EKeyMap> *slot = &map->KeyMap;
+    EKeyMap *parentMap = InheritedKeyMap(map);
+
+    for (;;) {
+        // Split off one key text. A "_" right after the key is part of it when a second "_"
+        // follows or when it ends the text, so Ctrl+"_" can be written in a chord and alone.
+        std::string_view keyText = keys;
+        bool final = true;
+        size_t sep = keys.find('_');
+        if (sep != std::string_view::npos && sep + 1 < keys.size()) {
+            size_t end = keys[sep + 1] == '_' ? sep + 1 : sep;
+            keyText = keys.substr(0, end);
+            keys.remove_prefix(end + 1);
+            final = false;
+        }
+
+        if (final) {
+            if (!*slot) *slot = std::make_unique<EKeyMap>(parentMap);
+            auto key = std::make_unique<EKey>(keyText);
+            EKey *result = key.get();
+            (*slot)->AddKey(std::move(key));
+            return result;
+        }
+
+        KeySpec spec = ParseKey(keyText);
+        EKey *prefix = nullptr;
+        if (*slot)
+            prefix = (*slot)->FindKey(spec.Key);
+        else
+            *slot = std::make_unique<EKeyMap>(parentMap);
+        if (!prefix) {
+            auto key = std::make_unique<EKey>(keyText);
+            prefix = key.get();
+            (*slot)->AddKey(std::move(key));
+        }
+        slot = &prefix->fKeyMap;
+
+        // The same prefix in the parent maps gives the parent of the next level.
+        EKey *inherited = nullptr;
+        for (EKeyMap *pm = parentMap; pm && !inherited; pm = pm->fParent)
+            inherited = pm->FindKey(spec.Key);
+        parentMap = inherited ? inherited->fKeyMap.get() : nullptr;
+    }
+}
+
+EAbbrev *FindAbbrev(EEventMap *map, std::string_view word) {
+    unsigned bucket = HashString(word, kAbbrevBuckets);
+    for (EEventMap *m = map; m; m = m->Parent)
+        for (EAbbrev *a = m->AbbrevTable[bucket].get(); a; a = a->next.get())
+            if (a->Match == word) return a;
+    return nullptr;
+}
+
+unsigned HashString(std::string_view text, unsigned n) {
+    uint32_t h = 1;
+    for (char ch : text) {
+        uint32_t c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(ch)));
+        h = h + (h ^ (h << 3) ^ c ^ (h >> 3));
+    }
+    return h % n;
+}

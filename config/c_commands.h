@@ -1,0 +1,332 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Every built-in command with its id. The ids are the configuration's own and are never
+// renumbered; 288 and 289 are unassigned.
+// clang-format off
+#define WIB_COMMANDS(X) \
+    X(0, Nop) \
+    X(1, Fail) \
+    X(2, MoveDown) \
+    X(3, MoveUp) \
+    X(4, MoveLeft) \
+    X(5, MoveRight) \
+    X(6, MovePrev) \
+    X(7, MoveNext) \
+    X(8, MoveWordLeft) \
+    X(9, MoveWordRight) \
+    X(10, MoveWordPrev) \
+    X(11, MoveWordNext) \
+    X(12, MoveWordEndLeft) \
+    X(13, MoveWordEndRight) \
+    X(14, MoveWordEndPrev) \
+    X(15, MoveWordEndNext) \
+    X(16, MoveWordOrCapLeft) \
+    X(17, MoveWordOrCapRight) \
+    X(18, MoveWordOrCapPrev) \
+    X(19, MoveWordOrCapNext) \
+    X(20, MoveWordOrCapEndLeft) \
+    X(21, MoveWordOrCapEndRight) \
+    X(22, MoveWordOrCapEndPrev) \
+    X(23, MoveWordOrCapEndNext) \
+    X(24, MoveLineStart) \
+    X(25, MoveLineEnd) \
+    X(26, MovePageStart) \
+    X(27, MovePageEnd) \
+    X(28, MovePageUp) \
+    X(29, MovePageDown) \
+    X(30, MoveFileStart) \
+    X(31, MoveFileEnd) \
+    X(32, MovePageLeft) \
+    X(33, MovePageRight) \
+    X(34, MoveBlockStart) \
+    X(35, MoveBlockEnd) \
+    X(36, MoveFirstNonWhite) \
+    X(37, MoveLastNonWhite) \
+    X(38, MovePrevEqualIndent) \
+    X(39, MoveNextEqualIndent) \
+    X(40, MovePrevTab) \
+    X(41, MoveNextTab) \
+    X(42, MoveTabStart) \
+    X(43, MoveTabEnd) \
+    X(44, MoveLineTop) \
+    X(45, MoveLineCenter) \
+    X(46, MoveLineBottom) \
+    X(47, ScrollLeft) \
+    X(48, ScrollRight) \
+    X(49, ScrollDown) \
+    X(50, ScrollUp) \
+    X(51, MoveFoldTop) \
+    X(52, MoveFoldPrev) \
+    X(53, MoveFoldNext) \
+    X(54, MoveBeginOrNonWhite) \
+    X(55, MoveBeginLinePageFile) \
+    X(56, MoveEndLinePageFile) \
+    X(57, MoveToLine) \
+    X(58, MoveToColumn) \
+    X(59, MoveSavedPosCol) \
+    X(60, MoveSavedPosRow) \
+    X(61, MoveSavedPos) \
+    X(62, SavePos) \
+    X(63, MovePrevPos) \
+    X(64, KillLine) \
+    X(65, KillChar) \
+    X(66, KillCharPrev) \
+    X(67, KillWord) \
+    X(68, KillWordPrev) \
+    X(69, KillWordOrCap) \
+    X(70, KillWordOrCapPrev) \
+    X(71, KillToLineStart) \
+    X(72, KillToLineEnd) \
+    X(73, KillBlock) \
+    X(74, KillBlockOrChar) \
+    X(75, KillBlockOrCharPrev) \
+    X(76, Delete) \
+    X(77, BackSpace) \
+    X(78, LineInsert) \
+    X(79, LineAdd) \
+    X(80, LineSplit) \
+    X(81, LineJoin) \
+    X(82, LineNew) \
+    X(83, LineIndent) \
+    X(84, LineTrim) \
+    X(85, LineDuplicate) \
+    X(86, LineCenter) \
+    X(87, BlockBegin) \
+    X(88, BlockEnd) \
+    X(89, BlockUnmark) \
+    X(90, BlockCut) \
+    X(91, BlockCopy) \
+    X(92, BlockCutAppend) \
+    X(93, BlockCopyAppend) \
+    X(94, BlockClear) \
+    X(95, BlockPaste) \
+    X(96, BlockKill) \
+    X(97, BlockIndent) \
+    X(98, BlockUnindent) \
+    X(99, BlockMarkStream) \
+    X(100, BlockMarkLine) \
+    X(101, BlockMarkColumn) \
+    X(102, BlockExtendBegin) \
+    X(103, BlockExtendEnd) \
+    X(104, BlockReIndent) \
+    X(105, BlockSelectWord) \
+    X(106, BlockSelectLine) \
+    X(107, BlockSelectPara) \
+    X(108, BlockPasteStream) \
+    X(109, BlockPasteLine) \
+    X(110, BlockPasteColumn) \
+    X(111, BlockPrint) \
+    X(112, BlockRead) \
+    X(113, BlockReadStream) \
+    X(114, BlockReadLine) \
+    X(115, BlockReadColumn) \
+    X(116, BlockWrite) \
+    X(117, BlockSort) \
+    X(118, BlockSortReverse) \
+    X(119, BlockUnTab) \
+    X(120, BlockEnTab) \
+    X(121, BlockMarkFunction) \
+    X(122, BlockTrim) \
+    X(123, Undo) \
+    X(124, Redo) \
+    X(125, FoldCreate) \
+    X(126, FoldCreateByRegexp) \
+    X(127, FoldCreateAtRoutines) \
+    X(128, FoldDestroy) \
+    X(129, FoldDestroyAll) \
+    X(130, FoldPromote) \
+    X(131, FoldDemote) \
+    X(132, FoldOpen) \
+    X(133, FoldOpenNested) \
+    X(134, FoldClose) \
+    X(135, FoldOpenAll) \
+    X(136, FoldCloseAll) \
+    X(137, FoldToggleOpenClose) \
+    X(138, PlaceBookmark) \
+    X(139, RemoveBookmark) \
+    X(140, GotoBookmark) \
+    X(141, PlaceGlobalBookmark) \
+    X(142, RemoveGlobalBookmark) \
+    X(143, GotoGlobalBookmark) \
+    X(144, PushGlobalBookmark) \
+    X(145, PopGlobalBookmark) \
+    X(146, CharCaseUp) \
+    X(147, CharCaseDown) \
+    X(148, CharCaseToggle) \
+    X(149, CharTrans) \
+    X(150, LineCaseUp) \
+    X(151, LineCaseDown) \
+    X(152, LineCaseToggle) \
+    X(153, LineTrans) \
+    X(154, BlockCaseUp) \
+    X(155, BlockCaseDown) \
+    X(156, BlockCaseToggle) \
+    X(157, BlockTrans) \
+    X(158, InsertString) \
+    X(159, InsertSpace) \
+    X(160, InsertChar) \
+    X(161, TypeChar) \
+    X(162, InsertTab) \
+    X(163, InsertSpacesToTab) \
+    X(164, SelfInsert) \
+    X(165, WrapPara) \
+    X(166, InsPrevLineChar) \
+    X(167, InsPrevLineToEol) \
+    X(168, CompleteWord) \
+    X(169, FilePrev) \
+    X(170, FileNext) \
+    X(171, FileLast) \
+    X(172, SwitchTo) \
+    X(173, FileOpen) \
+    X(174, FileOpenInMode) \
+    X(175, FileReload) \
+    X(176, FileSave) \
+    X(177, FileSaveAll) \
+    X(178, FileSaveAs) \
+    X(179, FileWriteTo) \
+    X(180, FilePrint) \
+    X(181, FileClose) \
+    X(182, FileCloseAll) \
+    X(183, FileTrim) \
+    X(184, DirOpen) \
+    X(185, DirGoUp) \
+    X(186, DirGoDown) \
+    X(187, DirGoRoot) \
+    X(188, DirGoto) \
+    X(189, IncrementalSearch) \
+    X(190, Find) \
+    X(191, FindReplace) \
+    X(192, FindRepeat) \
+    X(193, FindRepeatOnce) \
+    X(194, FindRepeatReverse) \
+    X(195, MatchBracket) \
+    X(196, HilitWord) \
+    X(197, SearchWordPrev) \
+    X(198, SearchWordNext) \
+    X(199, HilitMatchBracket) \
+    X(200, Search) \
+    X(201, SearchB) \
+    X(202, SearchRx) \
+    X(203, SearchAgain) \
+    X(204, SearchAgainB) \
+    X(205, SearchReplace) \
+    X(206, SearchReplaceB) \
+    X(207, SearchReplaceRx) \
+    X(208, WinHSplit) \
+    X(209, WinNext) \
+    X(210, WinPrev) \
+    X(211, WinClose) \
+    X(212, WinZoom) \
+    X(213, WinResize) \
+    X(214, ViewBuffers) \
+    X(215, ListRoutines) \
+    X(216, ExitEditor) \
+    X(217, ShowEntryScreen) \
+    X(218, Compile) \
+    X(219, RunCompiler) \
+    X(220, ViewMessages) \
+    X(221, CompileNextError) \
+    X(222, CompilePrevError) \
+    X(223, RunProgram) \
+    X(224, TagFind) \
+    X(225, TagFindWord) \
+    X(226, TagNext) \
+    X(227, TagPrev) \
+    X(228, TagPop) \
+    X(229, TagLoad) \
+    X(230, TagClear) \
+    X(231, TagGoto) \
+    X(232, ToggleAutoIndent) \
+    X(233, ToggleInsert) \
+    X(234, ToggleExpandTabs) \
+    X(235, ToggleShowTabs) \
+    X(236, ToggleUndo) \
+    X(237, ToggleReadOnly) \
+    X(238, ToggleKeepBackups) \
+    X(239, ToggleMatchCase) \
+    X(240, ToggleBackSpKillTab) \
+    X(241, ToggleDeleteKillTab) \
+    X(242, ToggleSpaceTabs) \
+    X(243, ToggleIndentWithTabs) \
+    X(244, ToggleBackSpUnindents) \
+    X(245, ToggleWordWrap) \
+    X(246, ToggleTrim) \
+    X(247, ToggleShowMarkers) \
+    X(248, SetLeftMargin) \
+    X(249, SetRightMargin) \
+    X(250, ToggleSysClipboard) \
+    X(251, SetPrintDevice) \
+    X(252, ChangeTabSize) \
+    X(253, ChangeLeftMargin) \
+    X(254, ChangeRightMargin) \
+    X(255, ShowPosition) \
+    X(256, ShowVersion) \
+    X(257, ShowKey) \
+    X(258, WinRefresh) \
+    X(259, MainMenu) \
+    X(260, ShowMenu) \
+    X(261, LocalMenu) \
+    X(262, ChangeMode) \
+    X(263, ChangeKeys) \
+    X(264, ChangeFlags) \
+    X(265, Cancel) \
+    X(266, Activate) \
+    X(267, Rescan) \
+    X(268, CloseActivate) \
+    X(269, ActivateInOtherWindow) \
+    X(270, ASCIITable) \
+    X(271, DesktopSave) \
+    X(272, ClipClear) \
+    X(273, DesktopSaveAs) \
+    X(274, ChildClose) \
+    X(275, BufListFileSave) \
+    X(276, BufListFileClose) \
+    X(277, ViewModeMap) \
+    X(278, ClearMessages) \
+    X(279, IndentFunction) \
+    X(280, MoveFunctionPrev) \
+    X(281, MoveFunctionNext) \
+    X(282, InsertDate) \
+    X(283, InsertUid) \
+    X(284, FrameNew) \
+    X(285, FrameClose) \
+    X(286, FrameNext) \
+    X(287, FramePrev) \
+    X(290, ShowHelpWord) \
+    X(291, ShowHelp) \
+    X(292, ConfigRecompile) \
+    X(293, SetCIndentStyle) \
+    X(294, SetIndentWithTabs) \
+    X(295, RunProgramAsync)
+// clang-format on
+
+namespace cmd {
+enum : int {
+#define WIB_COMMAND_ID(id, name) name = id,
+    WIB_COMMANDS(WIB_COMMAND_ID)
+#undef WIB_COMMAND_ID
+};
+} // namespace cmd
+
+// Bit of a command id that marks a macro; the rest of the id is the macro's index.
+constexpr int kCommandMacroBit = 0x1000;
+// Menu and tool-bar codes: a macro index, or a built-in command id, above these bases.
+constexpr int kMenuMacroBase = 0x10000;
+constexpr int kMenuCommandBase = 0x14000;
+
+struct CommandEntry {
+    uint16_t Id;
+    uint16_t Reserved; // always 0
+    const char *Name;
+};
+
+extern const CommandEntry CommandTable[];
+extern const int CommandTableCount;
+
+// A built-in command's name, a macro's name, or "?invalid?", "?INVALID?", "?NONE?".
+const char *CommandName(int id);
+// A built-in command's id, else a named macro's id, else 0 (case matters).
+int CommandId(std::string_view name);
