@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/c_keys.h"
 #include "headless/peers.h"
 
 namespace headless {
@@ -58,23 +59,6 @@ void QueueMouse(int what, int x, int y, int buttons, int count, TKeyCode keyMask
     QueueEvent(e);
 }
 
-struct KeyName {
-    const char *Name;
-    TKeyCode Code;
-};
-
-// The key names of the configuration, in their lookup order.
-constexpr KeyName kKeyNames[] = {
-    {"Esc", KeyEsc},       {"Tab", KeyTab},     {"Space", 0x20},       {"Enter", KeyEnter},
-    {"BackSp", KeyBackSp}, {"F1", KeyF1},       {"F2", KeyF2},         {"F3", KeyF3},
-    {"F4", KeyF4},         {"F5", KeyF5},       {"F6", KeyF6},         {"F7", KeyF7},
-    {"F8", KeyF8},         {"F9", KeyF9},       {"F10", KeyF10},       {"F11", KeyF11},
-    {"F12", KeyF12},       {"Left", KeyLeft},   {"Right", KeyRight},   {"Up", KeyUp},
-    {"Down", KeyDown},     {"Home", KeyHome},   {"End", KeyEnd},       {"PgUp", KeyPgUp},
-    {"PgDn", KeyPgDn},     {"Ins", KeyIns},     {"Del", KeyDel},       {"Center", KeyCenter},
-    {"Break", KeyBreak},   {"Pause", KeyPause}, {"PrtScr", KeyPrtScr}, {"SysReq", KeySysReq},
-};
-
 TCell *FrameRow(int y) {
     if (!frames) return nullptr;
     FramePeer &p = *frames->Peer;
@@ -117,35 +101,8 @@ std::string TrimRight(std::string s) {
 } // namespace
 
 TKeyCode KeyCode(std::string_view spec) {
-    TKeyCode required = 0;
-    while (spec.size() >= 2 && (spec[1] == '+' || spec[1] == '-')) {
-        TKeyCode bit = 0;
-        switch (spec[0]) {
-        case 'A': bit = KeyModAlt; break;
-        case 'C': bit = KeyModCtrl; break;
-        case 'S': bit = KeyModShift; break;
-        case 'G': bit = KeyModGray; break;
-        case 'X': bit = KeySpecial; break;
-        default: break;
-        }
-        // "X-" means either: a key pressed for the script carries only the required bits.
-        if (spec[1] == '+') required |= bit;
-        spec.remove_prefix(2);
-    }
-    TKeyCode key = spec.empty() ? 0 : static_cast<unsigned char>(spec[0]);
-    for (const KeyName &k : kKeyNames) {
-        if (spec == k.Name) {
-            key = k.Code;
-            break;
-        }
-    }
-    if ((required & KeyModCtrl) && !(required & KeySpecial) && key <= 0xFF) {
-        if (key <= 0x1F)
-            key += 0x40;
-        else if (key >= 'a' && key <= 'z')
-            key -= 0x20;
-    }
-    return key | required;
+    // The keys a binding requires; "X-" modifiers (either) are left off the key pressed.
+    return ParseKey(spec).Key;
 }
 
 void Type(std::string_view text) {
