@@ -156,14 +156,20 @@ int EBuffer::MoveToReal(int col, int row, int tabMode) {
     return MoveTo(col, RealToVis(row), tabMode);
 }
 
+// A position clamped into rows 0 .. count - 1 and columns from 0.
+static void ClampPos(int &col, int &row, int count) {
+    row = std::max(std::min(row, count - 1), 0);
+    col = std::max(col, 0);
+}
+
 int EBuffer::MoveNear(int col, int vrow, int tabMode) {
-    vrow = std::max(std::min(vrow, VCount - 1), 0);
-    return MoveTo(std::max(col, 0), vrow, tabMode);
+    ClampPos(col, vrow, VCount);
+    return MoveTo(col, vrow, tabMode);
 }
 
 int EBuffer::MoveNearReal(int col, int row, int tabMode) {
-    row = std::max(std::min(row, RCount - 1), 0);
-    return MoveToReal(std::max(col, 0), row, tabMode);
+    ClampPos(col, row, RCount);
+    return MoveToReal(col, row, tabMode);
 }
 
 // Puts (col, vrow) in the middle of the current view's port, when it shows this buffer.
@@ -189,11 +195,11 @@ int EBuffer::CenterAtReal(int col, int row, int tabMode) {
 }
 
 int EBuffer::CenterNear(int col, int vrow, int tabMode) {
-    vrow = std::max(std::min(vrow, VCount - 1), 0);
-    return CenterAt(std::max(col, 0), vrow, tabMode);
+    ClampPos(col, vrow, VCount);
+    return CenterAt(col, vrow, tabMode);
 }
 
 int EBuffer::CenterNearReal(int col, int row, int tabMode) {
-    row = std::max(std::min(row, RCount - 1), 0);
-    return CenterAtReal(std::max(col, 0), row, tabMode);
+    ClampPos(col, row, RCount);
+    return CenterAtReal(col, row, tabMode);
 }

@@ -32,22 +32,26 @@ int EBuffer::MoveVisGap(int pos) {
 }
 
 void EBuffer::InsertRealEntry(int row, ETextLine *line) {
+    E_CHECK(row >= 0 && row <= RCount);
     gap::Insert(Lines, RAllocated, RGap, RCount, row, line);
     E_CHECK_TEXT(RCount <= RAllocated, "RCount <= RAllocated");
 }
 
 ETextLine *EBuffer::RemoveRealEntry(int row) {
+    E_CHECK(row >= 0 && row < RCount);
     ETextLine *line = gap::Remove(Lines, RAllocated, RGap, RCount, row);
     E_CHECK_TEXT(RAllocated >= RCount, "RAllocated >= RCount");
     return line;
 }
 
 void EBuffer::InsertVisEntry(int vrow, int delta) {
+    E_CHECK(vrow >= 0 && vrow <= VCount);
     gap::Insert(VisDeltas, VAllocated, VGap, VCount, vrow, delta);
     E_CHECK_TEXT(VCount <= VAllocated, "VCount <= VAllocated");
 }
 
 void EBuffer::RemoveVisEntry(int vrow) {
+    E_CHECK(vrow >= 0 && vrow < VCount);
     gap::Remove(VisDeltas, VAllocated, VGap, VCount, vrow);
     E_CHECK_TEXT(VAllocated >= VCount, "VAllocated >= VCount");
 }
