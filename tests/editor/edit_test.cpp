@@ -296,9 +296,22 @@ TEST_F(Edit, FileChangedOnDiskRefusesTheFirstChange) {
     b.Modified = 0;
     std::ofstream(path) << "changed elsewhere\n";
     EXPECT_EQ(b.InsertChars(0, 0, 1, "y"), 0) << "nobody answered Modify";
+    b.SavedPos = EPos{0, 3};
+    EXPECT_EQ(b.SplitLine(0, 1), 0);
+    EXPECT_EQ(b.SavedPos, (EPos{0, 3})) << "a refused split moves no position";
     EXPECT_EQ(Text(), (Lines{"xabc"}));
     EXPECT_EQ(b.Modified, 0);
     std::filesystem::remove(path);
+}
+
+TEST_F(Edit, TabSizeBelowOneActsAsOne) {
+    EBuffer &b = Make({"ab\tc", ""});
+    b.Settings.Num[bf::TabSize] = 0;
+    EXPECT_EQ(b.LineWidth(0), 4);
+    EXPECT_EQ(b.InsertText(0, 3, 1, "x", 1), 1);
+    EXPECT_EQ(b.DeleteText(0, 0, 1, 1), 1);
+    EXPECT_EQ(b.InsertLinePiece(1, 0, 2, 1, b.RealLine(0)), 1);
+    EXPECT_EQ(Text(), (Lines{"b\txc", "\tx"}));
 }
 
 TEST_F(Edit, MoveToRemembersTheRealRowItLeaves) {
