@@ -23,7 +23,13 @@ class EView {
     explicit EView(EModel *m);
     virtual ~EView();
 
+    // on 0: the view stops showing its model (its port goes); 1: the model makes it a port.
+    virtual void Activate(int on);
+
     void SetModel(EModel *m);
+    void ShowModel(EModel *m);
+    // Every view showing m moves to the next model, then m is deleted.
+    void CloseModel(EModel *m);
     int TextVariable(int id, char *buf, int len);
     int NumberVariable(int id, int *value);
     // Formats into MsgBuffer; a level other than 0 shows the text.

@@ -1,0 +1,105 @@
+#include "views/e_view.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/e_model.h"
+#include "views/gx_view.h"
+
+EView *ActiveView = nullptr;
+
+EView::EView(EModel *m) {
+    if (ActiveView) {
+        Prev = ActiveView;
+        Next = ActiveView->Next;
+        Next->Prev = this;
+        ActiveView->Next = this;
+    } else {
+        Next = Prev = this;
+    }
+    ActiveView = this;
+    Model = m;
+    if (m) Port = m->MakePort(this);
+}
+
+EView::~EView() {
+    if (Next == this) {
+        ActiveView = nullptr;
+    } else {
+        Prev->Next = Next;
+        Next->Prev = Prev;
+        if (ActiveView == this) ActiveView = Next;
+    }
+    if (MView) MView->View = nullptr;
+    if (Model) Model->RemoveView(this);
+    delete Port;
+    delete[] CurMsg;
+}
+
+void EView::Activate(int on) {
+    if (!Model) return;
+    if (!on) {
+        Model->RemoveView(this);
+        delete Port; // saves its position into the model first
+        Port = nullptr;
+        if (Model->View && Model->View->Port) Model->View->Port->SavePosition();
+    } else {
+        if (Model->View && Model->View->Port) Model->View->Port->LoadPosition();
+        Port = Model->MakePort(this);
+    }
+}
+
+void EView::SetModel(EModel *m) {
+    Model = m;
+    ActiveModel = m;
+}
+
+void EView::ShowModel(EModel *m) {
+    if (m == Model) return;
+    if (Model) Activate(0);
+    SetModel(m);
+    if (m) Activate(1);
+}
+
+void EView::CloseModel(EModel *m) {
+    char name[256];
+    m->NameText(name, sizeof name);
+    Msg(1, "Closing %s.", name);
+    ActiveView = this;
+    EModel *next = m->Next != m ? m->Next : nullptr;
+    EView *v = this;
+    do {
+        if (v->Model == m) v->ShowModel(next);
+        v = v->Next;
+    } while (v != this);
+    delete m;
+    ShowMessage(nullptr);
+}
+
+int EView::TextVariable(int id, char *buf, int len) {
+    return Model ? Model->TextVariable(id, buf, len) : 0;
+}
+
+int EView::NumberVariable(int id, int *value) {
+    return Model ? Model->NumberVariable(id, value) : 0;
+}
+
+void EView::Msg(int level, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(MsgBuffer, sizeof MsgBuffer, fmt, args);
+    va_end(args);
+    if (level != 0) ShowMessage(MsgBuffer);
+}
+
+// Drawing the message on the pane's status row comes with the panes.
+void EView::ShowMessage(const char *text) {
+    delete[] CurMsg;
+    CurMsg = nullptr;
+    if (text && *text) {
+        std::size_t n = std::strlen(text);
+        CurMsg = new char[n + 1];
+        std::memcpy(CurMsg, text, n + 1);
+    }
+}
