@@ -8,3 +8,8 @@ void CheckFailed(const char *condition, const char *unit, unsigned line) {
     std::fputc('\n', stderr);
     std::abort();
 }
+
+void FatalOutOfMemory() {
+    std::fputs("Out of memory.\n", stderr);
+    std::abort();
+}

@@ -27,3 +27,8 @@ int GetInputHistory(int id, char *buf, int len, int nth) {
     }
     return 0;
 }
+
+// Positions are not kept until the history file is read and written.
+int UpdateFilePos(const char *, int, int) {
+    return 1;
+}

@@ -19,3 +19,6 @@ int CountInputHistory(int id);
 // The nth entry of id (1 = newest) into buf, cut to len - 1 characters and terminated: 1; else 0
 // with buf untouched.
 int GetInputHistory(int id, char *buf, int len, int nth);
+
+// Remembers the cursor position of a file for the history file; 0 when memory runs out.
+int UpdateFilePos(const char *file, int row, int col);

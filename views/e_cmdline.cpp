@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editor/e_model.h"
 
 void Usage() {
     std::fputs("Usage: wib [-?] [-h] [--help] [-CDHTmlrt] files...\n"
@@ -27,8 +31,20 @@ int CmdLineAsksUsage(int argc, char **argv) {
         const char *a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strncmp(a, "-?", 2) == 0 || std::strncmp(a, "-h", 2) == 0)
             return 1;
-        if (std::strncmp(a, "--", 2) == 0 || std::strcmp(a, "-+") == 0)
-            return 0;
+        if (std::strncmp(a, "--", 2) == 0 || std::strcmp(a, "-+") == 0) return 0;
     }
     return 0;
+}
+
+int ModelDirectory(EModel *m, char *buf, int size) {
+    if (!buf || size <= 0) return 0;
+    buf[0] = 0;
+    if (m) m->PathText(buf, size);
+    if (buf[0]) return 1;
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    if (ec) return 0;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    std::snprintf(buf, std::size_t(size), "%s", dir.c_str());
+    return 1;
 }

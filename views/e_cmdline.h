@@ -6,3 +6,9 @@ void Usage();
 // 1 when the arguments ask for the usage text: "--help" exactly, or an argument starting with "-?"
 // or "-h", met before "--" or "-+" ends the options.
 int CmdLineAsksUsage(int argc, char **argv);
+
+class EModel;
+
+// The directory of a model with a trailing "/": its path text, else the current directory; 0 only
+// when the current directory cannot be had.
+int ModelDirectory(EModel *m, char *buf, int size);

@@ -23,7 +23,31 @@ class EView {
     explicit EView(EModel *m);
     virtual ~EView();
 
+    // on 0: the view stops showing its model (its port goes); 1: the model makes it a port.
+    virtual void Activate(int on);
+    // The model's context, key map, command preparation and commands; 0 (none) without a model.
+    virtual void Resize(int width, int height);
+    virtual int GetContextKind();
+    virtual EEventMap *GetKeyMap();
+    virtual int BeginCommand();
+    virtual int RunCommand(int command, MacroCursor &cursor);
+    // The model sees the event first, then the port.
+    virtual void HandleEvent(GEvent &event);
+    // Drawing goes to the port; nothing without one.
+    virtual void RefreshView();
+    virtual void DrawView();
+    virtual void RefreshStatus();
+    virtual void DrawStatus();
+
+    // The view's component gained or lost the focus.
+    void FocusChange(int gotFocus);
+
     void SetModel(EModel *m);
+    void ShowModel(EModel *m);
+    // ShowModel, after moving m to just before the model now shown in the ring of models.
+    void ShowModelFirst(EModel *m);
+    // Every view showing m moves to the next model, then m is deleted.
+    void CloseModel(EModel *m);
     int TextVariable(int id, char *buf, int len);
     int NumberVariable(int id, int *value);
     // Formats into MsgBuffer; a level other than 0 shows the text.

@@ -1,5 +1,6 @@
 #include "views/ex_view.h"
 
+#include "views/e_view.h"
 #include "views/gx_view.h"
 
 ExView::~ExView() = default;
@@ -104,4 +105,69 @@ void ExView::Refresh() {
 void ExView::Repaint() {
     DrawStatus();
     DrawView();
+}
+
+ExModelView::ExModelView(EView *view) : View(view) {
+    if (View) View->MView = this;
+}
+
+ExModelView::~ExModelView() {
+    EView *view = View;
+    View = nullptr;
+    if (view) view->MView = nullptr;
+    delete view;
+}
+
+EEventMap *ExModelView::GetKeyMap() {
+    return View ? View->GetKeyMap() : nullptr;
+}
+
+int ExModelView::RunCommand(int command, MacroCursor &cursor) {
+    return View ? View->RunCommand(command, cursor) : 0;
+}
+
+void ExModelView::Activate(int gotFocus) {
+    ExView::Activate(gotFocus);
+    if (View) View->FocusChange(gotFocus);
+}
+
+int ExModelView::GetContextKind() {
+    return View ? View->GetContextKind() : 0;
+}
+
+int ExModelView::BeginCommand() {
+    return View ? View->BeginCommand() : 1;
+}
+
+void ExModelView::HandleEvent(GEvent &event) {
+    ExView::HandleEvent(event);
+    if (View) View->HandleEvent(event);
+}
+
+void ExModelView::RefreshView() {
+    if (View) View->RefreshView();
+}
+
+void ExModelView::RefreshStatus() {
+    if (View) View->RefreshStatus();
+}
+
+void ExModelView::DrawView() {
+    if (View) View->DrawView();
+}
+
+void ExModelView::DrawStatus() {
+    if (View) View->DrawStatus();
+}
+
+void ExModelView::Resize(int width, int height) {
+    if (View) View->Resize(width, height);
+}
+
+int ExModelView::IsModelView() {
+    return 1;
+}
+
+void ExModelView::ShowModel(EModel *model) {
+    if (View) View->ShowModelFirst(model);
 }

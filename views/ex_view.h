@@ -3,6 +3,7 @@
 #include "editor/e_cell.h"
 
 class GxView;
+class EView;
 class EEventMap;
 class EModel;
 struct GEvent;
@@ -50,4 +51,30 @@ class ExView {
     int IsActive();
     void Refresh();
     void Repaint();
+};
+
+// The bottom component of a pane: it shows one view and forwards everything to it. It owns the
+// view; the view points back at it through MView.
+class ExModelView : public ExView {
+  public:
+    EView *View = nullptr;
+    int MouseCaptured = 0; // a drag captured by the view's port
+    int MouseMoved = 0;    // the captured drag has moved
+
+    explicit ExModelView(EView *view);
+    ~ExModelView() override;
+
+    EEventMap *GetKeyMap() override;
+    int RunCommand(int command, MacroCursor &cursor) override;
+    void Activate(int gotFocus) override;
+    int GetContextKind() override;
+    int BeginCommand() override;
+    void HandleEvent(GEvent &event) override;
+    void RefreshView() override;
+    void RefreshStatus() override;
+    void DrawView() override;
+    void DrawStatus() override;
+    void Resize(int width, int height) override;
+    int IsModelView() override;
+    void ShowModel(EModel *model) override;
 };

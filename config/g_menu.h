@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The menu table: named menus of items, filled by the configuration reader and then only read by
+// the front ends. Menus are addressed by index and never removed.
+struct MenuItem {
+    std::string Name; // "&" before the hot key, optionally a tab before a key hint; empty for a separator
+    bool Separator = false;
+    int Reserved = 0;
+    int SubMenu = -1; // index of the menu this item opens, or -1
+    int Cmd = -1;     // command code delivered when chosen; -1 separator or submenu, -2 submenu with default
+};
+
+struct MenuEntry {
+    std::string Name;
+    std::vector<MenuItem> Items;
+    int Count() const { return int(Items.size()); }
+};
+
+extern std::vector<MenuEntry> Menus;
+inline int MenuCount() {
+    return int(Menus.size());
+}
+
+int NewMenu(const char *name);
+// A command item with a copy of text, or a separator when text is none; SubMenu and Cmd are -1.
+int NewMenuItem(int menu, const char *text);
+int NewSubMenuItem(int menu, const char *text, int submenu, int cmd);
+// The first menu of that exact name, or -1.
+int LookupMenu(const char *name);

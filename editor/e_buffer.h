@@ -1,0 +1,222 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/c_settings.h"
+#include "editor/e_bookmark.h"
+#include "editor/e_fold.h"
+#include "editor/e_line.h"
+#include "editor/e_model.h"
+#include "editor/e_pos.h"
+#include "editor/e_undo.h"
+
+class EBuffer;
+class EEditPort;
+class EMode;
+struct TCell;
+
+// A highlighter: colours one line (into cells when given) and carries the state across lines.
+using SyntaxProc = int (*)(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
+                           unsigned short &State, unsigned char *StateMap, int &EndCol);
+
+// The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
+// leaves out the rows under closed folds, its folds, undo records, bookmarks and routine rows. The
+// mode, the views and the routine list model are borrowed.
+//
+// Two kinds of row never mix: a real row indexes the lines (0 .. RCount - 1); a visible row indexes
+// the lines no closed fold hides (0 .. VCount - 1). Cursor, TopPos and every port's rows are
+// visible rows; block corners, PrevPos, SavedPos, bookmarks, fold starts and routine rows are real.
+// A column is a screen column with tabs expanded; an offset indexes a line's characters.
+class EBuffer : public EModel {
+  public:
+    std::string FileName; // full path; empty until SetFileName
+    int Modified = 0;     // change counter; 0 = no unsaved change
+    EPos TopPos;          // top-left of the current view's port (visible row)
+    EPos Cursor;          // visible row, column
+    EPos BB{-1, -1};      // block begin, real row
+    EPos BE{-1, -1};      // block end, real row
+    EPos PrevPos{-1, -1}; // the cursor before the last MoveTo, real row
+    EPos SavedPos{-1, -1};
+    EBufferSettings Settings; // the buffer's own copy of its mode's settings
+    EMode *Mode = nullptr;    // never null after construction
+    int BlockMode = 1;        // 0 line, 1 stream, 2 column
+    int ExtendEnds = 0;       // corners following the cursor: 1 BB row, 2 BE row, 4 BB col, 8 BE col
+    int AutoExtend = 0;       // every cursor move extends the block
+    int Loaded = 0;
+    EUndoState US;
+    struct stat FileStat {};
+    int FileStatValid = 0;
+    int LoadingFile = 0;
+
+    // The real-line gap array: RCount line records, owned.
+    int RAllocated = 0;
+    int RGap = 0;
+    int RCount = 0;
+    std::unique_ptr<ETextLine *[]> Lines;
+
+    // The visible-row gap array: the delta of a visible row is its real row minus its visible row.
+    int VAllocated = 0;
+    int VGap = 0;
+    int VCount = 0;
+    std::unique_ptr<int[]> VisDeltas;
+
+    std::vector<EFoldEntry> FF; // sorted by Line
+
+    int FoundRow = -1; // found-text mark, real row
+    int FoundCol = -1;
+    int FoundWidth = 0;
+    int FoundLength = 0;
+
+    std::vector<EBookmarkEntry> Bookmarks; // in order of first placement
+    std::vector<int> RoutineRows;          // real rows of routine lines
+    EModel *RoutineList = nullptr;         // the list model showing them, closed with the buffer
+
+    int RedrawFirst = -1; // real rows to redraw; -1 none
+    int RedrawLast = -1;
+    int RedrawToEnd = 0;
+
+    std::vector<std::string> HilitWords;
+    SyntaxProc Highlighter = nullptr; // none: the plain highlighter
+    int StartHilit = 0;               // first real row whose stored end state may be stale; -1 none
+    int LastHilitRow = -1;
+
+    int FoldCount() const { return int(FF.size()); }
+    int BookmarkCount() const { return int(Bookmarks.size()); }
+    int RoutineCount() const { return int(RoutineRows.size()); }
+    int HilitWordCount() const { return int(HilitWords.size()); }
+
+    // Life cycle. fileName is not used: the creator calls SetFileName next.
+    EBuffer(int createFlags, EModel **root, const char *fileName);
+    ~EBuffer() override;
+    EBuffer(const EBuffer &) = delete;
+    EBuffer &operator=(const EBuffer &) = delete;
+
+    // Deletes every line, both gap arrays, the undo state and the folds; Modified = 1.
+    void Clear();
+    // Stores the name and takes the named mode (or the one chosen for the file) with its settings.
+    int SetFileName(const char *name, const char *modeName);
+
+    EViewPort *MakePort(EView *view) override;
+    int ContextId() override;
+    void DropDependents() override;
+
+    // Every primitive that changes the text or the folds passes here first: 0 refuses the change
+    // (read-only, or the file changed on disk and the user did not choose to modify it).
+    int BeginChange();
+
+    // Queries.
+    int IsValidPos(EPos pos) const { return pos.Col >= 0 && pos.Row >= 0 && pos.Row < VCount; }
+    int IsValidRealPos(EPos pos) const { return pos.Col >= 0 && pos.Row >= 0 && pos.Row < RCount; }
+    int LineWidth(int row) const;
+    int LineCharCount(int row) const;
+    // Appends an empty line when row is RCount.
+    int EnsureLine(int row);
+
+    // Line storage.
+    int AllocRealLines(int n);
+    int AllocVisRows(int n);
+    int MoveRealGap(int pos);
+    int MoveVisGap(int pos);
+    ETextLine *RealLine(int row) const { return Lines[row < RGap ? row : row + RAllocated - RCount]; }
+    void SetRealLine(int row, ETextLine *line) { Lines[row < RGap ? row : row + RAllocated - RCount] = line; }
+    int VisDelta(int vrow) const { return VisDeltas[vrow < VGap ? vrow : vrow + VAllocated - VCount]; }
+    void SetVisDelta(int vrow, int delta) {
+        VisDeltas[vrow < VGap ? vrow : vrow + VAllocated - VCount] = delta;
+    }
+    ETextLine *VisLine(int vrow) const { return RealLine(VisToReal(vrow)); }
+    void SetVisLine(int vrow, ETextLine *line) { SetRealLine(VisToReal(vrow), line); }
+    // Inserting and removing one entry, growing and shrinking the storage as the arrays do.
+    void InsertRealEntry(int row, ETextLine *line);
+    ETextLine *RemoveRealEntry(int row); // the caller owns the record returned
+    void InsertVisEntry(int vrow, int delta);
+    void RemoveVisEntry(int vrow);
+
+    // Columns and offsets, with the buffer's ExpandTabs and TabSize (a TabSize below 1 counts as 1).
+    int ScreenColumn(const ETextLine *line, int offset) const;
+    int ColumnToOffset(const ETextLine *line, int column) const;
+    int TabSize() const;
+
+    // Rows. RealToVis gives -1 for a hidden row; RealToVisNear the visible row at or above it
+    // (VCount for RCount); VisToReal maps rows past the end by the last delta.
+    int RealToVis(int row) const;
+    int RealToVisNear(int row) const;
+    int VisToReal(int vrow) const;
+    // The number of visible rows whose real row lies below row: where a line inserted at row shows.
+    int VisRowsBefore(int row) const;
+
+    // Cursor setters; tabMode 0 none, 1 snap to the start of a tab, 2 snap past it.
+    int MoveTo(int col, int vrow, int tabMode);
+    int MoveToReal(int col, int row, int tabMode);
+    int MoveNear(int col, int vrow, int tabMode);
+    int MoveNearReal(int col, int row, int tabMode);
+    int CenterAt(int col, int vrow, int tabMode);
+    int CenterAtReal(int col, int row, int tabMode);
+    int CenterNear(int col, int vrow, int tabMode);
+    int CenterNearReal(int col, int row, int tabMode);
+
+    // Edit primitives. Rows are real rows.
+    int InsertLine(int row, int after, int shiftMarks);
+    int DeleteLine(int row, int shiftMarks);
+    int InsertChars(int row, int ofs, int count, const char *text);
+    int DeleteChars(int row, int ofs, int count);
+    int RecordCharsChange(int row, int ofs, int count);
+    int SplitTabAt(int row, int col);
+    int InsertText(int row, int col, int count, const char *text, int shiftMarks);
+    int DeleteText(int row, int col, int count, int shiftMarks);
+    int PadLine(int row, int width);
+    int InsertLinePiece(int row, int col, int count, int fromCol, const ETextLine *line);
+    int SplitLine(int row, int col);
+    int JoinLine(int row, int col);
+    int InsertLineAt(EPos pos, int count, const char *text);
+
+    // Moving stored positions after a change: kind 0 delete, 1 insert, 2 split, 3 join. Deletions
+    // and insertions of lines are shifted before the lines change, a join after the next line is
+    // gone. Ports of the other views hold visible rows and are shifted in visible rows.
+    void ShiftMark(EPos &pos, int kind, int row, int col, int rows, int cols) const;
+    void ShiftAllMarks(int kind, int row, int col, int rows, int cols);
+
+    // Undo recording.
+    int PushUndoData(const void *data, int len);
+    int PushUndoLong(int value);
+    int PushUndoByte(int kind);
+    int PushBlockUndo();
+    void StartUndoGroup();
+    void FreeUndo();
+
+    // Folds.
+    int FoldAtRow(int row) const;
+    int FoldAboveRow(int row) const;
+    int RevealRow(int row);
+    int FoldOpen(int row);
+    int FoldDestroy(int row);
+
+    // Redrawing.
+    void InvalidateRows(int first, int last);
+    void MarkHilitDirty(int row);
+    EEditPort *PortOf(EView *view) const;
+    EEditPort *ActivePort() const;
+
+    // Block.
+    int CheckBlock();
+    int SetBB(EPos pos);
+    int SetBE(EPos pos);
+    int RedrawBlock();
+    int BlockBegin();
+    int BlockEnd();
+    int BlockUnmark();
+    int BlockExtendBegin();
+    int BlockExtendEnd();
+
+    // Cursor commands.
+    int MoveTabStart();
+    int MoveTabEnd();
+
+  private:
+    int Flag(int id) const { return Settings.Num[id]; }
+    int CenterPort(int col, int vrow);
+    void ShiftPorts(int kind, int row, int col, int rows, int cols);
+};

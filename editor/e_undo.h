@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+// Record kinds of the undo area. A record is its parameters (4-byte integers in machine order, or
+// raw characters) followed by the one-byte kind; groups are read backwards from their end.
+namespace uk {
+enum : int {
+    InsLine = 1,      // row
+    DelLine = 2,      // characters, count, row
+    InsChars = 3,     // row, ofs, count
+    DelChars = 4,     // characters, count, ofs, row
+    Position = 7,     // Cursor.Col, Cursor.Row (a visible row)
+    Block = 8,        // BB.Col, BB.Row, BE.Col, BE.Row, BlockMode
+    Modified = 9,     // nothing: the buffer was clean before this change
+    FoldCreate = 11,  // row
+    FoldDestroy = 12, // level, row
+    FoldPromote = 13, // row
+    FoldDemote = 14,  // row
+    FoldOpen = 15,    // row
+    FoldClose = 16,   // row
+};
+} // namespace uk
+
+// The undo state of one buffer: groups of records, one group per command sequence. The buffer owns
+// every group's bytes. Data and Top always hold Num entries; a group's block holds the smallest
+// power of two of bytes that is at least its Top (1 at least) once it has one.
+struct EUndoState {
+    int NewGroup = 1;  // the next push opens a group
+    int Recording = 1; // 0 while Redo replays
+    int Undoing = 0;   // 1 while Undo replays
+    int UndoPtr = 0;   // groups below this index can be undone
+    int Num = 0;       // number of groups
+    std::vector<std::unique_ptr<char[]>> Data;
+    std::vector<int> Top; // bytes used in each group
+};

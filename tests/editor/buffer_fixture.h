@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editor/e_buffer.h"
+#include "editor/e_pos.h"
+
+inline void PrintTo(const EPos &p, std::ostream *os) {
+    *os << "(" << p.Row << ", " << p.Col << ")";
+}
+
+// Makes sure a mode exists for new buffers; their settings are reset to the defaults anyway.
+void EnsureTestMode();
+
+// A buffer in a ring of its own, filled with the given lines without undo records, Modified 0,
+// with the default settings.
+std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string> &lines);
+
+// The buffer's text, one string per real line.
+std::vector<std::string> TextOf(const EBuffer &b);
+
+// Hides a real row the way a closed fold does: its visible entry goes, later deltas grow by one.
+void HideRow(EBuffer &b, int row);
+
+// The records of one undo group as kind bytes, last first (the order a replay reads them).
+std::vector<int> UndoKinds(const EBuffer &b, int group);
+
+class BufferTest : public ::testing::Test {
+  protected:
+    EModel *Ring = nullptr;
+    std::unique_ptr<EBuffer> B;
+
+    EBuffer &Make(const std::vector<std::string> &lines) {
+        B = MakeBuffer(&Ring, lines);
+        return *B;
+    }
+    std::vector<std::string> Text() const { return TextOf(*B); }
+};

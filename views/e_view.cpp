@@ -1,0 +1,173 @@
+#include "views/e_view.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/e_model.h"
+#include "views/gx_view.h"
+
+EView *ActiveView = nullptr;
+
+EView::EView(EModel *m) {
+    if (ActiveView) {
+        Prev = ActiveView;
+        Next = ActiveView->Next;
+        Next->Prev = this;
+        ActiveView->Next = this;
+    } else {
+        Next = Prev = this;
+    }
+    ActiveView = this;
+    Model = m;
+    if (m) Port = m->MakePort(this);
+}
+
+EView::~EView() {
+    if (Next == this) {
+        ActiveView = nullptr;
+    } else {
+        Prev->Next = Next;
+        Next->Prev = Prev;
+        if (ActiveView == this) ActiveView = Next;
+    }
+    if (MView) MView->View = nullptr;
+    if (Model) Model->RemoveView(this);
+    delete Port;
+    delete[] CurMsg;
+}
+
+void EView::Activate(int on) {
+    if (!Model) return;
+    if (!on) {
+        Model->RemoveView(this);
+        delete Port; // saves its position into the model first
+        Port = nullptr;
+        if (Model->View && Model->View->Port) Model->View->Port->SavePosition();
+    } else {
+        if (Model->View && Model->View->Port) Model->View->Port->LoadPosition();
+        Port = Model->MakePort(this);
+    }
+}
+
+void EView::Resize(int width, int height) {
+    if (Port) Port->Resize(width, height);
+}
+
+int EView::GetContextKind() {
+    return Model ? Model->ContextId() : 0;
+}
+
+EEventMap *EView::GetKeyMap() {
+    return Model ? Model->KeyMap() : nullptr;
+}
+
+int EView::BeginCommand() {
+    return Model ? Model->PrepareCommand() : 0;
+}
+
+int EView::RunCommand(int command, MacroCursor &cursor) {
+    return Model ? Model->RunCommand(command, cursor) : 0;
+}
+
+void EView::HandleEvent(GEvent &event) {
+    if (Model) Model->HandleInput(event);
+    if (Port) Port->HandleEvent(event);
+}
+
+void EView::RefreshView() {
+    if (Port) Port->RefreshChanged();
+}
+
+void EView::DrawView() {
+    if (Port) Port->RepaintAll();
+}
+
+void EView::RefreshStatus() {
+    if (Port) Port->RefreshStatus();
+}
+
+void EView::DrawStatus() {
+    if (Port) Port->PaintStatus();
+}
+
+void EView::FocusChange(int gotFocus) {
+    if (Model && Port && Model->View != this) {
+        // The model keeps the position of its current view.
+        Model->SelectView(this);
+        if (gotFocus)
+            Port->SavePosition();
+        else
+            Port->LoadPosition();
+        Port->RepaintAll();
+    }
+    if (gotFocus) ActiveView = this;
+}
+
+void EView::SetModel(EModel *m) {
+    Model = m;
+    ActiveModel = m;
+}
+
+void EView::ShowModel(EModel *m) {
+    if (m == Model) return;
+    if (Model) Activate(0);
+    SetModel(m);
+    if (m) Activate(1);
+}
+
+void EView::ShowModelFirst(EModel *m) {
+    if (m == Model) return;
+    if (m && Model && m->Next != m) {
+        // Lists and directories come back next to what the user was looking at.
+        m->Prev->Next = m->Next;
+        m->Next->Prev = m->Prev;
+        m->Next = Model;
+        m->Prev = Model->Prev;
+        Model->Prev->Next = m;
+        Model->Prev = m;
+    }
+    ShowModel(m);
+}
+
+void EView::CloseModel(EModel *m) {
+    char name[256];
+    m->NameText(name, sizeof name);
+    Msg(1, "Closing %s.", name);
+    ActiveView = this;
+    EModel *next = m->Next != m ? m->Next : nullptr;
+    EView *v = this;
+    do {
+        if (v->Model == m) v->ShowModel(next);
+        v = v->Next;
+    } while (v != this);
+    delete m;
+    ShowMessage(nullptr);
+}
+
+int EView::TextVariable(int id, char *buf, int len) {
+    return Model ? Model->TextVariable(id, buf, len) : 0;
+}
+
+int EView::NumberVariable(int id, int *value) {
+    return Model ? Model->NumberVariable(id, value) : 0;
+}
+
+void EView::Msg(int level, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(MsgBuffer, sizeof MsgBuffer, fmt, args);
+    va_end(args);
+    if (level != 0) ShowMessage(MsgBuffer);
+}
+
+// Drawing the message on the pane's status row comes with the panes.
+void EView::ShowMessage(const char *text) {
+    delete[] CurMsg;
+    CurMsg = nullptr;
+    if (text && *text) {
+        std::size_t n = std::strlen(text);
+        CurMsg = new char[n + 1];
+        std::memcpy(CurMsg, text, n + 1);
+    }
+}
