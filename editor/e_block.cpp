@@ -4,6 +4,8 @@
 
 #include "editor/e_buffer.h"
 
+EBuffer *SS = nullptr;
+
 static bool Before(EPos a, EPos b) {
     return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
 }

@@ -220,3 +220,7 @@ class EBuffer : public EModel {
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);
 };
+
+// The scrap buffer: cut and copied text. It is kept outside the ring of models; none until the
+// application creates it.
+extern EBuffer *SS;

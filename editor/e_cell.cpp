@@ -27,6 +27,12 @@ char32_t Cp437Glyph(unsigned char byte) {
     return Cp437[byte];
 }
 
+char32_t Cp437DrawChar(int index) {
+    static constexpr unsigned char kCodes[21] = {218, 191, 192, 217, 196, 179, 194, 195, 180, 193, 197,
+                                                 26,  250, 4,   196, 24,  25,  177, 176, 27,  26};
+    return index >= 0 && index < 21 ? Cp437Glyph(kCodes[index]) : U' ';
+}
+
 // Clips a run of count items starting at column x of a row of width cells; returns the number of
 // items to write and sets skip to the number of source items to pass over.
 static int ClipRun(int &x, int width, int count, int &skip) {

@@ -20,6 +20,9 @@ using PCell = TCell *;
 // The glyph that shows a text byte: code page 437, control bytes included, so no control
 // character ever reaches a cell.
 char32_t Cp437Glyph(unsigned char byte);
+// The line-drawing character at index 0 to 20 as both front ends hold it: the code page 437 box
+// characters (corners, lines, tees, cross, arrows, dot, diamond, scroll-bar thumb and track).
+char32_t Cp437DrawChar(int index);
 
 // Row writers. The clipped ones take the row and its width: only columns 0 .. width - 1 are written;
 // a negative x skips the first -x source items.

@@ -125,6 +125,10 @@ int DialogPrompt(GView *view, const char *prompt, int bufLen, char *buffer, int 
 int DialogFileName(GView *view, const char *title, int bufLen, char *name, int flags);
 int DialogFind(GView *view, SearchReplaceRecord *record);
 int DialogFindReplace(GView *view, SearchReplaceRecord *record);
+// The system clipboard's text with LF line ends; 0. An empty or unreadable clipboard reads as "".
+int ReadClipboardText(std::string &out);
+int WriteClipboardText(const std::string &text);
+// core: the scrap buffer SS from the clipboard (0) and back (1).
 int ClipboardToScrap();
 int ScrapToClipboard();
 

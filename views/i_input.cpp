@@ -6,7 +6,9 @@
 
 #include "config/c_color.h"
 #include "config/c_globals.h"
+#include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_line.h"
 #include "views/c_history.h"
 #include "views/g_event.h"
 #include "views/s_files.h"
@@ -216,7 +218,17 @@ void ExInput::Complete(bool backward) {
     ClearSelection();
 }
 
-void ExInput::Paste() {}
+void ExInput::Paste() {
+    if (SysClipboard) ClipboardToScrap();
+    if (!SS || SS->RCount < 1) return;
+    if (HasSelection()) DeleteSelection();
+    const ETextLine *first = SS->RealLine(0);
+    // The pasted text must leave the line shorter than MaxLen; a typed character may fill it.
+    if (first->Count + Length() >= MaxLen) return;
+    Line.insert(std::size_t(Pos), first->Chars.get(), std::size_t(first->Count));
+    Pos += first->Count;
+    TabCount = 0;
+}
 
 void ExInput::DrawStatus() {
     int w = 0, h = 0;

@@ -152,12 +152,9 @@ void FatalError(int exitCode, const char *fmt, ...) {
 }
 
 char32_t GetDrawChar(int index) {
-    // The code page 437 box characters, by index.
-    static constexpr unsigned char kCodes[21] = {218, 191, 192, 217, 196, 179, 194, 195, 180, 193, 197,
-                                                 26,  250, 4,   196, 24,  25,  177, 176, 27,  26};
     constexpr const char *kCheckUnit = "headless";
     E_CHECK(index >= 0 && index <= 20);
-    return Cp437Glyph(kCodes[index]);
+    return Cp437DrawChar(index);
 }
 
 namespace {
@@ -210,4 +207,14 @@ int DialogFind(GView *, SearchReplaceRecord *) {
 int DialogFindReplace(GView *, SearchReplaceRecord *) {
     S().Dialogs.push_back({"replace", "", "", {}, 0, 0, 0});
     return NextAnswer("replace").Result == 1 ? 1 : 0;
+}
+
+int ReadClipboardText(std::string &out) {
+    out = S().ClipboardText;
+    return 0;
+}
+
+int WriteClipboardText(const std::string &text) {
+    S().ClipboardText = text;
+    return 0;
 }

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "config/c_globals.h"
+#include "editor/buffer_fixture.h"
+#include "editor/e_buffer.h"
 #include "views/c_history.h"
 #include "views/i_input.h"
 #include "views/pane_fixture.h"
@@ -116,6 +119,71 @@ TEST_F(InputTest, TypingStopsAtTheLengthLimit) {
     EXPECT_EQ(Run("abcd", 4, false, "Home BackSp Del x", 5).Text, "xbcd");
     // A seed longer than the buffer is cut.
     EXPECT_EQ(Run("abcdefgh", 8, false, "", 5).Text, "abcd");
+}
+
+// The scrap buffer for a test, with the given lines; gone again at the end of the test.
+class ScrapTest : public InputTest {
+  protected:
+    ScrapTest() {
+        EnsureTestMode();
+        SS = new EBuffer(0, nullptr, "");
+    }
+    ~ScrapTest() override {
+        delete SS;
+        SS = nullptr;
+        SysClipboard = 0;
+    }
+    void SetScrap(const std::vector<std::string> &lines) {
+        SS->Clear();
+        for (const std::string &line : lines)
+            SS->InsertLineAt(EPos{SS->RCount, 0}, int(line.size()), line.data());
+    }
+};
+
+TEST_F(ScrapTest, TypingMayFillTheLinePastingMustLeaveRoom) {
+    struct Case {
+        const char *Start;
+        bool Select;
+        std::vector<std::string> Scrap;
+        const char *Keys;
+        const char *End;
+    } cases[] = {
+        {"abcd", false, {"x"}, "e", "abcde"},
+        {"abcd", false, {"x"}, "S+Ins", "abcd"},
+        {"abc", false, {"x"}, "S+Ins", "abcx"},
+        {"abc", false, {"xy"}, "S+Ins", "abc"},
+        {"abc", false, {"x"}, "Home S+Ins", "xabc"},
+        {"abcde", true, {"xy"}, "S+Ins", "xy"},
+        {"abcde", true, {"much too long"}, "S+Ins", ""},
+        {"", false, {"one", "two"}, "S+Ins", "one"},
+        {"", false, {}, "S+Ins", ""},
+    };
+    for (const Case &c : cases) {
+        SetScrap(c.Scrap);
+        char text[6];
+        std::snprintf(text, sizeof text, "%s", c.Start);
+        if (!c.Select) headless::Press("End");
+        headless::Press(c.Keys);
+        headless::Press("Enter");
+        EXPECT_EQ(pane->InputPrompt("Edit", sizeof text, text, nullptr, c.Select, 0), 1);
+        EXPECT_STREQ(text, c.End) << "start \"" << c.Start << "\", keys " << c.Keys;
+    }
+}
+
+TEST_F(ScrapTest, WithTheSystemClipboardItsFirstLineIsPasted) {
+    SetScrap({"old"});
+    SysClipboard = 1;
+    headless::SetClipboard("clip\r\nboard\n");
+    char text[32] = "";
+    headless::Press("S+Ins Enter");
+    pane->InputPrompt("Edit", sizeof text, text, nullptr, 0, 0);
+    EXPECT_STREQ(text, "clip");
+    EXPECT_EQ(SS->RCount, 2);
+}
+
+TEST_F(InputTest, PasteWithoutAScrapBufferDoesNothing) {
+    ASSERT_EQ(SS, nullptr);
+    EXPECT_EQ(Run("abc", 3, false, "S+Ins").Text, "abc");
 }
 
 void SeedHistory() {
