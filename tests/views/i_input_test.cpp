@@ -94,6 +94,7 @@ TEST_F(InputTest, KeyTable) {
         {"ab", 2, false, "C+A", "ab\x01", 3},
         {"ab", 2, false, "C+S+A F5 A+X", "ab", 2},
         {"ab", 2, false, "C+Enter", "ab\n", 3},
+        {"ab", 2, false, "C+@ C+Q C+@", "ab", 2}, // a NUL would end the answer
     };
     for (const Case &c : cases) {
         Answer a = Run(c.Start, c.Caret, c.Select, c.Keys);
