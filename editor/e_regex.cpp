@@ -113,6 +113,31 @@ bool IsSimpleLoop(const RegexNode *op) {
     return x->Next->Op == RegexOp_Jump && x->Next->Link == op;
 }
 
+// Adds the bytes that the consuming node n can match (a literal in both cases) to bits.
+void AddMembers(const RegexNode *n, uint8_t bits[32]) {
+    for (int c = 0; c < 256; c++) {
+        bool member;
+        if (n->Op == RegexOp_Any)
+            member = true;
+        else if (n->Op == RegexOp_Set || n->Op == RegexOp_NotSet)
+            member = bool(n->Data[c >> 3] & (1 << (c & 7))) == (n->Op == RegexOp_Set);
+        else if (n->Op == RegexOp_Literal)
+            member = RegexToUpper(uint8_t(c)) == RegexToUpper(n->Data[0]);
+        else
+            member = RegexClassHas(n->Op, uint8_t(c));
+        if (member) bits[c >> 3] |= uint8_t(1 << (c & 7));
+    }
+}
+
+bool Disjoint(const RegexNode *a, const RegexNode *b) {
+    uint8_t left[32] = {}, right[32] = {};
+    AddMembers(a, left);
+    AddMembers(b, right);
+    for (int i = 0; i < 32; i++)
+        if (left[i] & right[i]) return false;
+    return true;
+}
+
 // The consuming node that a loop's continuation tests first, when only nodes without effect on
 // the outcome (end nodes, brackets) lie between; lets the matcher skip hopeless end positions.
 const RegexNode *FollowingAtom(const RegexNode *loop) {
@@ -133,16 +158,7 @@ bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
         while (seen.insert(n).second) {
             if (n->Op == RegexOp_End || n->Op == RegexOp_Any) return false;
             if (IsConsuming(n->Op)) {
-                for (int c = 0; c < 256; c++) {
-                    bool member;
-                    if (n->Op == RegexOp_Set || n->Op == RegexOp_NotSet)
-                        member = bool(n->Data[c >> 3] & (1 << (c & 7))) == (n->Op == RegexOp_Set);
-                    else if (n->Op == RegexOp_Literal)
-                        member = RegexToUpper(uint8_t(c)) == RegexToUpper(n->Data[0]);
-                    else
-                        member = RegexClassHas(n->Op, uint8_t(c));
-                    if (member) bits[c >> 3] |= uint8_t(1 << (c & 7));
-                }
+                AddMembers(n, bits);
                 break;
             }
             if (IsOperator(n)) paths.push_back(n->Link);
@@ -392,7 +408,10 @@ class RegexParser {
             if (IsOperator(n)) {
                 n->Slot = switchesCase ? 2 * slots : slots;
                 n->Run = IsSimpleLoop(n);
-                if (n->Run) n->Follow = FollowingAtom(n);
+                if (n->Run) {
+                    n->Follow = FollowingAtom(n);
+                    n->FollowDisjoint = n->Follow && Disjoint(n->Next, n->Follow);
+                }
                 slots++;
             } else if (n->Op == RegexOp_AltEnd) {
                 n->Resume = SkipRightAlternative(n);

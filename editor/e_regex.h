@@ -65,6 +65,7 @@ struct RegexNode {
     uint32_t Slot = 0;                 // operator: its column in the table of visited states
     bool Run = false;                  // loop operator whose operand is one single-byte consuming node
     const RegexNode *Follow = nullptr; // loop: the consuming node right after it, if nothing else is between
+    bool FollowDisjoint = false;       // loop: no byte matches both its operand and Follow
     // First node only:
     uint32_t Slots = 0;                // visited-state columns per text position
     bool CaseSlots = false;            // the pattern switches case, so states differ by it

@@ -12,6 +12,7 @@
 #include "editor/e_regex_char.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -189,6 +190,65 @@ const RegexNode *Backtrack() {
     return nullptr;
 }
 
+// The end of the run of characters from pos that the consuming node x matches one by one.
+int RunEnd(const RegexNode *x, int pos) {
+    const unsigned char *text = State.Text;
+    const int end = State.Length;
+    switch (x->Op) {
+    case RegexOp_Any: return end;
+    case RegexOp_Literal:
+        if (State.Opt & RegexOption_MatchCase) {
+            const unsigned char c = x->Data[0];
+            while (pos < end && text[pos] == c)
+                pos++;
+        } else {
+            const unsigned char c = RegexToUpper(x->Data[0]);
+            while (pos < end && RegexToUpper(text[pos]) == c)
+                pos++;
+        }
+        return pos;
+    case RegexOp_Set:
+    case RegexOp_NotSet: {
+        const uint8_t *bits = x->Data.get();
+        const bool member = x->Op == RegexOp_Set;
+        while (pos < end && bool(bits[text[pos] >> 3] & (1 << (text[pos] & 7))) == member)
+            pos++;
+        return pos;
+    }
+    default:
+        while (pos < end && RegexClassHas(x->Op, text[pos]))
+            pos++;
+        return pos;
+    }
+}
+
+// Marks (op, p) for p from `from` to `to`, stopping before the first one marked already; the last
+// position marked, or from - 1 when none.
+int MarkRun(const RegexNode *op, int from, int to) {
+    if (State.Slots != 1) {
+        int pos = from;
+        while (pos <= to && !Visit(op, pos))
+            pos++;
+        return pos - 1;
+    }
+    // One column: the positions are consecutive bits, marked a word at a time.
+    size_t first = size_t(from - State.Base), last = size_t(to - State.Base);
+    if ((last >> 6) >= State.VisitedReady && !PrepareVisited(last >> 6)) return from - 1;
+    for (size_t word = first >> 6; word <= last >> 6; word++) {
+        uint64_t mask = ~uint64_t(0);
+        if (word == first >> 6) mask &= ~uint64_t(0) << (first & 63);
+        if (word == last >> 6 && (last & 63) != 63) mask &= (uint64_t(1) << ((last & 63) + 1)) - 1;
+        uint64_t &cell = State.Visited[word];
+        if (uint64_t seen = cell & mask) {
+            uint64_t below = (uint64_t(1) << std::countr_zero(seen)) - 1;
+            cell |= mask & below;
+            return int(State.Base + (word << 6) + std::countr_zero(seen)) - 1;
+        }
+        cell |= mask;
+    }
+    return to;
+}
+
 // Enters an operator node; the node to go on at, or none to backtrack.
 const RegexNode *EnterOperator(const RegexNode *op) {
     if (Visit(op, State.Pos)) return nullptr;
@@ -201,10 +261,12 @@ const RegexNode *EnterOperator(const RegexNode *op) {
         return op->Link;
     }
     int low = State.Pos;
-    int pos = low;
-    while (pos < State.Length && Consumes(op->Next, pos) && !Visit(op, pos + 1))
-        pos++;
+    int end = RunEnd(op->Next, low);
+    int pos = end > low ? MarkRun(op, low + 1, end) : low;
     if (State.Aborted) return nullptr;
+    // Short of the run's end the next byte still matches the operand, so a continuation that
+    // cannot start on such a byte can only go on at the end.
+    if (op->FollowDisjoint) low = pos;
     while (pos > low && !FollowFits(op, pos))
         pos--;
     if (!FollowFits(op, pos)) return nullptr;
@@ -318,16 +380,25 @@ int Search(const RegexNode *pattern, int from, int options) {
         return 0;
     }
     const uint8_t *starts = pattern->Starts.get();
-    bool operatorFirst = IsOperator(pattern->Op);
+    // An attempt whose first choice was already explored would fail: the first operator itself, or
+    // the loop of a leading "+" or "#" one character on.
+    const RegexNode *gate = nullptr;
+    int gateOffset = 0;
+    if (IsOperator(pattern->Op)) {
+        gate = pattern;
+    } else if (pattern->Op == RegexOp_Jump && IsOperator(pattern->Next->Op) && pattern->Next->Run &&
+               pattern->Link == pattern->Next->Next) {
+        gate = pattern->Next;
+        gateOffset = 1;
+    }
     for (int pos = from; pos <= State.Length && !State.Aborted; pos++) {
         if (starts) {
             while (pos < State.Length && !(starts[State.Text[pos] >> 3] & (1 << (State.Text[pos] & 7))))
                 pos++;
             if (pos >= State.Length) return 0;
         }
-        // A first operator already explored at pos failed there.
         State.Opt = options;
-        if (operatorFirst && Visited(pattern, pos)) continue;
+        if (gate && pos + gateOffset <= State.Length && Visited(gate, pos + gateOffset)) continue;
         if (RegexTryAt(pattern, pos, options)) return 1;
     }
     return 0;
