@@ -16,19 +16,16 @@ constexpr uint16_t Flags(uint16_t flags) {
 }
 
 bool IsBracket(const RegexNode *n) {
-    return n->Op & Flags(RegexFlag_Bracket);
+    return RegexIsBracket(n->Op);
 }
 bool IsOpenBracket(const RegexNode *n) {
     return IsBracket(n) && (n->Op & Flags(RegexFlag_Open));
 }
 bool IsOperator(const RegexNode *n) {
-    return n->Op & Flags(RegexFlag_Operator);
+    return RegexIsOperator(n->Op);
 }
 bool IsAlternation(const RegexNode *n) {
     return IsOperator(n) && (n->Op & 0xFF) == '|';
-}
-bool IsConsuming(uint16_t op) {
-    return op >= RegexOp_Any && op <= RegexOp_NotWord;
 }
 
 struct NodeList {
@@ -109,7 +106,7 @@ bool IsSimpleLoop(const RegexNode *op) {
     char c = char(op->Op & 0xFF);
     if (c != '*' && c != '+' && c != '@' && c != '#') return false;
     const RegexNode *x = op->Next;
-    if (!IsConsuming(x->Op) || (x->Op == RegexOp_Literal && x->Len != 1)) return false;
+    if (!RegexIsConsuming(x->Op) || (x->Op == RegexOp_Literal && x->Len != 1)) return false;
     return x->Next->Op == RegexOp_Jump && x->Next->Link == op;
 }
 
@@ -144,7 +141,7 @@ const RegexNode *FollowingAtom(const RegexNode *loop) {
     const RegexNode *n = loop->Link->Next;
     while (n->Op == RegexOp_Nothing || IsBracket(n))
         n = n->Next;
-    return IsConsuming(n->Op) ? n : nullptr;
+    return RegexIsConsuming(n->Op) ? n : nullptr;
 }
 
 // The bytes that every match must begin with (literals in both cases), so that the matcher tries
@@ -157,7 +154,7 @@ bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
         paths.pop_back();
         while (seen.insert(n).second) {
             if (n->Op == RegexOp_End || n->Op == RegexOp_Any) return false;
-            if (IsConsuming(n->Op)) {
+            if (RegexIsConsuming(n->Op)) {
                 AddMembers(n, bits);
                 break;
             }

@@ -1,12 +1,25 @@
 #pragma once
 
-// Byte classes and numeric escapes shared by the pattern compiler, the matcher and the
+// Node kinds, byte classes and numeric escapes shared by the pattern compiler, the matcher and the
 // replacement builder. Letters, digits and spaces are the ASCII ones only.
 
 #include "editor/e_regex.h"
 
 #include <cstddef>
 #include <string_view>
+
+inline bool RegexIsBracket(uint16_t op) {
+    return op & (RegexFlag_Bracket << 8);
+}
+inline bool RegexIsOperator(uint16_t op) {
+    return op & (RegexFlag_Operator << 8);
+}
+inline bool RegexIsGreedy(uint16_t op) {
+    return op & (RegexFlag_Capture << 8);
+} // on an operator
+inline bool RegexIsConsuming(uint16_t op) {
+    return op >= RegexOp_Any && op <= RegexOp_NotWord;
+}
 
 inline bool RegexIsWordChar(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');

@@ -26,16 +26,6 @@ constexpr size_t kMaxVisitedWords = size_t(1) << 23; // 64 MB of visited-state b
 constexpr size_t kKeepChoices = size_t(1) << 12;
 constexpr size_t kKeepVisitedWords = size_t(1) << 14;
 
-bool IsBracket(uint16_t op) {
-    return op & (RegexFlag_Bracket << 8);
-}
-bool IsOperator(uint16_t op) {
-    return op & (RegexFlag_Operator << 8);
-}
-bool IsGreedy(uint16_t op) {
-    return op & (RegexFlag_Capture << 8);
-}
-
 struct Choice {
     const RegexNode *Node; // the operator that chose
     int Pos;               // where to go on; a greedy run's next shorter end
@@ -96,7 +86,7 @@ size_t VisitedBit(const RegexNode *op, int pos) {
     return size_t(pos - State.Base) * State.Slots + op->Slot + (State.Opt & State.CaseMask);
 }
 
-bool Visited(const RegexNode *op, int pos) {
+bool WasVisited(const RegexNode *op, int pos) {
     size_t bit = VisitedBit(op, pos);
     return (bit >> 6) < State.VisitedReady && (State.Visited[bit >> 6] & (uint64_t(1) << (bit & 63)));
 }
@@ -161,9 +151,9 @@ const RegexNode *Backtrack() {
         if (!op->Run) {
             State.Pos = choice.Pos;
             State.Choices.pop_back();
-            return IsGreedy(op->Op) ? op->Link : op->Next;
+            return RegexIsGreedy(op->Op) ? op->Link : op->Next;
         }
-        if (IsGreedy(op->Op)) {
+        if (RegexIsGreedy(op->Op)) {
             // A greedy run gives back one repetition at a time.
             int pos = choice.Pos;
             while (pos > choice.Low && !FollowFits(op, pos))
@@ -254,9 +244,9 @@ const RegexNode *EnterOperator(const RegexNode *op) {
     if (Visit(op, State.Pos)) return nullptr;
     if (!op->Run) {
         if (!PushChoice(op, State.Pos, 0)) return nullptr;
-        return IsGreedy(op->Op) ? op->Next : op->Link;
+        return RegexIsGreedy(op->Op) ? op->Next : op->Link;
     }
-    if (!IsGreedy(op->Op)) {
+    if (!RegexIsGreedy(op->Op)) {
         if (!PushChoice(op, State.Pos, 0)) return nullptr;
         return op->Link;
     }
@@ -322,12 +312,12 @@ bool RegexMatchHere(const RegexNode *node) {
             if (ok) State.Pos++;
             break;
         default:
-            if (IsOperator(op)) {
+            if (RegexIsOperator(op)) {
                 node = EnterOperator(node);
                 if (!node) node = Backtrack();
                 continue;
             }
-            if (IsBracket(op) && (op & (RegexFlag_Capture << 8))) {
+            if (RegexIsBracket(op) && (op & (RegexFlag_Capture << 8))) {
                 // The first pass through a bracket on the path that succeeds is the one kept.
                 int slot = (op & 0xFF) + (op & (RegexFlag_Close << 8) ? 64 : 0);
                 if (SlotRef(slot) < 0) {
@@ -335,7 +325,7 @@ bool RegexMatchHere(const RegexNode *node) {
                     State.Trail.push_back(uint8_t(slot));
                 }
             }
-            ok = IsBracket(op);
+            ok = RegexIsBracket(op);
             break;
         }
         node = ok ? node->Next : Backtrack();
@@ -384,9 +374,9 @@ int Search(const RegexNode *pattern, int from, int options) {
     // the loop of a leading "+" or "#" one character on.
     const RegexNode *gate = nullptr;
     int gateOffset = 0;
-    if (IsOperator(pattern->Op)) {
+    if (RegexIsOperator(pattern->Op)) {
         gate = pattern;
-    } else if (pattern->Op == RegexOp_Jump && IsOperator(pattern->Next->Op) && pattern->Next->Run &&
+    } else if (pattern->Op == RegexOp_Jump && RegexIsOperator(pattern->Next->Op) && pattern->Next->Run &&
                pattern->Link == pattern->Next->Next) {
         gate = pattern->Next;
         gateOffset = 1;
@@ -398,7 +388,7 @@ int Search(const RegexNode *pattern, int from, int options) {
             if (pos >= State.Length) return 0;
         }
         State.Opt = options;
-        if (gate && pos + gateOffset <= State.Length && Visited(gate, pos + gateOffset)) continue;
+        if (gate && pos + gateOffset <= State.Length && WasVisited(gate, pos + gateOffset)) continue;
         if (RegexTryAt(pattern, pos, options)) return 1;
     }
     return 0;
@@ -418,7 +408,8 @@ int RegexExec(const RegexNode *pattern, const char *text, int length, const char
     State.Match = match ? match : &scratch;
     for (int i = 0; i <= RegexMaxGroups; i++)
         State.Match->Open[i] = State.Match->Close[i] = -1;
-    if (!text || length < 0 || start < text || start - text > length) return 0;
+    if (!text && !start && length == 0) text = start = ""; // an empty line may have no characters
+    if (!text || !start || length < 0 || start < text || start - text > length) return 0;
     State.Text = reinterpret_cast<const unsigned char *>(text);
     State.Length = length;
     State.Base = int(start - text);

@@ -243,6 +243,7 @@ TEST(Regex, StartOutsideTheText) {
     EXPECT_EQ(RegexExec(re.Node, text.data(), 3, text.data() + 3, &m, MC), 1) << "an empty match at the end";
     EXPECT_EQ(Describe(1, m), "[3,3)");
     EXPECT_EQ(RegexExec(nullptr, text.data(), 3, text.data(), &m, MC), 0);
+    EXPECT_EQ(RegexExec(re.Node, nullptr, 0, nullptr, &m, MC), 1) << "an empty line without characters";
 }
 
 TEST(Regex, CompileErrors) {
