@@ -4,12 +4,12 @@
 
 namespace {
 
-// Appends one piece under the case flags. A pending one-character flag waits for a piece that
+// Appends one fragment under the case flags. A pending one-character flag waits for a fragment that
 // has characters.
-void RegexAppendText(std::string &buffer, std::string_view piece, int &caseFlags) {
-    if (piece.empty()) return;
+void RegexAppendText(std::string &buffer, std::string_view fragment, int &caseFlags) {
+    if (fragment.empty()) return;
     size_t at = buffer.size();
-    buffer.append(piece);
+    buffer.append(fragment);
     if (caseFlags & ReplaceCase_Upper)
         for (size_t i = at; i < buffer.size(); i++)
             buffer[i] = char(RegexToUpper(buffer[i]));
