@@ -3,22 +3,13 @@
 
 #include "editor/e_buffer.h"
 
-// Keyword colouring looks at words shorter than 32 characters only; a longer one would never show.
-static constexpr std::size_t kMaxHilitWord = 31;
-
-static bool SameText(std::string_view a, std::string_view b, bool matchCase) {
-    if (a.size() != b.size()) return false;
-    if (matchCase) return a == b;
-    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    for (std::size_t i = 0; i < a.size(); i++)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
+// Keyword colouring looks at words no longer than a keyword only; a longer one would never show.
+static constexpr std::size_t kMaxHilitWord = KeywordTable::kMaxLength;
 
 int EBuffer::FindHilitWord(std::string_view word) const {
-    const bool matchCase = Settings.Num[bf::MatchCase] == 1;
+    const bool ignoreCase = Settings.Num[bf::MatchCase] != 1;
     for (const std::string &w : HilitWords)
-        if (SameText(w, word, matchCase)) return 1;
+        if (SameWord(w, word, ignoreCase)) return 1;
     return 0;
 }
 
@@ -31,9 +22,9 @@ int EBuffer::AddHilitWord(std::string_view word) {
 }
 
 int EBuffer::RemoveHilitWord(std::string_view word) {
-    const bool matchCase = Settings.Num[bf::MatchCase] == 1;
+    const bool ignoreCase = Settings.Num[bf::MatchCase] != 1;
     auto it = std::find_if(HilitWords.begin(), HilitWords.end(),
-                           [&](const std::string &w) { return SameText(w, word, matchCase); });
+                           [&](const std::string &w) { return SameWord(w, word, ignoreCase); });
     if (it == HilitWords.end()) return 0;
     HilitWords.erase(it);
     InvalidateRows(0, -1);

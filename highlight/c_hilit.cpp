@@ -17,14 +17,12 @@ const HilitEntry HilitTable[kHilitCount] = {
 
 const IndentEntry IndentTable[kIndentCount] = {{"C", 1}, {"REXX", 2}, {"SIMPLE", 2}, {"PLAIN", 0}};
 
-static unsigned char FoldCase(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-static bool SameWord(const char *a, std::string_view b, int ignoreCase) {
-    if (!ignoreCase) return std::memcmp(a, b.data(), b.size()) == 0;
-    for (std::size_t i = 0; i < b.size(); i++)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+bool SameWord(std::string_view a, std::string_view b, bool ignoreCase) {
+    if (a.size() != b.size()) return false;
+    if (!ignoreCase) return a == b;
+    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
@@ -44,7 +42,7 @@ int FindKeyword(const KeywordTable &table, std::string_view word, int ignoreCase
     const std::string &run = table.key[word.size()];
     const std::size_t step = word.size() + 1;
     for (std::size_t at = 0; at + step <= run.size(); at += step) {
-        if (SameWord(run.data() + at, word, ignoreCase)) {
+        if (SameWord(std::string_view(run.data() + at, word.size()), word, ignoreCase)) {
             *colour = TAttr(run[at + word.size()]);
             return 1;
         }

@@ -57,6 +57,9 @@ struct KeywordTable {
     std::string key[kMaxLength + 1];
 };
 
+// How keyword colouring compares two words: byte for byte, or with ASCII letter case folded.
+bool SameWord(std::string_view a, std::string_view b, bool ignoreCase);
+
 // Appends a word of 1 to 31 characters with its colour; 1, or 0 for a word of another length.
 int AddKeyword(KeywordTable &table, TAttr colour, std::string_view word);
 // 1 with the colour of the word when the table holds it (letter case ignored, ASCII only, when
