@@ -59,7 +59,7 @@ EMode *LookupMode(const char *name) {
 int SetModeNumber(EMode *mode, int id, int value) {
     if (!mode || id < 0 || id >= bf::NumberCount) return -1;
     if (id == bf::LeftMargin || id == bf::RightMargin) {
-        // The configuration counts margins from 1; the value below 1 cannot be stored.
+        // The configuration counts margins from 1; the smallest int has no 0-based value.
         if (value == INT_MIN) return -1;
         value -= 1;
     }

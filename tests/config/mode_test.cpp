@@ -16,9 +16,9 @@
 
 namespace {
 
-using Modes_ = ModeTest;
+using ModeList = ModeTest;
 
-TEST_F(Modes_, ChildCopiesSettingsColorizerAndMatchExpressions) {
+TEST_F(ModeList, ChildCopiesSettingsColorizerAndMatchExpressions) {
     EColorize colorizer("ModeTestColors", nullptr);
     EEventMap plainMap("ModeTestPlain", nullptr), childMap("ModeTestChild", nullptr);
     EMode *plain = AddMode("PLAIN", nullptr, &plainMap);
@@ -58,7 +58,7 @@ TEST_F(Modes_, ChildCopiesSettingsColorizerAndMatchExpressions) {
     EXPECT_EQ(lone->fColorize, nullptr);
 }
 
-TEST_F(Modes_, MatchExpressionThatDoesNotCompileIsRefused) {
+TEST_F(ModeList, MatchExpressionThatDoesNotCompileIsRefused) {
     EMode *m = AddMode("M");
     ASSERT_EQ(SetModeString(m, 261, "\\.c$"), 0);
     const RegexNode *good = m->MatchNameRx.get();
@@ -69,7 +69,7 @@ TEST_F(Modes_, MatchExpressionThatDoesNotCompileIsRefused) {
     EXPECT_EQ(m->MatchLineRx, nullptr);
 }
 
-TEST_F(Modes_, EventMapAndAbbreviationsFollowTheirOwnChains) {
+TEST_F(ModeList, EventMapAndAbbreviationsFollowTheirOwnChains) {
     EEventMap base("ModeTestBase", nullptr), top("ModeTestTop", &base);
     base.AddAbbrev(std::make_unique<EAbbrev>("teh", "the"));
     EMode *parent = AddMode("P", nullptr, &top);
@@ -162,7 +162,7 @@ TEST_F(ModeFiles, EmptyLineMatchesAnExpressionForIt) {
     EXPECT_EQ(FindModeForFile(File("b", "").c_str()), first) << "an empty file has no first line";
 }
 
-TEST_F(Modes_, NoModeAtAll) {
+TEST_F(ModeList, NoModeAtAll) {
     EXPECT_EQ(FindModeForFile("a.c"), nullptr);
 }
 
