@@ -219,11 +219,22 @@ int CloseFold(EBuffer &b, int f, std::vector<RowRun> *pending) {
     return HideRuns(b, {{line + 1, last}});
 }
 
+// Opens the closed folds that would take in the rows from row on once the fold starting there
+// ends no fold any more (it is destroyed or demoted): they all hold the row above, either hiding
+// it or starting on it.
+int OpenFoldsAbove(EBuffer &b, int row) {
+    if (row <= 0) return 1;
+    if (!b.RevealRow(row - 1)) return 0;
+    int f = b.FoldAtRow(row - 1);
+    return f == -1 || OpenFold(b, f, nullptr);
+}
+
 // Everything FoldDestroy does but taking the entry out of the table.
 int DestroyFold(EBuffer &b, int f) {
     if (!b.BeginChange()) return 0;
     if (!OpenFold(b, f, nullptr)) return 0;
     int row = b.FF[f].Line;
+    if (!OpenFoldsAbove(b, row)) return 0;
     if (Recording(b) &&
         !(b.PushUndoLong(b.FF[f].Level) && b.PushUndoLong(row) && b.PushUndoByte(uk::FoldDestroy)))
         return 0;
@@ -240,8 +251,8 @@ int ChangeFoldLevel(EBuffer &b, int row, int step) {
     if (level < 0 || level > 99) return 0;
     if (Recording(b) && !(b.PushUndoLong(row) && b.PushUndoByte(step < 0 ? uk::FoldPromote : uk::FoldDemote)))
         return 0;
-    // A new level changes where the folds above end.
-    if (row > 0 && !b.RevealRow(row - 1)) return 0;
+    // A new level changes where the folds above end: none of them may end up closed over this one.
+    if (row > 0 && !(step < 0 ? b.RevealRow(row - 1) : OpenFoldsAbove(b, row))) return 0;
     b.FF[f].Level = static_cast<unsigned char>(level);
     b.InvalidateRows(row, row);
     return 1;
