@@ -226,7 +226,8 @@ class EBuffer : public EModel {
     void UpdateViews();
     // The status row of a view of the buffer: the view's message, or the position, modes, file
     // name and character under the port's cursor, over width cells already blank in attr.
-    void DrawStatusRow(TCell *cells, int width, unsigned char attr, const EView *view, const EEditPort &port) const;
+    void DrawStatusRow(TCell *cells, int width, unsigned char attr, const EView *view,
+                       const EEditPort &port) const;
     // The highlighter state of each character of a line in a new block that the caller frees.
     int LineColors(int row, int *len, std::unique_ptr<char[]> &map);
     // The colour of a word that the highlighters ask about; 0 leaves colour unchanged.
