@@ -1,9 +1,10 @@
 // The configured state machine over one line.
 //
-// Some steps consume nothing: a NoConsume transition, a zero-length literal, a restart of a state
-// without word characters and the re-scan of a word. Each depends only on the state and the
-// position, so more of them in a row than there are states means the machine is going round a
-// cycle; the character is then drawn plainly and the machine goes on after it.
+// Some steps consume nothing: a NoConsume transition, the restart of a state at a character that is
+// no word character, and the re-scan of a word. Each depends only on the state and the position, so
+// more of them in a row than there are states means the machine is going round a cycle; the
+// character is then drawn plainly and the machine goes on after it. A zero-length transition acts
+// only at the end of the line: inside it, it would match everywhere and end its state at once.
 #include "highlight/h_simple.h"
 
 #include <algorithm>
@@ -14,8 +15,9 @@
 #include "highlight/h_machine.h"
 #include "highlight/h_run.h"
 
-// Beyond this many states a cycle is cut sooner than the count of states would allow.
-static constexpr int kMaxIdleSteps = 0x400;
+// No sensible machine takes more steps than this at one character; a bigger machine that does is
+// cut here, so a cycle costs at most this much per character.
+static constexpr int kMaxIdleSteps = 64;
 
 static const HStateMachine *MachineOf(const EBuffer *b) {
     if (!b->Mode || !b->Mode->fColorize) return nullptr;
@@ -38,7 +40,7 @@ static int MatchLength(const HTrans &t) {
 
 static bool Matches(const HTrans &t, const HilitRun &r) {
     const int n = MatchLength(t);
-    if (r.Len - r.I < n) return false;
+    if (n == 0 || r.Len - r.I < n) return false;
     if (IsSetMatch(t)) {
         bool in = t.matchSet.Has(r.Ch());
         if ((t.matchFlags & hmf::InSet) ? !in : in) return false;
@@ -120,7 +122,7 @@ bool MachineRun::Take(const HTrans &t) {
     if (t.matchFlags & hmf::RecordNew) Enter(t.nextState);
     R.PutN(n, R.Slot(t.color), State);
     if (!(t.matchFlags & hmf::RecordNew)) Enter(t.nextState);
-    Idle = n > 0 ? 0 : Idle + 1;
+    Idle = 0;
     if (!R.More()) return !(t.matchFlags & hmf::StopAtEnd);
     if (t.matchFlags & hmf::PlainNext) PlainNext = true;
     return true;
@@ -171,7 +173,7 @@ void MachineRun::EndOfLine() {
     const int end = std::clamp(first + St->transCount, first, Hm.transCount());
     for (int k = first; k < end; k++) {
         const HTrans &t = Hm.trans[k];
-        if (t.matchLen == 0 && (R.Len == 0 || !(t.matchFlags & hmf::LineStart))) {
+        if (MatchLength(t) == 0 && (R.Len == 0 || !(t.matchFlags & hmf::LineStart))) {
             Enter(t.nextState);
             return;
         }
