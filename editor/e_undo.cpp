@@ -273,6 +273,26 @@ void TakeBack(EBuffer &b, const ReplayStart &start) {
     us.NewGroup = start.NewGroup;
 }
 
+// While a group replays, the block follows its records alone: a replayed cursor move neither
+// extends the block (marking is suspended) nor unmarks it (the block is held as during an extension).
+class BlockHold {
+  public:
+    explicit BlockHold(EBuffer &b) : B(b), AutoExtend(b.AutoExtend), ExtendEnds(b.ExtendEnds) {
+        b.AutoExtend = 0;
+        b.ExtendEnds = 15;
+    }
+    ~BlockHold() {
+        B.AutoExtend = AutoExtend;
+        B.ExtendEnds = ExtendEnds;
+    }
+    BlockHold(const BlockHold &) = delete;
+    BlockHold &operator=(const BlockHold &) = delete;
+
+  private:
+    EBuffer &B;
+    int AutoExtend, ExtendEnds;
+};
+
 } // namespace
 
 int EBuffer::ReplayUndoGroup(int undoing) {
@@ -282,6 +302,7 @@ int EBuffer::ReplayUndoGroup(int undoing) {
     int end = US.Top[std::size_t(group)];
     if (US.Num == 1 && group == 0 && end == 0) return 0;
     ReplayStart start{US.Num, Cursor, PrevPos, Modified, US.NewGroup, US.Recording};
+    BlockHold hold(*this);
     // The primitives' records go into a group of their own on top: for Undo the inverse that Redo
     // replays, for Redo only the means of taking a failed replay back.
     int undoingBefore = US.Undoing;
