@@ -203,7 +203,10 @@ int ReplayRecord(EBuffer &b, RecordReader &r, bool takingBack) {
     case uk::DelChars:
         return r.Long(row) && r.Long(ofs) && r.Long(count) && r.Chars(count, text) &&
                b.InsertChars(row, ofs, count, text);
-    case uk::Position: return r.Long(row) && r.Long(col) && b.MoveTo(col, row, 0);
+    case uk::Position:
+        // A move records the cursor it leaves, which a command that deleted the last lines can
+        // have left below them; in between it moved nothing that a later record depends on.
+        return r.Long(row) && r.Long(col) && b.MoveNear(col, row, 0);
     case uk::Block: return ReplayBlock(b, r);
     case uk::Modified:
         if (!takingBack) b.Modified = 0;
@@ -311,8 +314,13 @@ int EBuffer::ReplayUndoGroup(int undoing) {
     US.NewGroup = 1;
     int ok = ReplayRecords(*this, group, end, false);
     // An undone group that changed nothing still gets its redo group, or Redo would take the
-    // undone group itself for one.
-    if (ok && undoing && US.Num == start.Mark) PushUndoData(nullptr, 0);
+    // undone group itself for one; it opens with the cursor from before the Undo, as any other.
+    if (ok && undoing && US.Num == start.Mark) {
+        EPos now = Cursor;
+        Cursor = start.Cursor;
+        PushUndoData(nullptr, 0);
+        Cursor = now;
+    }
     US.Recording = start.Recording;
     US.Undoing = undoingBefore;
     if (!ok) {

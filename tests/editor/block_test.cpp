@@ -20,19 +20,19 @@ TEST_F(Block, CheckBlockNormalisesAndTestsTheCorners) {
     };
     const EPos unset{-1, -1};
     const Case cases[] = {
-        {0, {3, 0}, {3, 0}, 0, {3, 0}, {3, 0}},   // a line block needs a second line
-        {0, {3, 2}, {4, 5}, 1, {3, 0}, {4, 0}},   // and covers whole lines
-        {1, {2, 4}, {2, 4}, 0, {2, 4}, {2, 4}},   // an empty stream
-        {1, {2, 4}, {2, 5}, 1, {2, 4}, {2, 5}},   //
-        {1, {3, 0}, {2, 9}, 0, {3, 0}, {2, 9}},   // the end before the begin
-        {2, {1, 3}, {4, 3}, 0, {1, 3}, {4, 3}},   // a column block without width
-        {2, {1, 3}, {1, 5}, 0, {1, 3}, {1, 5}},   // or without height
-        {2, {1, 3}, {4, 4}, 1, {1, 3}, {4, 4}},   //
-        {1, unset, {2, 2}, 0, unset, {2, 2}},     // a corner unset
-        {1, {2, 2}, unset, 0, {2, 2}, unset},     //
-        {1, {2, 0}, {9, 3}, 1, {2, 0}, {5, 3}},   // a corner past the last line comes back
-        {0, {7, 1}, {9, 3}, 0, {5, 0}, {5, 0}},   //
-        {5, {3, 0}, {1, 0}, 1, {3, 0}, {1, 0}},   // an unknown mode counts as valid
+        {0, {3, 0}, {3, 0}, 0, {3, 0}, {3, 0}}, // a line block needs a second line
+        {0, {3, 2}, {4, 5}, 1, {3, 0}, {4, 0}}, // and covers whole lines
+        {1, {2, 4}, {2, 4}, 0, {2, 4}, {2, 4}}, // an empty stream
+        {1, {2, 4}, {2, 5}, 1, {2, 4}, {2, 5}}, //
+        {1, {3, 0}, {2, 9}, 0, {3, 0}, {2, 9}}, // the end before the begin
+        {2, {1, 3}, {4, 3}, 0, {1, 3}, {4, 3}}, // a column block without width
+        {2, {1, 3}, {1, 5}, 0, {1, 3}, {1, 5}}, // or without height
+        {2, {1, 3}, {4, 4}, 1, {1, 3}, {4, 4}}, //
+        {1, unset, {2, 2}, 0, unset, {2, 2}},   // a corner unset
+        {1, {2, 2}, unset, 0, {2, 2}, unset},   //
+        {1, {2, 0}, {9, 3}, 1, {2, 0}, {5, 3}}, // a corner past the last line comes back
+        {0, {7, 1}, {9, 3}, 0, {5, 0}, {5, 0}}, //
+        {5, {3, 0}, {1, 0}, 1, {3, 0}, {1, 0}}, // an unknown mode counts as valid
     };
     for (const Case &c : cases) {
         EBuffer &b = Make(Lines(6, "0123456789"));
@@ -79,8 +79,20 @@ TEST_F(Block, MarkingAndExtendingInEachMode) {
     };
     const EPos unset{-1, -1};
     const Case cases[] = {
-        {"stream: a move anchors the block where it leaves", {1, 2}, {{'S'}, {'m', 1, 6}}, {1, 2}, {1, 6}, 1, 1},
-        {"stream: marking again ends it, block kept", {1, 2}, {{'S'}, {'m', 3, 4}, {'S'}}, {1, 2}, {3, 4}, 1, 0},
+        {"stream: a move anchors the block where it leaves",
+         {1, 2},
+         {{'S'}, {'m', 1, 6}},
+         {1, 2},
+         {1, 6},
+         1,
+         1},
+        {"stream: marking again ends it, block kept",
+         {1, 2},
+         {{'S'}, {'m', 3, 4}, {'S'}},
+         {1, 2},
+         {3, 4},
+         1,
+         0},
         {"stream: marking twice without a move", {1, 2}, {{'S'}, {'S'}}, unset, unset, 1, 0},
         {"stream: back past the anchor turns it around",
          {2, 5},
@@ -135,7 +147,13 @@ TEST_F(Block, MarkingAndExtendingInEachMode) {
          {7, 2},
          1,
          0},
-        {"extension ends marking", {1, 2}, {{'S'}, {'m', 1, 5}, {'['}, {'m', 2, 0}, {']'}}, {1, 2}, {2, 0}, 1, 0},
+        {"extension ends marking",
+         {1, 2},
+         {{'S'}, {'m', 1, 5}, {'['}, {'m', 2, 0}, {']'}},
+         {1, 2},
+         {2, 0},
+         1,
+         0},
         {"unmark", {1, 2}, {{'S'}, {'m', 3, 4}, {'u'}}, unset, unset, 1, 0},
     };
     for (const Case &c : cases) {
@@ -179,9 +197,9 @@ TEST_F(Block, SelectWordTakesTheRunOfOneKindOfCharacter) {
         int from, to;
     };
     const Case cases[] = {
-        {"foo  bar_1,x", 1, 1, 0, 3},   // word characters
-        {"foo  bar_1,x", 3, 1, 3, 5},   // the blanks between words
-        {"foo  bar_1,x", 9, 1, 5, 10},  //
+        {"foo  bar_1,x", 1, 1, 0, 3},    // word characters
+        {"foo  bar_1,x", 3, 1, 3, 5},    // the blanks between words
+        {"foo  bar_1,x", 9, 1, 5, 10},   //
         {"foo  bar_1,x", 10, 1, 10, 11}, // other characters
         {"foo  bar_1,x", 11, 1, 11, 12}, // the last character
         {"foo  bar_1,x", 12, 0, -1, -1}, // the line end

@@ -41,8 +41,8 @@ void PrintTo(const State &s, std::ostream *os) {
     *os << "{text";
     for (const std::string &l : s.Text)
         *os << " \"" << l << "\"";
-    *os << "; cursor (" << s.Cursor.Row << ", " << s.Cursor.Col << "); block (" << s.BB.Row << ", " << s.BB.Col
-        << ")-(" << s.BE.Row << ", " << s.BE.Col << ") mode " << s.BlockMode << "; folds";
+    *os << "; cursor (" << s.Cursor.Row << ", " << s.Cursor.Col << "); block (" << s.BB.Row << ", "
+        << s.BB.Col << ")-(" << s.BE.Row << ", " << s.BE.Col << ") mode " << s.BlockMode << "; folds";
     for (auto [line, level] : s.Folds)
         *os << " " << line << ":" << level;
     *os << (s.Clean ? "; clean}" : "; modified}");
@@ -146,7 +146,8 @@ TEST_F(UndoTest, LimitKeepsTheLastGroups) {
         while (Undo(b))
             undone++;
         EXPECT_EQ(undone, c.undoable) << "limit " << c.limit;
-        EXPECT_EQ(Text()[0], std::string("abc").substr(0, std::size_t(3 - c.undoable))) << "limit " << c.limit;
+        EXPECT_EQ(Text()[0], std::string("abc").substr(0, std::size_t(3 - c.undoable)))
+            << "limit " << c.limit;
         int redone = 0;
         while (Redo(b))
             redone++;
@@ -220,9 +221,7 @@ const ReplayCase kReplayCases[] = {
     {"JoinLine", [](EBuffer &b) { return b.JoinLine(0, 12); }},
     {"MoveTo", [](EBuffer &b) { return b.MoveTo(3, 2, 0); }},
     {"BlockBegin and BlockEnd",
-     [](EBuffer &b) {
-         return b.MoveTo(1, 1, 0) && b.BlockBegin() && b.MoveTo(0, 2, 0) && b.BlockEnd();
-     }},
+     [](EBuffer &b) { return b.MoveTo(1, 1, 0) && b.BlockBegin() && b.MoveTo(0, 2, 0) && b.BlockEnd(); }},
     {"BlockMarkLine over a stream block", [](EBuffer &b) { return b.BlockMarkLine(); }, true},
     {"BlockUnmark", [](EBuffer &b) { return b.BlockUnmark(); }, true},
     {"BlockSelectWord", [](EBuffer &b) { return b.BlockSelectWord(); }, true},
@@ -272,10 +271,13 @@ TEST_F(UndoTest, UndoOfAGroupThatChangedNothingKeepsRedoInsideTheTable) {
     // The clean-state record alone: the deletion starts past the end of the line.
     ASSERT_EQ(Command(b, [&] { return b.DeleteText(0, 9, -1, 1); }), 1);
     ASSERT_EQ(UndoKinds(b, 0), (std::vector<int>{uk::Modified, uk::Position}));
+    b.Cursor = EPos{0, 2}; // a move that records nothing
     ASSERT_EQ(Undo(b), 1);
     EXPECT_EQ(b.Modified, 0);
+    EXPECT_EQ(b.Cursor, (EPos{0, 0}));
     EXPECT_EQ(b.US.Num - b.US.UndoPtr, 2);
     ASSERT_EQ(Redo(b), 1);
+    EXPECT_EQ(b.Cursor, (EPos{0, 2}));
     EXPECT_EQ(Redo(b), 0);
     EXPECT_EQ(Message(view), "Nothing to redo.");
     EXPECT_EQ(b.US.Num, 1);
@@ -315,6 +317,19 @@ TEST_F(UndoTest, UndoBringsBackABlockThatAMoveUnmarked) {
     EXPECT_EQ(b.BE, (EPos{2, 4}));
 }
 
+TEST_F(UndoTest, CursorRecordLeftPastTheEndIsReplayedInsideTheBuffer) {
+    EBuffer &b = Make({"abc", "def", "ghi"});
+    ASSERT_EQ(b.MoveTo(1, 2, 0), 1);
+    // The cursor's line goes first, so the move records a cursor below the last line.
+    ASSERT_EQ(Command(b, [&] { return b.DeleteLine(2, 1) && b.MoveTo(2, 0, 0); }), 1);
+    ASSERT_EQ(Undo(b), 1);
+    EXPECT_EQ(Text(), (Lines{"abc", "def", "ghi"}));
+    EXPECT_EQ(b.Cursor, (EPos{2, 1}));
+    ASSERT_EQ(Redo(b), 1);
+    EXPECT_EQ(Text(), (Lines{"abc", "def"}));
+    EXPECT_EQ(b.Cursor, (EPos{0, 2}));
+}
+
 TEST_F(UndoTest, TwoUndoStepsInOneCommandEachGetARedoGroup) {
     EBuffer &b = Make({"abc"});
     ASSERT_EQ(Type(0, 0, "1"), 1);
@@ -326,6 +341,16 @@ TEST_F(UndoTest, TwoUndoStepsInOneCommandEachGetARedoGroup) {
     ASSERT_EQ(Redo(b), 1);
     EXPECT_EQ(Text(), (Lines{"12abc"}));
     EXPECT_EQ(Redo(b), 0);
+}
+
+TEST_F(UndoTest, ChangeAfterRedoInTheSameCommandOpensItsOwnGroup) {
+    EBuffer &b = Make({"abc"});
+    ASSERT_EQ(Type(0, 0, "x"), 1);
+    ASSERT_EQ(Type(0, 1, "y"), 1);
+    ASSERT_EQ(Undo(b), 1);
+    ASSERT_EQ(Command(b, [&] { return b.Redo() && b.InsertText(0, 5, 1, "z", 1); }), 1);
+    ASSERT_EQ(Undo(b), 1);
+    EXPECT_EQ(Text(), (Lines{"xyabc"}));
 }
 
 TEST_F(UndoTest, FailedUndoLeavesBufferAndTableAsTheyWere) {
@@ -424,7 +449,6 @@ TEST_F(UndoTest, SwitchingUndoOffDropsTheHistory) {
         {"a file name with a mode without undo",
          [](EBuffer &b) {
              b.SetFileName("/tmp/wib-no-such-file", noUndo->Name.c_str());
-             b.InsertText(0, 0, 3, "new", 1);
              b.Settings = DefaultModeFlags();
          }},
     };
