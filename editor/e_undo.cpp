@@ -84,8 +84,8 @@ void EBuffer::StartUndoGroup() {
 }
 
 void EBuffer::FreeUndo() {
-    US.Data.clear();
-    US.Top.clear();
+    US.Data = std::vector<std::unique_ptr<char[]>>();
+    US.Top = std::vector<int>();
     US.Num = 0;
     US.UndoPtr = 0;
     US.Recording = 1;
@@ -125,8 +125,8 @@ void EBuffer::DropLastUndoGroup() {
     US.Top.pop_back();
     US.Num = n;
     if (n == 0) {
-        US.Data.shrink_to_fit();
-        US.Top.shrink_to_fit();
+        US.Data = std::vector<std::unique_ptr<char[]>>();
+        US.Top = std::vector<int>();
     }
 }
 
