@@ -15,8 +15,14 @@ static constexpr const char *kCheckUnit = "e_undo";
 static void OpenGroup(EUndoState &us, int limit) {
     // With no group at all there is nothing to drop, whatever the limit says.
     if (limit == -1 || us.Undoing || us.Num < limit || us.Num == 0) {
-        us.Data.reserve(std::size_t((us.Num + 1) | 255));
-        us.Top.reserve(std::size_t((us.Num + 1) | 255));
+        std::size_t want = std::size_t((us.Num + 1) | 255);
+        if (want > us.Data.capacity()) {
+            // After the first 255 entries the tables double, so that without a limit opening a
+            // group stays amortised constant time rather than copying the tables every 256 groups.
+            want = std::max(want, 2 * us.Data.capacity());
+            us.Data.reserve(want);
+            us.Top.reserve(want);
+        }
         if (us.Num == us.UndoPtr && !us.Undoing) us.UndoPtr++;
         us.Num++;
         us.Data.emplace_back();

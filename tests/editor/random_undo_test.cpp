@@ -4,6 +4,7 @@
 // makes every group undoable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -48,7 +49,7 @@ struct Group {
     Snap Before, After;
 };
 
-struct Settings {
+struct UndoSetup {
     int limit;
     int recordMoves;
     int keepBlock;
@@ -56,7 +57,7 @@ struct Settings {
 
 class RandomUndo {
   public:
-    RandomUndo(unsigned seed, Settings s, const EBuffer &b)
+    RandomUndo(unsigned seed, UndoSetup s, const EBuffer &b)
         : Rng(seed), S(s), Cur(SnapOf(b)), Clean(TextOf(b)) {}
 
     int Pick(int n) { return n <= 0 ? 0 : int(Rng() % unsigned(n)); }
@@ -212,14 +213,14 @@ class RandomUndo {
     }
 
     std::mt19937 Rng;
-    Settings S;
+    UndoSetup S;
     Snap Cur;    // what the buffer must show
     Lines Clean; // the text as loaded
     std::vector<Group> Groups;
     int UndoPtr = 0;
 };
 
-class RandomUndoTest : public BufferTest, public ::testing::WithParamInterface<Settings> {};
+class RandomUndoTest : public BufferTest, public ::testing::WithParamInterface<UndoSetup> {};
 
 TEST_P(RandomUndoTest, CommandsUndoAndRedoFollowTheModel) {
     for (unsigned seed = 1; seed <= 8; seed++) {
@@ -247,7 +248,7 @@ TEST_P(RandomUndoTest, UndoOfEverythingThenRedoOfEverything) {
         b.Settings.Num[bf::UndoLimit] = -1;
         b.Settings.Num[bf::RecordCursorMoves] = GetParam().recordMoves;
         b.Settings.Num[bf::KeepBlockOnMove] = GetParam().keepBlock;
-        RandomUndo run(seed, Settings{-1, GetParam().recordMoves, GetParam().keepBlock}, b);
+        RandomUndo run(seed, UndoSetup{-1, GetParam().recordMoves, GetParam().keepBlock}, b);
         std::vector<Snap> snaps{SnapOf(b)};
         for (int i = 0; i < 60 && !HasFatalFailure(); i++) {
             run.Command(b);
@@ -271,11 +272,11 @@ TEST_P(RandomUndoTest, UndoOfEverythingThenRedoOfEverything) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RandomUndoTest,
-                         ::testing::Values(Settings{-1, 1, 1}, Settings{-1, 0, 1}, Settings{256, 1, 0},
-                                           Settings{4, 1, 1}, Settings{0, 1, 0}, Settings{3, 0, 0}),
-                         [](const ::testing::TestParamInfo<Settings> &info) {
-                             const Settings &s = info.param;
+INSTANTIATE_TEST_SUITE_P(Setups, RandomUndoTest,
+                         ::testing::Values(UndoSetup{-1, 1, 1}, UndoSetup{-1, 0, 1}, UndoSetup{256, 1, 0},
+                                           UndoSetup{4, 1, 1}, UndoSetup{0, 1, 0}, UndoSetup{3, 0, 0}),
+                         [](const ::testing::TestParamInfo<UndoSetup> &info) {
+                             const UndoSetup &s = info.param;
                              return "Limit" + (s.limit < 0 ? std::string("None") : std::to_string(s.limit)) +
                                     (s.recordMoves ? "Moves" : "") + (s.keepBlock ? "KeepBlock" : "");
                          });

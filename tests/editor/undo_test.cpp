@@ -141,7 +141,7 @@ TEST_F(UndoTest, LimitKeepsTheLastGroups) {
         EBuffer &b = Make({""});
         b.Settings.Num[bf::UndoLimit] = c.limit;
         for (int i = 0; i < 3; i++)
-            ASSERT_EQ(Type(0, i, "abc" + i), 1);
+            ASSERT_EQ(Type(0, i, std::string(1, "abc"[i]).c_str()), 1);
         int undone = 0;
         while (Undo(b))
             undone++;
