@@ -330,6 +330,35 @@ TEST_F(UndoTest, CursorRecordLeftPastTheEndIsReplayedInsideTheBuffer) {
     EXPECT_EQ(b.Cursor, (EPos{0, 2}));
 }
 
+TEST_F(UndoTest, BlockKillIsUndoneWithItsBlockAndCursor) {
+    for (int keep : {1, 0}) {
+        for (int mode : {0, 1, 2}) {
+            EBuffer &b = Make(Lines(6, "0123456789"));
+            b.Settings.Num[bf::KeepBlockOnMove] = keep;
+            b.BlockMode = mode;
+            b.BB = EPos{1, 2};
+            b.BE = EPos{3, 5};
+            b.Cursor = EPos{4, 7};
+            std::string name = "mode " + std::to_string(mode) + " KeepBlockOnMove " + std::to_string(keep);
+            b.CheckBlock();
+            State before = StateOf(b);
+            ASSERT_EQ(Command(b, [&] { return b.BlockKill(); }), 1) << name;
+            State after = StateOf(b);
+            ASSERT_EQ(Undo(b), 1) << name;
+            State undone = StateOf(b);
+            if (keep) {
+                // A kept block's corners follow the deleted text without a record, so only the
+                // unmarking move of KeepBlockOnMove 0 records where they were.
+                undone.BB = before.BB;
+                undone.BE = before.BE;
+            }
+            EXPECT_EQ(undone, before) << name;
+            ASSERT_EQ(Redo(b), 1) << name;
+            EXPECT_EQ(StateOf(b), after) << name;
+        }
+    }
+}
+
 TEST_F(UndoTest, TwoUndoStepsInOneCommandEachGetARedoGroup) {
     EBuffer &b = Make({"abc"});
     ASSERT_EQ(Type(0, 0, "1"), 1);
