@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/c_color.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
 #include "highlight/h_pascal.h"
@@ -161,6 +162,68 @@ TEST_F(HilitTest, DrawsOnlyInsideTheRow) {
             EXPECT_EQ(r.EndCol, 9);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HilitTable, RowsGiveTheHighlightersThatExist) {
+    const struct {
+        const char *Name;
+        SyntaxProc Proc;
+    } rows[] = {
+        {"PLAIN", HighlightPlain},
+        {"C", HighlightC},
+        {"REXX", HighlightRexx},
+        {"Ada", HighlightAda},
+        {"PASCAL", HighlightPascal},
+        {"WIB", HighlightWib},
+        {"SIMPLE", HighlightSimple},
+        {"HTML", nullptr},
+        {"PERL", nullptr},
+        {"MAKE", nullptr},
+        {"DIFF", nullptr},
+        {"MERGE", nullptr},
+        {"IPF", nullptr},
+        {"MSG", nullptr},
+        {"SH", nullptr},
+        {"TEX", nullptr},
+        {"CATBS", nullptr},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(HilitProcById(HilitModeByName(row.Name)), row.Proc) << row.Name;
+}
+
+TEST_F(HilitTest, WordColorTakesHighlightedWordsFirstThenKeywords) {
+    std::string longest(31, 'w');
+    AddKeywords({"both", "Key", longest.c_str()});
+    ASSERT_EQ(B->AddHilitWord("both"), 1);
+    const TAttr unchanged = 0x33;
+    struct Case {
+        std::string Word;
+        int IgnoreCase;
+        int Found;
+        TAttr Colour;
+    } cases[] = {
+        {"both", 0, 1, ColorOf(UiColor::PlainHilitWord)},
+        {"Key", 0, 1, kKeywordAttr},
+        {"KEY", 0, 0, unchanged},
+        {"KEY", 1, 1, kKeywordAttr},
+        {longest, 0, 1, kKeywordAttr},
+        {longest + "w", 0, 0, unchanged},
+        {"", 0, 0, unchanged},
+    };
+    for (const Case &c : cases) {
+        TAttr colour = unchanged;
+        EXPECT_EQ(B->WordColor(int(c.Word.size()), c.Word.data(), &colour, c.IgnoreCase), c.Found) << c.Word;
+        EXPECT_EQ(colour, c.Colour) << c.Word;
+    }
+    // Without a colorizer nothing is coloured, not even a highlighted word.
+    Mode.fColorize = nullptr;
+    TAttr colour = unchanged;
+    EXPECT_EQ(B->WordColor(4, "both", &colour, 0), 0);
+    EXPECT_EQ(colour, unchanged);
 }
 
 } // namespace
