@@ -14,6 +14,7 @@
 #include "editor/e_pos.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
+#include "highlight/h_syntax.h"
 
 class EBuffer;
 class EEditPort;
@@ -182,7 +183,20 @@ class EBuffer : public EModel {
     int PushUndoByte(int kind);
     int PushBlockUndo();
     void StartUndoGroup();
+    // Before every command sequence: clears the found-text mark and the view's message, and makes
+    // the next record open a group.
+    int BeginCommandGroup();
+    // Points data at the len bytes ending at offset end of a group (-1: the last group, its end).
+    int UndoDataAt(int group, int end, const char **data, int len);
+    // Replays group UndoPtr - 1 (undoing) or the last group (redoing) backwards.
+    int ReplayUndoGroup(int undoing);
+    void DropLastUndoGroup();
     void FreeUndo();
+    // To be called whenever the Undo setting may have changed: with it off the history goes, since
+    // changes made meanwhile are not recorded and the old groups would no longer fit the text.
+    void UndoSettingChanged();
+    int Undo();
+    int Redo();
 
     // Folds. Rows are real rows. FoldAboveRow gives the innermost fold containing row.
     int FoldAtRow(int row) const;
@@ -230,13 +244,15 @@ class EBuffer : public EModel {
                        const EEditPort &port) const;
     // The highlighter state of each character of a line in a new block that the caller frees.
     int LineColors(int row, int *len, std::unique_ptr<char[]> &map);
-    // The colour of a word that the highlighters ask about; 0 leaves colour unchanged.
-    int WordColor(int len, const char *word, unsigned char *colour, int ignoreCase);
     EEditPort *PortOf(EView *view) const;
     EEditPort *ActivePort() const;
     // The line count at the last catch-up: lines inserted or deleted since then renumber the
     // rows whose states the catch-up already computed.
     int HilitLineCount = 0;
+    // Keyword colouring, asked by the highlighters for each word: 1 with the colour when the len
+    // characters at word are a highlighted word of the buffer or a keyword of its colorizer (letter
+    // case ignored with ignoreCase), else 0 and colour unchanged.
+    int WordColor(int len, const char *word, unsigned char *colour, int ignoreCase) const;
 
     // Block.
     int CheckBlock();
@@ -248,6 +264,13 @@ class EBuffer : public EModel {
     int BlockUnmark();
     int BlockExtendBegin();
     int BlockExtendEnd();
+    // Marking commands: the first starts marking (the block follows the cursor), the second ends it.
+    int BlockMarkStream();
+    int BlockMarkLine();
+    int BlockMarkColumn();
+    int BlockSelectWord();
+    int BlockSelectLine();
+    int BlockSelectPara();
 
     // Cursor commands. Each returns 1 when it moved (or scrolled) and 0 when it failed.
     // Word moves: toStart 1 lands on the first character of a word, 0 just after one.

@@ -1,11 +1,9 @@
-// Highlighting and drawing one row of a buffer: where highlighting must resume, the catch-up, the row with
-// its markers, fold tag and overlays, the state map of a line, and the keyword colouring the highlighters
-// ask.
+// Highlighting and drawing one row of a buffer: where highlighting must resume, the catch-up, the
+// row with its markers, fold tag and overlays, and the state map of a line.
 #include <algorithm>
 #include <cstdio>
 
 #include "config/c_color.h"
-#include "config/c_mode.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
 #include "highlight/h_plain.h"
@@ -152,20 +150,4 @@ int EBuffer::LineColors(int row, int *len, std::unique_ptr<char[]> &map) {
     std::fill_n(map.get(), line->Count, 0);
     RunHighlighterMarked(*this, row, nullptr, 0, 0, reinterpret_cast<unsigned char *>(map.get()), nullptr);
     return 1;
-}
-
-int EBuffer::WordColor(int len, const char *word, unsigned char *colour, int ignoreCase) {
-    const EColorize *colorize = Mode ? Mode->fColorize : nullptr;
-    if (!colorize || len >= 32 || len < 0) return 0;
-    std::string_view w(word, std::size_t(len));
-    if (FindHilitWord(w)) {
-        *colour = ColorOf(UiColor::PlainHilitWord);
-        return 1;
-    }
-    TAttr attr = 0;
-    if (len > 0 && FindKeyword(colorize->keywords, w, ignoreCase, &attr)) {
-        *colour = attr;
-        return 1;
-    }
-    return 0;
 }
