@@ -249,10 +249,12 @@ int ChangeFoldLevel(EBuffer &b, int row, int step) {
     if (f == -1 || !b.FF[f].Open) return 0;
     int level = b.FF[f].Level + step;
     if (level < 0 || level > 99) return 0;
+    // A new level changes where the folds above end: none of them may end up closed over this one.
+    // They open before the record goes in, so that undoing changes the level back first and then
+    // closes them again over their own rows.
+    if (row > 0 && !(step < 0 ? b.RevealRow(row - 1) : OpenFoldsAbove(b, row))) return 0;
     if (Recording(b) && !(b.PushUndoLong(row) && b.PushUndoByte(step < 0 ? uk::FoldPromote : uk::FoldDemote)))
         return 0;
-    // A new level changes where the folds above end: none of them may end up closed over this one.
-    if (row > 0 && !(step < 0 ? b.RevealRow(row - 1) : OpenFoldsAbove(b, row))) return 0;
     b.FF[f].Level = static_cast<unsigned char>(level);
     b.InvalidateRows(row, row);
     return 1;

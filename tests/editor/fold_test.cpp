@@ -354,6 +354,49 @@ TEST_F(FoldTest, FoldOperationsRecordUndoData) {
     }
 }
 
+TEST_F(FoldTest, UndoAndRedoOfFoldCommands) {
+    struct Case {
+        const char *Name;
+        std::function<int(EBuffer &)> Op;
+    };
+    const Case cases[] = {
+        {"close from inside a nested fold", [](EBuffer &b) { return b.FoldClose(7); }},
+        {"open", [](EBuffer &b) { return b.FoldOpen(9); }},
+        {"close all", [](EBuffer &b) { return b.FoldCloseAll(); }},
+        {"open all", [](EBuffer &b) { return b.FoldOpenAll(); }},
+        {"open nested", [](EBuffer &b) { return b.MoveToReal(0, 2, 0) && b.FoldOpenNested(); }},
+        {"toggle", [](EBuffer &b) { return b.FoldToggleOpenClose(); }},
+        {"destroy a closed fold", [](EBuffer &b) { return b.FoldDestroy(9); }},
+        {"destroy all", [](EBuffer &b) { return b.FoldDestroyAll(); }},
+        {"demote below a closed fold", [](EBuffer &b) { return b.FoldDemote(12); }},
+        {"create by pattern", [](EBuffer &b) { return b.FoldCreateByRegexp("^l1"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeFolded(14, {{2, 0}, {5, 1}, {9, 0}, {11, 0}, {12, 0}});
+        ASSERT_EQ(B->FoldClose(11), 1);
+        ASSERT_EQ(B->FoldClose(9), 1);
+        B->Settings.Num[bf::Undo] = 1;
+        ASSERT_EQ(B->MoveToReal(1, 6, 0), 1);
+        auto state = [&] {
+            return FoldsOf(*B) + " | " + RowsText(VisibleRows(*B)) + " | " +
+                   std::to_string(B->VisToReal(B->Cursor.Row));
+        };
+        const std::string before = state();
+        B->StartUndoGroup();
+        ASSERT_EQ(c.Op(*B), 1);
+        const std::string after = state();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(VisibleRows(*B), RowsNotHidden(*B));
+        B->StartUndoGroup();
+        ASSERT_EQ(B->Undo(), 1);
+        EXPECT_EQ(state(), before);
+        B->StartUndoGroup();
+        ASSERT_EQ(B->Redo(), 1);
+        EXPECT_EQ(state(), after);
+    }
+}
+
 // Closing or opening every fold at once gives what closing or opening them one by one gives: the
 // same rows, cursor, port rows and undo records.
 TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
@@ -432,19 +475,21 @@ TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
     }
 }
 
-// Random fold commands keep the visible rows exactly the rows that no closed fold hides, and the
-// cursor on a visible row.
+// Random fold commands, their undo and redo keep the visible rows exactly the rows that no closed
+// fold hides, and the cursor on a visible row.
 TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
     std::mt19937 rng(4);
     for (int round = 0; round < 40; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
         Make(Lines(40));
+        B->Settings.Num[bf::Undo] = 1;
         std::ostringstream log;
         for (int step = 0; step < 60; step++) {
             int row = B->VisToReal(int(rng() % unsigned(B->VCount)));
             ASSERT_EQ(B->MoveToReal(0, row, 0), 1);
-            int op = int(rng() % 11);
+            int op = int(rng() % 13);
             log << op << "@" << row << " ";
+            B->StartUndoGroup();
             switch (op) {
             case 0:
             case 1: B->FoldCreate(row); break;
@@ -457,6 +502,8 @@ TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
             case 8: B->FoldDestroy(row); break;
             case 9: rng() % 2 ? B->FoldCloseAll() : B->FoldOpenAll(); break;
             case 10: B->DeleteLine(row, 1), B->MoveNear(0, B->Cursor.Row, 0); break;
+            case 11: B->Undo(); break;
+            case 12: B->Redo(); break;
             }
             ASSERT_EQ(VisibleRows(*B), RowsNotHidden(*B)) << log.str() << FoldsOf(*B);
             ASSERT_TRUE(B->Cursor.Row >= 0 && B->Cursor.Row < B->VCount) << log.str() << FoldsOf(*B);
