@@ -229,12 +229,14 @@ int OpenFoldsAbove(EBuffer &b, int row) {
     return f == -1 || OpenFold(b, f, nullptr);
 }
 
-// Everything FoldDestroy does but taking the entry out of the table.
-int DestroyFold(EBuffer &b, int f) {
+// Everything FoldDestroy does but taking the entry out of the table. With pending given the rows
+// to show wait there, and the folds above are left alone: the caller destroys them all, from the
+// first, so they are open already.
+int DestroyFold(EBuffer &b, int f, std::vector<RowRun> *pending) {
     if (!b.BeginChange()) return 0;
-    if (!OpenFold(b, f, nullptr)) return 0;
+    if (!OpenFold(b, f, pending)) return 0;
     int row = b.FF[f].Line;
-    if (!OpenFoldsAbove(b, row)) return 0;
+    if (!pending && !OpenFoldsAbove(b, row)) return 0;
     if (Recording(b) &&
         !(b.PushUndoLong(b.FF[f].Level) && b.PushUndoLong(row) && b.PushUndoByte(uk::FoldDestroy)))
         return 0;
@@ -333,7 +335,7 @@ int EBuffer::FoldCreate(int row) {
 
 int EBuffer::FoldDestroy(int row) {
     int f = FoldAtRow(row);
-    if (f == -1 || !DestroyFold(*this, f)) return 0;
+    if (f == -1 || !DestroyFold(*this, f, nullptr)) return 0;
     FF.erase(FF.begin() + f);
     return 1;
 }
@@ -341,14 +343,17 @@ int EBuffer::FoldDestroy(int row) {
 int EBuffer::FoldDestroyAll() {
     if (!BeginChange()) return 0;
     // Each destruction looks only at the folds after it, so the entries destroyed leave the table
-    // together at the end rather than one by one from its front.
+    // together at the end rather than one by one from its front, and the rows of the closed ones
+    // are shown together too.
+    std::vector<RowRun> pending;
     int done = 0, result = 1;
     for (; done < FoldCount(); done++) {
-        if (!DestroyFold(*this, done)) {
+        if (!DestroyFold(*this, done, &pending)) {
             result = 0;
             break;
         }
     }
+    ShowRuns(*this, std::move(pending));
     FF.erase(FF.begin(), FF.begin() + done);
     return result;
 }

@@ -397,8 +397,8 @@ TEST_F(FoldTest, UndoAndRedoOfFoldCommands) {
     }
 }
 
-// Closing or opening every fold at once gives what closing or opening them one by one gives: the
-// same rows, cursor, port rows and undo records.
+// Closing, opening or destroying every fold at once gives what doing it to them one by one gives:
+// the same rows, cursor, port rows and undo records.
 TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
     std::mt19937 rng(9);
     for (int round = 0; round < 200; round++) {
@@ -411,7 +411,7 @@ TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
         for (auto [row, level] : folds)
             if (rng() % 2) closeFirst.push_back(row);
         const int cursorRow = int(rng() % unsigned(n));
-        const bool opening = rng() % 2;
+        const int mode = int(rng() % 3); // close, open or destroy
         const std::vector<std::pair<int, int>> ports = {{int(rng() % unsigned(n)), int(rng() % unsigned(n))},
                                                         {int(rng() % unsigned(n)), int(rng() % unsigned(n))}};
 
@@ -446,13 +446,16 @@ TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
             Outcome o;
             o.Result = 1;
             if (atOnce) {
-                o.Result = opening ? b->FoldOpenAll() : b->FoldCloseAll();
-            } else if (opening) {
+                o.Result = mode == 0 ? b->FoldCloseAll() : mode == 1 ? b->FoldOpenAll() : b->FoldDestroyAll();
+            } else if (mode == 0) {
+                for (int f = b->FoldCount() - 1; f >= 0; f--)
+                    o.Result &= b->FoldClose(b->FF[f].Line);
+            } else if (mode == 1) {
                 for (int f = 0; f < b->FoldCount(); f++)
                     o.Result &= b->FoldOpen(b->FF[f].Line);
             } else {
-                for (int f = b->FoldCount() - 1; f >= 0; f--)
-                    o.Result &= b->FoldClose(b->FF[f].Line);
+                while (b->FoldCount() > 0)
+                    o.Result &= b->FoldDestroy(b->FF[0].Line);
             }
             o.Visible = VisibleRows(*b);
             EXPECT_EQ(o.Visible, RowsNotHidden(*b));
