@@ -151,11 +151,7 @@ void EBuffer::UpdateViews() {
         widest = std::max(widest, port->Cols);
         if (v == View) FollowCursor(*this, *port);
         port->CurRow = std::clamp(port->CurRow, 0, VCount - 1);
-        if (port->TopRow > port->CurRow) {
-            // Only the current view's port scrolls by the drawn content; another one is redrawn.
-            port->TopRow = std::max(port->CurRow, 0);
-            InvalidateRows(VisToReal(port->TopRow), -1);
-        }
+        if (port->TopRow > port->CurRow) port->TopRow = std::max(port->CurRow, 0);
         DrawPortFrame(*this, v, *port, status);
     }
 

@@ -481,4 +481,37 @@ TEST_F(TwoViewTest, NestedFoldsOnTheScreen) {
     EXPECT_EQ(headless::CaretOf(Panes[0]).Y, 5);
 }
 
+TEST_F(TwoViewTest, RedrawAllTakesTheRowsEveryPortShows) {
+    Show({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
+    AddPane();
+    B->FF = {{1, 0, 1, 0}, {4, 0, 1, 0}};
+    ASSERT_EQ(B->FoldClose(1), 1); // rows 2 and 3 hidden
+    Port(0).TopRow = 3;            // real row 5; a port of four rows reaches real row 9
+    Port(0).CurRow = 4;
+    Draw();
+    B->RedrawAll();
+    EXPECT_EQ(B->RedrawFirst, 0);
+    EXPECT_EQ(B->RedrawLast, 9);
+    EXPECT_EQ(B->RedrawToEnd, 0);
+    Draw();
+    Port(0).TopRow = Port(0).CurRow = 7;
+    B->RedrawAll();
+    EXPECT_EQ(B->RedrawFirst, 0);
+    EXPECT_EQ(B->RedrawToEnd, 1);
+}
+
+TEST_F(TwoViewTest, AnotherViewWhoseTopFallsBackToItsCursorIsRedrawn) {
+    Show({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    AddPane();
+    Port(0).TopRow = 8;
+    Port(0).CurRow = 9;
+    Draw();
+    EXPECT_EQ(Rows(0, 2), (std::vector<std::string>{"8", "9"}));
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(B->DeleteLine(7, 1), 1);
+    Draw();
+    EXPECT_EQ(Port(0).TopRow, 6);
+    EXPECT_EQ(Rows(0, 2), (std::vector<std::string>{"6", ""}));
+}
+
 } // namespace
