@@ -242,12 +242,12 @@ class EBuffer : public EModel {
     // name and character under the port's cursor, over width cells already blank in attr.
     void DrawStatusRow(TCell *cells, int width, unsigned char attr, const EView *view,
                        const EEditPort &port) const;
-    // The highlighter state of each character of a line in a new block that the caller frees.
+    // The highlighter state of each character of a line, in a new block for the caller.
     int LineColors(int row, int *len, std::unique_ptr<char[]> &map);
     EEditPort *PortOf(EView *view) const;
     EEditPort *ActivePort() const;
-    // The line count at the last catch-up: lines inserted or deleted since then renumber the
-    // rows whose states the catch-up already computed.
+    // The line count when highlighting was last marked or caught up: lines inserted or deleted
+    // since then renumber the rows whose states the catch-up already computed.
     int HilitLineCount = 0;
     // Keyword colouring, asked by the highlighters for each word: 1 with the colour when the len
     // characters at word are a highlighted word of the buffer or a keyword of its colorizer (letter
