@@ -216,3 +216,8 @@ TKeyCode GxView::PromptKey(const char *prompt) {
     int result = RunComponent(key.get());
     return result == 1 ? key->Key : 0;
 }
+
+// The character table is not there yet, so the pick ends at once as if cancelled.
+int GxView::PickASCII() {
+    return -1;
+}
