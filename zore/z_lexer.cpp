@@ -148,8 +148,13 @@ class Lexer {
 
     // One character of a quoted text at Pos, escapes decoded; false after an error.
     bool ReadEscape(std::string &text) {
-        Pos++; // the backslash
-        if (Pos >= Src.size() || Src[Pos] == '\n') return Fail("a backslash must be followed by a character");
+        std::size_t backslash = Pos++;
+        // Messages point at the backslash that starts the escape.
+        auto fail = [&](const std::string &message) {
+            Pos = backslash;
+            return Fail(message);
+        };
+        if (Pos >= Src.size() || Src[Pos] == '\n') return fail("a backslash must be followed by a character");
         char c = Src[Pos++];
         switch (c) {
         case 'n': text += '\n'; return true;
@@ -162,15 +167,13 @@ class Lexer {
         case 'x': {
             int hi = Pos < Src.size() ? HexValue(Src[Pos]) : -1;
             int lo = Pos + 1 < Src.size() ? HexValue(Src[Pos + 1]) : -1;
-            if (hi < 0 || lo < 0) return Fail("\\x needs two hexadecimal digits");
+            if (hi < 0 || lo < 0) return fail("\\x needs two hexadecimal digits");
             Pos += 2;
-            if (hi == 0 && lo == 0) return Fail("a text cannot hold a NUL character");
+            if (hi == 0 && lo == 0) return fail("a text cannot hold a NUL character");
             text += char(hi * 16 + lo);
             return true;
         }
-        default:
-            Pos--;
-            return Fail("unknown escape \\" + std::string(1, c) + " (write \\\\ for a backslash)");
+        default: return fail("unknown escape \\" + std::string(1, c) + " (write \\\\ for a backslash)");
         }
     }
 
