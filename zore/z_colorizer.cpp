@@ -142,7 +142,7 @@ bool Parser::State(Colorizer &c) {
 
 bool Parser::StateReference(bool mayStay, StateRef &ref) {
     const Token &t = Peek();
-    ref = StateRef{0, "", 0, mayStay, t.Line, t.Column};
+    ref = StateRef{0, "", 0, mayStay, t.At};
     if (t.Kind == TokenKind::Number) {
         ref.Number = Advance().Number;
         return true;
@@ -207,7 +207,7 @@ bool Parser::StateOptions(Colorizer &) {
     StateHasOptions = true;
     StateRef next[3];
     for (StateRef &r : next)
-        r = StateRef{0, "", -1, true, at.Line, at.Column};
+        r = StateRef{0, "", -1, true, at.At};
     int options = 0;
     std::string wordChars;
     const char *const nextWords[3] = {"matched", "notmatched", "nochar"};
@@ -245,13 +245,12 @@ void Parser::ResolveStates(Colorizer &c) {
             for (std::size_t s = 0; s < c.States.size(); s++)
                 if (c.States[s] == r.Name) n = int(s);
             if (n < 0) {
-                Diag.Error(r.Line, r.Column, "no state '" + r.Name + "' in this colorizer");
+                Diag.Error(r.Where, "no state '" + r.Name + "' in this colorizer");
                 n = 0;
             }
         } else if (!(r.MayStay && n == -1) && (n < 0 || n >= int(c.States.size()))) {
-            Diag.Error(r.Line, r.Column,
-                       "no state " + std::to_string(n) + " (the colorizer has " +
-                           std::to_string(c.States.size()) + ")");
+            Diag.Error(r.Where, "no state " + std::to_string(n) + " (the colorizer has " +
+                                 std::to_string(c.States.size()) + ")");
             n = 0;
         }
         resolved[i] = n;

@@ -1,6 +1,7 @@
 #include "zore/z_lexer.h"
 
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -31,31 +32,74 @@ std::string Shown(char c) {
     return std::string("byte 0x") + digits[u >> 4] + digits[u & 15];
 }
 
+// Includes inside includes are followed this deep, which also ends a file that includes itself.
+constexpr int kMaxIncludeDepth = 16;
+
 class Lexer {
   public:
-    Lexer(std::string_view source, Diagnostics &diag) : Src(source), Diag(diag) {}
+    Lexer(std::string_view source, int file, int depth, Diagnostics &diag, const SourceLoader &load)
+        : Src(source), File(file), Depth(depth), Diag(diag), Load(load) {}
 
+    // Appends the tokens of the source, without the closing End.
     bool Run(std::vector<Token> &out) {
         for (;;) {
             SkipBlanksAndComments();
+            if (Pos >= Src.size()) return true;
             Token t;
-            t.Line = Line;
-            t.Column = Column();
-            if (Pos >= Src.size()) {
-                out.push_back(t);
-                return true;
+            t.At = Here();
+            if (Src[Pos] == '%') {
+                if (!Directive(out)) return false;
+                continue;
             }
             if (!Next(t)) return false;
             out.push_back(std::move(t));
         }
     }
 
-  private:
-    int Column() const { return int(Pos - LineStart) + 1; }
+    SourcePlace Here() const { return {File, Line, int(Pos - LineStart) + 1}; }
 
+  private:
     bool Fail(const std::string &text) {
-        Diag.Error(Line, Column(), text);
+        Diag.Error(Here(), text);
         return false;
+    }
+
+    // %include "path": the tokens of that file take the directive's place. The directive fills
+    // its line.
+    bool Directive(std::vector<Token> &out) {
+        SourcePlace at = Here();
+        Pos++;
+        std::size_t start = Pos;
+        while (Pos < Src.size() && IsIdentChar(Src[Pos]))
+            Pos++;
+        if (Src.substr(start, Pos - start) != "include") {
+            Diag.Error(at, "unknown directive (the one directive is %include \"file\")");
+            return false;
+        }
+        while (Pos < Src.size() && (Src[Pos] == ' ' || Src[Pos] == '\t'))
+            Pos++;
+        Token name;
+        name.At = Here();
+        if (Pos >= Src.size() || (Src[Pos] != '"' && Src[Pos] != '\''))
+            return Fail("the file to include expected");
+        if (!ReadString(name, Src[Pos])) return false;
+        while (Pos < Src.size() && (Src[Pos] == ' ' || Src[Pos] == '\t' || Src[Pos] == '\r'))
+            Pos++;
+        if (Pos < Src.size() && Src[Pos] != '\n' && Src[Pos] != '#')
+            return Fail("nothing may follow %include on its line");
+        if (Depth >= kMaxIncludeDepth) {
+            Diag.Error(at, "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+            return false;
+        }
+        std::filesystem::path path(name.Text);
+        if (path.is_relative()) path = std::filesystem::path(Diag.FileName(File)).parent_path() / path;
+        std::string text;
+        if (!Load(path.string(), text)) {
+            Diag.Error(name.At, "cannot read " + path.string());
+            return false;
+        }
+        int file = Diag.AddFile(path.string());
+        return Lexer(text, file, Depth + 1, Diag, Load).Run(out);
     }
 
     void SkipBlanksAndComments() {
@@ -139,7 +183,7 @@ class Lexer {
         if (Pos < Src.size() && IsIdentChar(Src[Pos]))
             return Fail("a number must not run into " + Shown(Src[Pos]));
         if (tooBig) {
-            Diag.Error(t.Line, t.Column, "number out of range (a 32-bit signed number)");
+            Diag.Error(t.At, "number out of range (a 32-bit signed number)");
             return false;
         }
         t.Number = int(negative ? -value : value);
@@ -180,7 +224,7 @@ class Lexer {
     // The text up to the closing character on the same line; a backslash escapes the character
     // after it (fully decoded in strings).
     bool ReadQuoted(Token &t, char close, const char *what, bool fullEscapes) {
-        int line = Line, column = Column();
+        SourcePlace at = Here();
         Pos++; // the opening character
         while (Pos < Src.size() && Src[Pos] != close) {
             char c = Src[Pos];
@@ -203,7 +247,7 @@ class Lexer {
             Pos++;
         }
         if (Pos >= Src.size() || Src[Pos] != close) {
-            Diag.Error(line, column, std::string("unterminated ") + what + " (it must end on the same line)");
+            Diag.Error(at, std::string("unterminated ") + what + " (it must end on the same line)");
             return false;
         }
         Pos++;
@@ -237,7 +281,10 @@ class Lexer {
     }
 
     std::string_view Src;
+    int File;
+    int Depth;
     Diagnostics &Diag;
+    const SourceLoader &Load;
     size_t Pos = 0;
     size_t LineStart = 0;
     int Line = 1;
@@ -259,6 +306,11 @@ std::string DescribeToken(const Token &t) {
     return "token";
 }
 
-bool Tokenize(std::string_view source, Diagnostics &diag, std::vector<Token> &out) {
-    return Lexer(source, diag).Run(out);
+bool Tokenize(std::string_view source, Diagnostics &diag, const SourceLoader &load, std::vector<Token> &out) {
+    Lexer lexer(source, 0, 0, diag, load);
+    if (!lexer.Run(out)) return false;
+    Token end;
+    end.At = lexer.Here();
+    out.push_back(end);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,16 @@ struct Token {
     TokenKind Kind = TokenKind::End;
     std::string Text; // the name, the decoded text, the variable's name or the punctuation
     int Number = 0;
-    int Line = 1;
-    int Column = 1;
+    SourcePlace At;
 };
+
+// Reads the file an include names: true with its text.
+using SourceLoader = std::function<bool(const std::string &path, std::string &text)>;
 
 // What a token is, for messages: "end of file", "'{'", "string \"abc\"" and so on.
 std::string DescribeToken(const Token &t);
 
-// Splits a source into tokens, the last one End. Stops at the first error, reported in diag.
-bool Tokenize(std::string_view source, Diagnostics &diag, std::vector<Token> &out);
+// Splits a source (file 0 of diag) into tokens, the last one End; a line %include "path" puts the
+// tokens of that file (relative to the including one) in its place. Stops at the first error,
+// reported in diag.
+bool Tokenize(std::string_view source, Diagnostics &diag, const SourceLoader &load, std::vector<Token> &out);

@@ -34,23 +34,6 @@ void Usage() {
                stderr);
 }
 
-bool ReadSource(const std::string &path, std::string &text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        std::fprintf(stderr, "zore: %s: not a readable file\n", path.c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zore: %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return bool(in) || in.eof();
-}
-
 // Writes the bytes next to path under a unique name, then renames them over path.
 bool WriteOutput(const std::string &path, const std::vector<unsigned char> &bytes) {
     std::string temp = path + ".XXXXXX";
@@ -120,7 +103,10 @@ int main(int argc, char **argv) {
     const std::string &output = files[1];
 
     std::string text;
-    if (!ReadSource(source, text)) return kExitUsage;
+    if (!ReadSourceFile(source, text)) {
+        std::fprintf(stderr, "zore: %s: cannot read the source\n", source.c_str());
+        return kExitUsage;
+    }
     std::vector<unsigned char> image;
     std::vector<std::string> messages;
     bool ok = CompileConfig(text, source, recordedPath ? *recordedPath : FullPath(source), image, messages);

@@ -105,11 +105,11 @@ bool Parser::SyntaxError(const std::string &text) {
 }
 
 void Parser::ErrorAt(const Token &t, const std::string &text) {
-    Diag.Error(t.Line, t.Column, text);
+    Diag.Error(t.At, text);
 }
 
 void Parser::WarningAt(const Token &t, const std::string &text) {
-    Diag.Warning(t.Line, t.Column, text);
+    Diag.Warning(t.At, text);
 }
 
 bool Parser::Expect(const char *punct) {
@@ -238,7 +238,7 @@ bool Parser::Command() {
             pending = true;
     }
     Out.Number(CF_COMMAND, pending ? 0 : id);
-    if (pending) PendingMacros.push_back({Out.LastNumberAt(), name.Text, name.Line, name.Column});
+    if (pending) PendingMacros.push_back({Out.LastNumberAt(), name.Text, name.At});
     Out.Number(CF_INT, repeat);
     Out.Number(CF_INT, ignoreFailure);
     return true;
@@ -313,7 +313,7 @@ bool Parser::MenuBlock() {
             if (!ExpectName("the name of the menu it opens", menu)) return false;
             WriteText(kind, text, t);
             WriteText(CF_STRING, menu, menuAt);
-            MenusNamed.push_back({0, menu, menuAt.Line, menuAt.Column});
+            MenusNamed.push_back({0, menu, menuAt.At});
         } else {
             return SyntaxError("item, separator, submenu, cascade or '}' expected");
         }
@@ -488,8 +488,7 @@ bool Parser::SetValue(SettingScope scope, const Token &nameAt, const SettingName
             ErrorAt(v, "unknown indenter '" + text + "' (" + IndenterNames() + ", or a number)");
         if (scope == SettingScope::Colorizer && !IsHighlighterName(text))
             ErrorAt(v, "unknown highlighter '" + text + "' (" + HighlighterNames() + ")");
-        if (scope == SettingScope::EventMap && !text.empty())
-            MenusNamed.push_back({0, text, v.Line, v.Column});
+        if (scope == SettingScope::EventMap && !text.empty()) MenusNamed.push_back({0, text, v.At});
     }
     Out.Number(CF_SETTING, id);
     if (isNumber)
@@ -609,13 +608,13 @@ void Parser::Finish() {
     for (const Pending &p : PendingMacros) {
         auto macro = NamedMacros.find(p.Name);
         if (macro == NamedMacros.end())
-            Diag.Error(p.Line, p.Column, "unknown command or macro '" + p.Name + "'");
+            Diag.Error(p.Where, "unknown command or macro '" + p.Name + "'");
         else
             Out.PatchNumber(p.At, kCommandMacroBit | macro->second);
     }
     for (const Pending &m : MenusNamed)
         if (!MenusDefined.count(m.Name))
-            Diag.Warning(m.Line, m.Column, "no menu '" + m.Name + "' is defined in this configuration");
+            Diag.Warning(m.Where, "no menu '" + m.Name + "' is defined in this configuration");
     if (Modes.empty())
         ErrorAt(Peek(), "no mode is defined: the editor needs at least one (mode PLAIN { ... })");
 }

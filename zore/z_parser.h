@@ -28,8 +28,7 @@ class Parser {
     struct Pending {
         std::size_t At;
         std::string Name;
-        int Line;
-        int Column;
+        SourcePlace Where;
     };
     // A state reference of a transition or an options statement, checked when its block ends.
     struct StateRef {
@@ -37,8 +36,7 @@ class Parser {
         std::string Name; // empty for a number
         int Number;
         bool MayStay; // -1 ("stay") is allowed
-        int Line;
-        int Column;
+        SourcePlace Where;
     };
     // A transition whose colour is that of the state it leads to, known when its block ends.
     struct DefaultColor {

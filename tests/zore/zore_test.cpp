@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,64 @@ TEST(Zore, GoesOnAfterAnErrorThatIsNotOfSyntax) {
     EXPECT_EQ(r.Messages[0].substr(0, 32), "test.zore:5:14: error: unknown m");
     EXPECT_EQ(r.Messages[1], "test.zore:2:14: error: unknown command or macro 'Nothing'");
     EXPECT_EQ(r.Messages[2], "test.zore:3:14: error: unknown command or macro 'Neither'");
+}
+
+// Sources in a directory of their own, removed at the end.
+class ZoreInclude : public ::testing::Test {
+  protected:
+    ZoreInclude() {
+        Dir = std::filesystem::temp_directory_path() /
+              ("wib_zore_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(Dir / "parts");
+    }
+    ~ZoreInclude() override { std::filesystem::remove_all(Dir); }
+
+    void Write(const std::string &name, const std::string &text) { std::ofstream(Dir / name) << text; }
+
+    Result CompileMain(const std::string &text) {
+        Result r;
+        r.Ok = CompileConfig(text, (Dir / "main.zore").string(), "src.zore", r.Image, r.Messages);
+        return r;
+    }
+
+    std::filesystem::path Dir;
+};
+
+TEST_F(ZoreInclude, TakesTheTokensOfTheFileInItsPlace) {
+    Write("parts/modes.zore",
+          "mode PLAIN { set TabSize 3 }\n%include \"more.zore\"  # relative to this file\n");
+    Write("parts/more.zore", "mode TEXT : PLAIN {}\n");
+    Result included = CompileMain("menu M { separator }\n%include \"parts/modes.zore\"\nmode LAST {}\n");
+    Result inline_ =
+        Compile("menu M { separator }\nmode PLAIN { set TabSize 3 }\nmode TEXT : PLAIN {}\nmode LAST {}\n");
+    ASSERT_TRUE(included.Ok) << Joined(included.Messages);
+    EXPECT_EQ(included.Image, inline_.Image);
+}
+
+TEST_F(ZoreInclude, MessagesNameTheIncludedFile) {
+    Write("parts/bad.zore", "mode PLAIN {\n  set Tabsize 3 }\n");
+    std::string part = (Dir / "parts/bad.zore").string();
+    std::string main = (Dir / "main.zore").string();
+    struct Case {
+        std::string Source, Message;
+    };
+    const Case cases[] = {
+        {"%include \"parts/bad.zore\"\n", part + ":2:7: error: unknown mode setting 'Tabsize'"},
+        {"mode M {}\n%include \"parts/none.zore\"\n",
+         main + ":2:10: error: cannot read " + (Dir / "parts/none.zore").string()},
+        {"mode M {}\n%include \"main.zore\"\n", main + ":2:1: error: includes nested more than 16 deep"},
+        {"mode M {}\n%inclde \"x\"\n",
+         main + ":2:1: error: unknown directive (the one directive is %include \"file\")"},
+        {"%include \"parts/bad.zore\" mode M {}\n",
+         main + ":1:27: error: nothing may follow %include on its line"},
+    };
+    for (const Case &c : cases) {
+        Write("main.zore", c.Source);
+        Result r = CompileMain(c.Source);
+        EXPECT_FALSE(r.Ok) << c.Source;
+        ASSERT_FALSE(r.Messages.empty()) << c.Source;
+        EXPECT_EQ(r.Messages[0].substr(0, c.Message.size()), c.Message) << c.Source;
+    }
 }
 
 } // namespace
