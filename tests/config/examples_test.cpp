@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/c_commands.h"
 #include "config/c_modefind.h"
 #include "config_fixture.h"
 #include "editor/e_regex.h"
@@ -118,6 +119,34 @@ TEST_F(ExampleConfig, ErrorExpressionFindsFileLineAndMessage) {
         EXPECT_EQ(std::string(line + m.Open[e.LineGroup], line + m.Close[e.LineGroup]), "12");
         EXPECT_EQ(line[m.Close[e.MsgGroup] - 1], line[std::strlen(line) - 1]);
     }
+}
+
+// The complete example of docs/configuration.md: the indented lines after its heading.
+using ConfigDocs = ConfigTest;
+
+TEST_F(ConfigDocs, CompleteExampleCompilesAndLoads) {
+    std::string doc;
+    ASSERT_TRUE(ReadSourceFile(WIB_SOURCE_DIR "/docs/configuration.md", doc));
+    std::size_t at = doc.find("## A complete example\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string source;
+    std::size_t line = doc.find('\n', at) + 1;
+    while (line < doc.size()) {
+        std::size_t end = doc.find('\n', line);
+        std::string text = doc.substr(line, end - line);
+        if (text.rfind("    ", 0) == 0)
+            source += text.substr(4) + "\n";
+        else if (!text.empty() && !source.empty())
+            break;
+        else
+            source += "\n";
+        line = end + 1;
+    }
+    ConfigResult r = Read(Compile(source));
+    ASSERT_EQ(r.Status, ConfigStatus::Ok) << "offset " << r.Offset;
+    EXPECT_EQ(FindModeForFile("x.cpp")->Name, "C");
+    EXPECT_EQ(FindModeForFile("notes.txt")->Name, "PLAIN");
+    EXPECT_NE(CommandId("SaveAndClose"), 0);
 }
 
 } // namespace
