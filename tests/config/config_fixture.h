@@ -11,15 +11,58 @@
 #include "config/c_bind.h"
 #include "config/c_color.h"
 #include "config/c_config.h"
+#include "config/c_globals.h"
 #include "config/c_macro.h"
 #include "config/c_mode.h"
 #include "config/g_menu.h"
 #include "highlight/c_hilit.h"
+#include "views/gui.h"
 #include "views/o_messages.h"
 #include "zore/z_compiler.h"
 
+// The global settings a configuration may change, put back when the snapshot goes.
+class GlobalSettingsSnapshot {
+  public:
+    GlobalSettingsSnapshot()
+        : Texts{DefaultModeName, PrintDevice, CompileCommand, WindowFont, HelpCommand},
+          Ignore(std::move(CompletionIgnore)) {
+        for (int *n : Numbers())
+            Values.push_back(*n);
+    }
+    ~GlobalSettingsSnapshot() {
+        std::vector<int *> numbers = Numbers();
+        for (std::size_t i = 0; i < numbers.size(); i++)
+            *numbers[i] = Values[i];
+        DefaultModeName = Texts[0];
+        PrintDevice = Texts[1];
+        CompileCommand = Texts[2];
+        WindowFont = Texts[3];
+        HelpCommand = Texts[4];
+        CompletionIgnore = std::move(Ignore);
+    }
+
+  private:
+    static std::vector<int *> Numbers() {
+        std::vector<int *> n = {
+            &InitialWidth,     &InitialHeight,   &CursorInsertStart,     &CursorInsertEnd,
+            &CursorOverStart,  &CursorOverEnd,   &SysClipboard,          &FilePromptSelect,
+            &CloseToDirectory, &HistoryEnabled,  &DesktopLoad,           &DesktopAutoSave,
+            &KeepMessages,     &ScrollBorderX,   &ScrollBorderY,         &ScrollJumpX,
+            &ScrollJumpY,      &UseDialogs,      &AltFunctionKeysToView, &AsciiDrawChars,
+            &ScrollPastEnd,    &DesktopLocation, &ShowVScroll,           &ShowHScroll,
+            &ShowMenuBar,      &ToolBarMode,     &RexxIndentParams[0],   &RexxIndentParams[1]};
+        for (int &p : CIndentParams)
+            n.push_back(&p);
+        return n;
+    }
+    std::vector<int> Values;
+    std::string Texts[5];
+    RegexPtr Ignore;
+};
+
 // Gives each test empty configuration tables (macros, menus, event maps, modes, colorizers, error
-// expressions) and the default interface colours, and puts the program's own back afterwards. What the test's
+// expressions), the default interface colours and its own global settings, and puts the
+// program's own back afterwards. What the test's
 // reads build is owned by Objects and freed at the end.
 class ConfigTest : public ::testing::Test {
   protected:
@@ -98,6 +141,7 @@ class ConfigTest : public ::testing::Test {
         ErrorRegexpCount = SavedErrorRegexpCount;
     }
 
+    GlobalSettingsSnapshot SavedSettings;
     std::deque<Macro> SavedMacros;
     std::vector<MenuEntry> SavedMenus;
     EEventMap *SavedEventMaps = nullptr;

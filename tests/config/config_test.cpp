@@ -51,14 +51,7 @@ mode BASE { set Colorizer BASE set TabSize 4 set FileNames /\.b$/ }
 mode CHILD : BASE { set WordChars "a-z" }
 )";
 
-class ConfigReader : public ConfigTest {
-  protected:
-    ConfigReader() : SavedScrollJumpY(ScrollJumpY) {}
-    ~ConfigReader() override { ScrollJumpY = SavedScrollJumpY; }
-
-  private:
-    int SavedScrollJumpY;
-};
+using ConfigReader = ConfigTest;
 
 TEST_F(ConfigReader, EveryKindOfRecord) {
     ConfigResult r = Read(Compile(kEveryKind, "/home/u/every.zore"));
