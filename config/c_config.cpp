@@ -650,7 +650,7 @@ ConfigResult ReadConfigImage(const unsigned char *data, std::size_t size, bool c
     return result;
 }
 
-int LoadConfigFile(int, char **, const char *file) {
+int LoadConfigFile(const char *file) {
     // Only a regular file is read, so a FIFO or a device never holds the start-up.
     std::error_code ec;
     if (!file || !std::filesystem::is_regular_file(file, ec)) return -1;

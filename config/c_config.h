@@ -13,11 +13,10 @@ class EMode;
 // image names none (the built-in one).
 extern std::string ConfigSourcePath;
 
-// Reads the compiled configuration file (argc and argv are the command line's, unused here). 0
-// after a good read; -1 when the file cannot be opened or read in full. A file that was read but
-// is wrong ends the program through FatalError: a wrong signature or version with exit code 0,
-// a malformed image with 1.
-int LoadConfigFile(int argc, char **argv, const char *file);
+// Reads the compiled configuration file: 0 after a good read; -1 when the file cannot be opened
+// or read in full. A file that was read but is wrong ends the program through FatalError: a wrong
+// signature or version with exit code 0, a malformed image with 1.
+int LoadConfigFile(const char *file);
 // Reads the built-in image: 0; a failure ends the program with exit code 1.
 int LoadBuiltinConfig();
 

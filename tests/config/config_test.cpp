@@ -550,17 +550,15 @@ class ConfigFile : public ConfigTest {
 
 TEST_F(ConfigFile, ReadsAGoodFile) {
     std::string path = Write(Compile("mode TEXT { set TabSize 2 }", "/src/wib.zore"));
-    char arg0[] = "wib";
-    char *argv[] = {arg0, nullptr};
-    EXPECT_EQ(LoadConfigFile(1, argv, path.c_str()), 0);
+    EXPECT_EQ(LoadConfigFile(path.c_str()), 0);
     ASSERT_TRUE(LookupMode("TEXT"));
     EXPECT_EQ(LookupMode("TEXT")->Flags.Num[bf::TabSize], 2);
     EXPECT_EQ(ConfigSourcePath, "/src/wib.zore");
 }
 
 TEST_F(ConfigFile, CannotBeReadIsMinusOne) {
-    EXPECT_EQ(LoadConfigFile(0, nullptr, (Dir / "missing.cnf").c_str()), -1);
-    EXPECT_EQ(LoadConfigFile(0, nullptr, Dir.c_str()), -1) << "a directory";
+    EXPECT_EQ(LoadConfigFile((Dir / "missing.cnf").c_str()), -1);
+    EXPECT_EQ(LoadConfigFile(Dir.c_str()), -1) << "a directory";
 }
 
 TEST_F(ConfigFile, WrongFilesEndTheProgram) {
@@ -569,13 +567,13 @@ TEST_F(ConfigFile, WrongFilesEndTheProgram) {
     badSignature[3] = 0;
     badVersion[4] = 1;
     std::string path = Write(badSignature);
-    EXPECT_EXIT(LoadConfigFile(0, nullptr, path.c_str()), testing::ExitedWithCode(0),
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0),
                 "^Bad \\.CNF signature$");
     path = Write(badVersion);
-    EXPECT_EXIT(LoadConfigFile(0, nullptr, path.c_str()), testing::ExitedWithCode(0),
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0),
                 "^Bad \\.CNF version\\.$");
     path = Write(ImageWith(InMacro([](ImageBytes &b) { b.Command(0); })));
-    EXPECT_EXIT(LoadConfigFile(0, nullptr, path.c_str()), testing::ExitedWithCode(1),
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(1),
                 "^Bad Command Id: 0\nError .*/wib\\.cnf offset 46\n$");
 }
 
