@@ -129,6 +129,7 @@ class ImageReader {
     bool ExpectInt(int &out);
     bool ExpectMarker(int kind);
     bool Parent(std::string &parent);
+    bool SettingValue(bool &isText, std::string &text, int &number);
 
     bool CommandBlock(const char *name, int &index);
     bool Menu(const Record &r);
@@ -207,6 +208,15 @@ bool ImageReader::Parent(std::string &parent) {
     if (!Expect(CF_PARENT, r)) return false;
     parent.clear();
     return r.Length == 0 || Text(r, parent);
+}
+
+// The value after a setting record: a text or a number.
+bool ImageReader::SettingValue(bool &isText, std::string &text, int &number) {
+    Record v;
+    if (!Next(v)) return false;
+    isText = v.Kind == CF_STRING;
+    if (isText) return Text(v, text);
+    return v.Kind == CF_INT ? Number(v, number) : Fail();
 }
 
 bool ImageReader::Read() {
@@ -355,15 +365,10 @@ bool ImageReader::Global(const Record &head) {
         case CF_SETTING: {
             int id, number;
             std::string text;
-            Record v;
-            if (!Number(r, id) || !Next(v)) return false;
-            if (v.Kind == CF_STRING) {
-                if (!Text(v, text) || SetGlobalString(id, text.c_str()) != 0) return Fail();
-            } else if (v.Kind == CF_INT) {
-                if (!Number(v, number) || SetGlobalNumber(id, number) != 0) return Fail();
-            } else {
+            bool isText;
+            if (!Number(r, id) || !SettingValue(isText, text, number)) return false;
+            if ((isText ? SetGlobalString(id, text.c_str()) : SetGlobalNumber(id, number)) != 0)
                 return Fail();
-            }
             break;
         }
         case CF_ERROR_EXPR: {
@@ -400,16 +405,13 @@ bool ImageReader::Mode(const Record &head) {
         if (r.Kind == CF_END) return Marker(r);
         int id, number;
         std::string text;
-        Record v;
-        if (r.Kind != CF_SETTING || !Number(r, id) || !Next(v)) return Fail();
-        if (v.Kind == CF_STRING) {
-            if (!Text(v, text)) return false;
-            if (!text.empty() && SetModeString(mode, id, text.c_str()) != 0) return Fail();
-        } else if (v.Kind == CF_INT) {
-            if (!Number(v, number) || SetModeNumber(mode, id, number) != 0) return Fail();
-        } else {
+        bool isText;
+        if (r.Kind != CF_SETTING) return Fail();
+        if (!Number(r, id) || !SettingValue(isText, text, number)) return false;
+        // An empty text leaves the setting as it is.
+        if (isText && text.empty()) continue;
+        if ((isText ? SetModeString(mode, id, text.c_str()) : SetModeNumber(mode, id, number)) != 0)
             return Fail();
-        }
     }
 }
 

@@ -30,11 +30,8 @@ bool Parser::ColorSlot(int &slot) {
 }
 
 bool Parser::ColorizerBlock() {
-    Advance();
-    const Token &at = Peek();
     std::string name;
-    if (!ExpectName("the colorizer's name", name)) return false;
-    WriteText(CF_COLORIZER, name, at);
+    if (!BlockHead(CF_COLORIZER, "the colorizer's name", name)) return false;
     if (!Parent("colorizer", Colorizers, name) || !Expect("{")) return false;
     Colorizer &c = ColorizerStates[name];
     StateRefs.clear();
@@ -250,7 +247,7 @@ void Parser::ResolveStates(Colorizer &c) {
             }
         } else if (!(r.MayStay && n == -1) && (n < 0 || n >= int(c.States.size()))) {
             Diag.Error(r.Where, "no state " + std::to_string(n) + " (the colorizer has " +
-                                 std::to_string(c.States.size()) + ")");
+                                    std::to_string(c.States.size()) + ")");
             n = 0;
         }
         resolved[i] = n;

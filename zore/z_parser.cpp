@@ -169,16 +169,22 @@ bool Parser::TopLevel() {
     return SyntaxError("a block expected (macro, menu, global, mode, eventmap or colorizer)");
 }
 
-bool Parser::MacroBlock() {
+bool Parser::BlockHead(int kind, const char *what, std::string &name) {
     Advance();
     const Token &at = Peek();
+    if (!ExpectName(what, name)) return false;
+    WriteText(kind, name, at);
+    return true;
+}
+
+bool Parser::MacroBlock() {
+    const Token &at = Peek(1);
     std::string name;
-    if (!ExpectName("the macro's name", name)) return false;
+    if (!BlockHead(CF_MACRO, "the macro's name", name)) return false;
     if (CommandByName(name) >= 0)
         ErrorAt(at, "'" + name + "' is a command; a macro of that name could never be run");
     else if (NamedMacros.count(name))
         ErrorAt(at, "macro '" + name + "' is already defined");
-    WriteText(CF_MACRO, name, at);
     return CommandBlock(NamedMacros.count(name) ? nullptr : &name);
 }
 
@@ -284,11 +290,8 @@ bool Parser::Value(bool joined) {
 }
 
 bool Parser::MenuBlock() {
-    Advance();
-    const Token &at = Peek();
     std::string name;
-    if (!ExpectName("the menu's name", name)) return false;
-    WriteText(CF_MENU, name, at);
+    if (!BlockHead(CF_MENU, "the menu's name", name)) return false;
     MenusDefined.insert(name);
     if (!Expect("{")) return false;
     while (!AtPunct("}")) {
@@ -537,11 +540,8 @@ bool Parser::Parent(const char *what, Family &family, const std::string &name) {
 }
 
 bool Parser::ModeBlock() {
-    Advance();
-    const Token &at = Peek();
     std::string name;
-    if (!ExpectName("the mode's name", name)) return false;
-    WriteText(CF_MODE, name, at);
+    if (!BlockHead(CF_MODE, "the mode's name", name)) return false;
     bool isNew = !Modes.count(name);
     if (!Parent("mode", Modes, name)) return false;
     // A new mode takes the event map of its name, made when there is none, as the editor does.
@@ -560,11 +560,8 @@ bool Parser::ModeBlock() {
 }
 
 bool Parser::EventMapBlock() {
-    Advance();
-    const Token &at = Peek();
     std::string name;
-    if (!ExpectName("the event map's name", name)) return false;
-    WriteText(CF_EVENT_MAP, name, at);
+    if (!BlockHead(CF_EVENT_MAP, "the event map's name", name)) return false;
     if (!Parent("event map", EventMaps, name) || !Expect("{")) return false;
     while (!AtPunct("}")) {
         if (AtWord("key")) {

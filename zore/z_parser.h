@@ -67,6 +67,8 @@ class Parser {
 
     // Blocks.
     bool TopLevel();
+    // The name after a block's word, written as the block's first record.
+    bool BlockHead(int kind, const char *what, std::string &name);
     bool MacroBlock();
     bool MenuBlock();
     bool GlobalBlock();
