@@ -49,6 +49,9 @@ EColorize *ConfigObjects::NewColorizer(const std::string &name, const char *pare
 
 namespace {
 
+// Far more than any configuration needs: the built-in one is about 18 KB.
+constexpr std::uintmax_t kMaxConfigFileSize = 64u << 20;
+
 // The longest interface colour name a global section may build ("PLAIN.Keyword").
 constexpr std::size_t kMaxColorName = 31;
 
@@ -653,9 +656,12 @@ ConfigResult ReadConfigImage(const unsigned char *data, std::size_t size, bool c
 }
 
 int LoadConfigFile(const char *file) {
-    // Only a regular file is read, so a FIFO or a device never holds the start-up.
+    // Only a regular file is read, so a FIFO or a device never holds the start-up, and only one
+    // of a size a configuration can have, so a wrong name never takes all memory.
     std::error_code ec;
     if (!file || !std::filesystem::is_regular_file(file, ec)) return -1;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxConfigFileSize) return -1;
     std::ifstream in(file, std::ios::binary);
     if (!in) return -1;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -559,6 +559,9 @@ TEST_F(ConfigFile, ReadsAGoodFile) {
 TEST_F(ConfigFile, CannotBeReadIsMinusOne) {
     EXPECT_EQ(LoadConfigFile((Dir / "missing.cnf").c_str()), -1);
     EXPECT_EQ(LoadConfigFile(Dir.c_str()), -1) << "a directory";
+    std::string huge = Write({});
+    std::filesystem::resize_file(huge, std::uintmax_t(65) << 20); // sparse: no disk is used
+    EXPECT_EQ(LoadConfigFile(huge.c_str()), -1) << "larger than any configuration";
 }
 
 TEST_F(ConfigFile, WrongFilesEndTheProgram) {
