@@ -42,6 +42,8 @@ class Lexer {
 
     // Appends the tokens of the source, without the closing End.
     bool Run(std::vector<Token> &out) {
+        // A byte-order mark that some editors put before UTF-8 text is no part of the source.
+        if (Src.substr(0, 3) == "\xEF\xBB\xBF") LineStart = Pos = 3;
         for (;;) {
             SkipBlanksAndComments();
             if (Pos >= Src.size()) return true;

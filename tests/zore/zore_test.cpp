@@ -96,6 +96,16 @@ mode M { set Colorizer C }
     EXPECT_EQ(r.Image, expected.Bytes());
 }
 
+TEST(Zore, ReadsUtf8WithAByteOrderMarkAndCrLfLines) {
+    Result r = Compile("\xEF\xBB\xBFmode PLAIN {\r\n  set TabSize 3 # three\r\n}\r\n");
+    Result plain = Compile("mode PLAIN { set TabSize 3 }");
+    ASSERT_TRUE(r.Ok) << Joined(r.Messages);
+    EXPECT_EQ(r.Image, plain.Image);
+    r = Compile("\xEF\xBB\xBFmode PLAIN { set Tabs 3 }");
+    ASSERT_FALSE(r.Messages.empty());
+    EXPECT_EQ(r.Messages[0].substr(0, 16), "test.zore:1:18: ") << "columns count from after the mark";
+}
+
 TEST(Zore, WarnsOfAMenuThatIsNeverDefined) {
     Result r = Compile("menu M { submenu \"&X\" Nowhere }\nmode M {}\n");
     EXPECT_TRUE(r.Ok);
