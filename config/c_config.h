@@ -51,7 +51,8 @@ enum class ConfigStatus {
 
 struct ConfigResult {
     ConfigStatus Status = ConfigStatus::Ok;
-    long Offset = 0;         // Malformed: the read position at the failure, from the image's first byte
+    long Offset = 0; // Malformed: where the read failed (the read position, or the start of the record found
+                     // wrong), from the first byte
     std::string Diagnostics; // the lines ("Bad Command Id: ...") that go to the standard error stream
 };
 
