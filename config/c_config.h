@@ -49,10 +49,11 @@ enum class ConfigStatus {
     Malformed,    // "Error %s offset %d\n"
 };
 
+// With Malformed, Offset is where the read failed, from the image's first byte: the read position,
+// or the start of the record found wrong.
 struct ConfigResult {
     ConfigStatus Status = ConfigStatus::Ok;
-    long Offset = 0; // Malformed: where the read failed (the read position, or the start of the record found
-                     // wrong), from the first byte
+    long Offset = 0;
     std::string Diagnostics; // the lines ("Bad Command Id: ...") that go to the standard error stream
 };
 
