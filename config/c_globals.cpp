@@ -3,3 +3,4 @@
 int SysClipboard = 0;
 int FilePromptSelect = 0;
 int UseDialogs = 1;
+int AsciiDrawChars = 0;
