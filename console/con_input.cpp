@@ -89,6 +89,7 @@ bool ConsoleInit() {
     TtyQuerySize(w, h);
     ScreenResize(w, h);
     ScreenUseCursorStyles(TtyFlavour() == TermFlavour::Xterm);
+    ScreenHideCaret(); // until the view with the focus shows it
     In.MousePresent = 1;
     ConsoleSetModes();
     return true;
