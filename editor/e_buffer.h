@@ -13,15 +13,13 @@
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
 #include "editor/e_undo.h"
+#include "highlight/c_hilit.h"
+#include "highlight/h_syntax.h"
 
 class EBuffer;
 class EEditPort;
 class EMode;
 struct TCell;
-
-// A highlighter: colours one line (into cells when given) and carries the state across lines.
-using SyntaxProc = int (*)(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
-                           unsigned short &State, unsigned char *StateMap, int &EndCol);
 
 // The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
 // leaves out the rows under closed folds, its folds, undo records, bookmarks and routine rows. The
@@ -185,20 +183,41 @@ class EBuffer : public EModel {
     int PushUndoByte(int kind);
     int PushBlockUndo();
     void StartUndoGroup();
+    // Before every command sequence: clears the found-text mark and the view's message, and makes
+    // the next record open a group.
+    int BeginCommandGroup();
+    // Points data at the len bytes ending at offset end of a group (-1: the last group, its end).
+    int UndoDataAt(int group, int end, const char **data, int len);
+    // Replays group UndoPtr - 1 (undoing) or the last group (redoing) backwards.
+    int ReplayUndoGroup(int undoing);
+    void DropLastUndoGroup();
     void FreeUndo();
+    // To be called whenever the Undo setting may have changed: with it off the history goes, since
+    // changes made meanwhile are not recorded and the old groups would no longer fit the text.
+    void UndoSettingChanged();
+    int Undo();
+    int Redo();
 
     // Folds.
     int FoldAtRow(int row) const;
     int FoldAboveRow(int row) const;
     int RevealRow(int row);
-    int FoldOpen(int row);
+    int FoldCreate(int row);
     int FoldDestroy(int row);
+    int FoldPromote(int row);
+    int FoldDemote(int row);
+    int FoldOpen(int row);
+    int FoldClose(int row);
 
     // Redrawing.
     void InvalidateRows(int first, int last);
     void MarkHilitDirty(int row);
     EEditPort *PortOf(EView *view) const;
     EEditPort *ActivePort() const;
+    // Keyword colouring, asked by the highlighters for each word: 1 with the colour when the len
+    // characters at word are a highlighted word of the buffer or a keyword of its colorizer (letter
+    // case ignored with ignoreCase), else 0 and colour unchanged.
+    int WordColor(int len, const char *word, unsigned char *colour, int ignoreCase) const;
 
     // Block.
     int CheckBlock();
@@ -210,10 +229,119 @@ class EBuffer : public EModel {
     int BlockUnmark();
     int BlockExtendBegin();
     int BlockExtendEnd();
+    // Marking commands: the first starts marking (the block follows the cursor), the second ends it.
+    int BlockMarkStream();
+    int BlockMarkLine();
+    int BlockMarkColumn();
+    int BlockSelectWord();
+    int BlockSelectLine();
+    int BlockSelectPara();
 
-    // Cursor commands.
+    // Cursor commands. Each returns 1 when it moved (or scrolled) and 0 when it failed.
+    // Word moves: toStart 1 lands on the first character of a word, 0 just after one.
+    int SkipWordLeft(int toStart);
+    int SkipWordRight(int toStart);
+    // Move the cursor and the current view's top together by n columns or rows.
+    int ShiftRight(int n);
+    int ShiftLeft(int n);
+    int ShiftUp(int n);
+    int ShiftDown(int n);
+    int MoveDown();
+    int MoveUp();
+    int MoveLeft();
+    int MoveRight();
+    int MovePrev();
+    int MoveNext();
+    int MoveWordLeft();
+    int MoveWordRight();
+    int MoveWordEndLeft();
+    int MoveWordEndRight();
+    int MoveWordPrev();
+    int MoveWordNext();
+    int MoveWordEndPrev();
+    int MoveWordEndNext();
+    int MoveWordOrCapLeft();
+    int MoveWordOrCapRight();
+    int MoveWordOrCapEndLeft();
+    int MoveWordOrCapEndRight();
+    int MoveWordOrCapPrev();
+    int MoveWordOrCapNext();
+    int MoveWordOrCapEndPrev();
+    int MoveWordOrCapEndNext();
+    int MoveLineStart();
+    int MoveLineEnd();
+    int MovePageStart();
+    int MovePageEnd();
+    int MovePageUp();
+    int MovePageDown();
+    int MovePageLeft();
+    int MovePageRight();
+    int MoveFileStart();
+    int MoveFileEnd();
+    int MoveBlockStart();
+    int MoveBlockEnd();
+    int MoveFirstNonWhite();
+    int MoveLastNonWhite();
+    int MovePrevEqualIndent();
+    int MoveNextEqualIndent();
+    int MovePrevTab();
+    int MoveNextTab();
     int MoveTabStart();
     int MoveTabEnd();
+    int MoveLineTop();
+    int MoveLineCenter();
+    int MoveLineBottom();
+    int MoveBeginOrNonWhite();
+    int MoveBeginLinePageFile();
+    int MoveEndLinePageFile();
+    int MoveSavedPosCol();
+    int MoveSavedPosRow();
+    int MoveSavedPos();
+    int SavePos();
+    int MovePrevPos();
+
+    // Typing. Each returns 1 when done and 0 when it failed.
+    // Inserts count characters at the cursor in insert or overwrite mode, then wraps the line.
+    int PutString(const char *text, int count);
+    int PutChar(char ch);
+    // A typed character: block replacement and abbreviation expansion come first.
+    int TypeCharacter(char ch);
+    // The word-wrap pass; wholeParagraph 1 re-flows the paragraph, 0 follows typing or deleting.
+    int WrapLines(int wholeParagraph);
+    // Inserts blanks up to the next multiple of n (TabSize when n is 0 or less).
+    int InsertSpacesToTab(int n);
+    int BackSpace();
+    int Delete();
+    int InsertSpace();
+    int InsertTab();
+    int WrapPara();
+    int InsPrevLineChar();
+    int InsPrevLineToEol();
+
+    // Line editing. Rows are real rows.
+    int CurLineWidth() const;
+    // The width of the leading blanks; with ExpandTabs 0 a tab ends it. 0 outside the buffer.
+    int LineIndentWidth(int row) const;
+    // Rewrites the indentation to width columns; the change in width, 0 for none or a failure.
+    int SetLineIndent(int row, int width);
+    // The edit of SetLineIndent, 1 or 0 for a failure. A cursor column of the row (when given)
+    // inside the old indentation goes to width; one right of it stays on its character.
+    int ReplaceIndent(int row, int width, int *col);
+    int IsBlankLine(int row) const;
+    int TrimLineEnd(int row);
+    int KillChar();
+    int LineJoin();
+
+    // Block operations.
+    int BlockKill();
+
+    // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
+    // keyword colouring draws; AddHilitWord refuses any other.
+    int FindHilitWord(std::string_view word) const;
+    int AddHilitWord(std::string_view word);
+    int RemoveHilitWord(std::string_view word);
+    // The HilitWord command: toggles the word under the cursor (its first 31 characters).
+    int HilitWord();
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }
