@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "console/con_input.h"
+#include "views/g_event.h"
 #include "console/con_screen.h"
 #include "console/pty_terminal.h"
 #include "editor/e_check.h"
@@ -115,6 +116,52 @@ TEST(ConsoleExit, EveryWayOutPutsTheTerminalBack) {
             }
         }
     }
+}
+
+// SIGTSTP puts the terminal back before the program stops; SIGCONT brings the editor's modes back
+// and has the whole screen drawn again.
+TEST(ConsoleExit, SuspendAndResume) {
+    PtyTerminal term;
+    termios before{};
+    ASSERT_EQ(tcgetattr(term.Slave(), &before), 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0); // a group that its parent's session keeps from being orphaned, so it can stop
+        setenv("TERM", "xterm", 1);
+        ConsoleUseTerminal(term.Slave());
+        static int argc = 1;
+        static char arg0[] = "wib";
+        static char *argv[] = {arg0, nullptr};
+        new GUI(argc, argv, -1, -1);
+        if (!gui) _exit(90);
+        TCell cell{U'W', 0x1F};
+        ScreenWriteBox(3, 3, 1, 1, &cell);
+        ScreenFlush();
+        raise(SIGTSTP);
+        GEvent event;
+        ConsoleGetEvent(kMaskMainLoop, &event, 0, 1); // takes notice of the resume
+        ScreenFlush();
+        delete gui;
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << Describe(status);
+    term.Sync();
+    std::string stopped = term.TakeRaw();
+    EXPECT_GT(stopped.rfind("\x1b[?1049l"), stopped.rfind("\x1b[?1049h")) << "the normal screen while stopped";
+    termios meanwhile{};
+    ASSERT_EQ(tcgetattr(term.Slave(), &meanwhile), 0);
+    EXPECT_EQ(meanwhile.c_lflag, before.c_lflag) << "the terminal's own modes while stopped";
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(Describe(status), "exit 0");
+    term.Sync();
+    std::string resumed = term.TakeRaw();
+    std::size_t back = resumed.find("\x1b[?1049h");
+    ASSERT_NE(back, std::string::npos) << "the editor's screen came back";
+    EXPECT_NE(resumed.find("W", back), std::string::npos) << "and was drawn again in full";
 }
 
 std::string ReadFile(const std::string &path) {
