@@ -31,6 +31,9 @@ constexpr const char *kCheckUnit = "con_os2";
 constexpr unsigned char kAsciiTab[21] = {0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x7C, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B,
                                          0x1A, 0x2E, 0x04, 0x2D, 0x2B, 0x2B, 0x23, 0x2B, 0x1B, 0x1A};
 
+// The application object that brought the console up, and so takes it down.
+GUI *ConsoleOwner = nullptr;
+
 void ConsoleSuspend() {
     RestoreUserScreen();
     ConsoleRestoreModes();
@@ -49,16 +52,19 @@ void ConsoleResume() {
 GUI::GUI(int &argc, char **argv, int width, int height) : fArgc(argc), fArgv(argv) {
     // Without a terminal gui stays none, which start-up reports as a display that did not start.
     if (!ConsoleInit()) return;
+    ConsoleOwner = this;
     SaveUserScreen();
     ScreenSetGridSize(width, height);
     gui = this;
 }
 
 GUI::~GUI() {
-    if (gui != this) return;
-    RestoreUserScreen();
-    ConsoleDone();
-    gui = nullptr;
+    if (ConsoleOwner == this) {
+        RestoreUserScreen();
+        ConsoleDone();
+        ConsoleOwner = nullptr;
+    }
+    if (gui == this) gui = nullptr;
 }
 
 int GUI::ShowUserScreen() {

@@ -29,10 +29,15 @@ struct TtyState {
     termios Raw{};
     TermFlavour Flavour = TermFlavour::Xterm;
     bool Mouse = true;
-    char Enter[160] = {};
-    int EnterLen = 0;
-    char Leave[160] = {};
-    int LeaveLen = 0;
+    // The sequences that enter and leave the modes, rebuilt into the spare copy and then switched,
+    // so that a signal handler never reads one half written.
+    struct Sequences {
+        char Enter[160] = {};
+        int EnterLen = 0;
+        char Leave[160] = {};
+        int LeaveLen = 0;
+    } Seq[2];
+    std::atomic<int> CurrentSeq{0};
     int ErrOriginal = -1; // the real stderr while it is captured
     int ErrCapture = -1;  // memory file that stderr writes into meanwhile
     std::atomic<bool> Capturing{false};
@@ -101,12 +106,14 @@ void StopCapture() {
 // Both are safe in signal handlers.
 void EnterModesNow() {
     tcsetattr(T.Fd, TCSADRAIN, &T.Raw);
-    WriteAll(T.Fd, T.Enter, std::size_t(T.EnterLen));
+    const TtyState::Sequences &q = T.Seq[T.CurrentSeq.load()];
+    WriteAll(T.Fd, q.Enter, std::size_t(q.EnterLen));
     StartCapture();
 }
 
 void LeaveModesNow() {
-    WriteAll(T.Fd, T.Leave, std::size_t(T.LeaveLen));
+    const TtyState::Sequences &q = T.Seq[T.CurrentSeq.load()];
+    WriteAll(T.Fd, q.Leave, std::size_t(q.LeaveLen));
     tcsetattr(T.Fd, TCSADRAIN, &T.Saved);
     StopCapture();
 }
