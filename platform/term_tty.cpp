@@ -73,16 +73,19 @@ void Append(char *buf, int &len, int cap, const char *text) {
 
 void BuildSequences() {
     bool xterm = T.Flavour == TermFlavour::Xterm;
-    T.EnterLen = 0;
-    Append(T.Enter, T.EnterLen, sizeof T.Enter, "\x1b[?1049h\x1b[?1h\x1b=\x1b[?7l");
-    if (xterm) Append(T.Enter, T.EnterLen, sizeof T.Enter, "\x1b[>4;2m");
-    if (T.Mouse) Append(T.Enter, T.EnterLen, sizeof T.Enter, "\x1b[?1002h\x1b[?1006h");
-    T.LeaveLen = 0;
-    Append(T.Leave, T.LeaveLen, sizeof T.Leave,
+    int next = 1 - T.CurrentSeq.load();
+    TtyState::Sequences &q = T.Seq[next];
+    q.EnterLen = 0;
+    Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[?1049h\x1b[?1h\x1b=\x1b[?7l");
+    if (xterm) Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[>4;2m");
+    if (T.Mouse) Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[?1002h\x1b[?1006h");
+    q.LeaveLen = 0;
+    Append(q.Leave, q.LeaveLen, sizeof q.Leave,
            "\x1b[?1006l\x1b[?1002l\x1b[?1l\x1b>\x1b[0m\x1b[?25h\x1b[?7h");
-    if (xterm) Append(T.Leave, T.LeaveLen, sizeof T.Leave, "\x1b[>4m\x1b[0 q");
+    if (xterm) Append(q.Leave, q.LeaveLen, sizeof q.Leave, "\x1b[>4m\x1b[0 q");
     // The linux console has no alternate screen: the editor's screen is cleared instead.
-    Append(T.Leave, T.LeaveLen, sizeof T.Leave, xterm ? "\x1b[?1049l" : "\x1b[H\x1b[2J");
+    Append(q.Leave, q.LeaveLen, sizeof q.Leave, xterm ? "\x1b[?1049l" : "\x1b[H\x1b[2J");
+    T.CurrentSeq.store(next);
 }
 
 void StartCapture() {
