@@ -12,12 +12,15 @@
 #include "editor/e_line.h"
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
+#include "editor/e_regex.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
 
 class EBuffer;
 class EEditPort;
 class EMode;
+class GxView;
+struct SearchReplaceRecord;
 struct TCell;
 
 // The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
@@ -67,6 +70,7 @@ class EBuffer : public EModel {
     int FoundCol = -1;
     int FoundWidth = 0;
     int FoundLength = 0;
+    RegexMatch LastMatch{}; // the last expression hit, offsets from its line's start
 
     std::vector<EBookmarkEntry> Bookmarks; // in order of first placement
     std::vector<int> RoutineRows;          // real rows of routine lines
@@ -104,6 +108,8 @@ class EBuffer : public EModel {
     // Every primitive that changes the text or the folds passes here first: 0 refuses the change
     // (read-only, or the file changed on disk and the user did not choose to modify it).
     int BeginChange();
+    // The pane of the current view, which asks the questions; none without one.
+    GxView *Pane() const;
 
     // Queries.
     int IsValidPos(EPos pos) const { return pos.Col >= 0 && pos.Row >= 0 && pos.Row < VCount; }
@@ -306,6 +312,31 @@ class EBuffer : public EModel {
     // Block operations.
     int BlockKill();
 
+    // Search and replace. A hit becomes the found text; FoundLength is what a search with
+    // FindOpt_SkipCurrent skips next.
+    // Plain search; 1 when found (found text set, cursor moved unless FindOpt_KeepCursor), else 0.
+    int FindText(const char *text, int length, uint32_t options);
+    // Expression search from the cursor, forward only; 1 or 0.
+    int FindRegex(const RegexNode *pattern, uint32_t options);
+    // One whole find, replace, join or delete run of the request; 1 or 0.
+    int RunFind(SearchReplaceRecord *record);
+    // The workers of the search commands. A text not given comes from the macro, else a prompt.
+    int SearchPrompt(MacroCursor &cursor, const char *text, uint32_t options);
+    int SearchRepeat(MacroCursor &cursor, int backward);
+    int ReplacePrompt(MacroCursor &cursor, const char *find, const char *replace, uint32_t options);
+    int Search(MacroCursor &cursor);
+    int SearchB(MacroCursor &cursor);
+    int SearchRx(MacroCursor &cursor);
+    int SearchAgain(MacroCursor &cursor);
+    int SearchAgainB(MacroCursor &cursor);
+    int SearchReplace(MacroCursor &cursor);
+    int SearchReplaceB(MacroCursor &cursor);
+    int SearchReplaceRx(MacroCursor &cursor);
+    // Fills RoutineRows with the lines that RoutinePattern matches; 1 or 0.
+    int ScanRoutines();
+    // The diagnostic report of the cursor, line storage, undo and redraw state.
+    int ShowPosition();
+
     // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
     // keyword colouring draws; AddHilitWord refuses any other.
     int FindHilitWord(std::string_view word) const;
@@ -316,6 +347,11 @@ class EBuffer : public EModel {
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }
+    // The searches from a given start (real row, column); skip characters are passed over first.
+    int FindTextFrom(const char *text, int length, uint32_t options, EPos start, int skip);
+    int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
+    int MarkFound(int row, int from, int to, uint32_t options);
+    void DropFound();
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);
 };
