@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/c_settings.h"
@@ -365,6 +366,23 @@ class EBuffer : public EModel {
     int ScanRoutines();
     // The diagnostic report of the cursor, line storage, undo and redraw state.
     int ShowPosition();
+
+    // Bookmarks, at real rows. The position must lie in the buffer.
+    int PlaceBookmark(const char *name, EPos pos);
+    int RemoveBookmark(const char *name);
+    int GetBookmark(const char *name, EPos *pos);
+    // The cursor goes to the bookmark, centred; a fold hiding it opens.
+    int GotoBookmark(const char *name);
+
+    // The word under or just before the cursor on its line (word characters and "_"), at most
+    // maxLength characters from its start (the offset given in *start); empty when there is none.
+    std::string_view CursorWord(int maxLength, int *start) const;
+    // A whole-word search of the word at the cursor, passing over that word first.
+    int SearchWord(uint32_t options);
+    int SearchWordPrev();
+    int SearchWordNext();
+    // The tag lookup of the word at the cursor; with no tags loaded TagLoad runs first.
+    int TagFindWord(MacroCursor &cursor);
 
     // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
     // keyword colouring draws; AddHilitWord refuses any other.
