@@ -129,30 +129,14 @@ struct PlainPattern {
         return SameText(s + d, Text, N, IgnoreCase);
     }
 
-    // The first position from d up to last (inclusive) that passes, or -1.
-    int Forward(const char *s, int d, int last, int f) const {
+    // The first position from d that passes, walking by step (1 or -1) within [low, high]; -1 none.
+    int Scan(const char *s, int d, int low, int high, int f, int step) const {
         const unsigned char first = static_cast<unsigned char>(Text[0]);
         const int up = RegexToUpper(first);
-        for (; d <= last; d++) {
+        for (; d >= low && d <= high; d += step) {
             if (!IgnoreCase) {
-                const void *hit = std::memchr(s + d, first, std::size_t(last - d + 1));
-                if (!hit) return -1;
-                d = int(static_cast<const char *>(hit) - s);
-            } else if (RegexToUpper(static_cast<unsigned char>(s[d])) != up) {
-                continue;
-            }
-            if (Passes(s, d, f)) return d;
-        }
-        return -1;
-    }
-
-    // The first position from d down to g that passes, or -1.
-    int Backward(const char *s, int d, int g, int f) const {
-        const unsigned char first = static_cast<unsigned char>(Text[0]);
-        const int up = RegexToUpper(first);
-        for (; d >= g; d--) {
-            if (!IgnoreCase) {
-                const void *hit = memrchr(s + g, first, std::size_t(d - g + 1));
+                const void *hit = step > 0 ? std::memchr(s + d, first, std::size_t(high - d + 1))
+                                           : memrchr(s + low, first, std::size_t(d - low + 1));
                 if (!hit) return -1;
                 d = int(static_cast<const char *>(hit) - s);
             } else if (RegexToUpper(static_cast<unsigned char>(s[d])) != up) {
@@ -241,7 +225,7 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r <= area.Last; r++, d = 0) {
             int g, f;
             area.Range(r, g, f);
-            const int at = pattern.Forward(RealLine(r)->Chars.get(), std::max(d, g), f - n, f);
+            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::max(d, g), g, f - n, f, 1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     } else {
@@ -252,7 +236,7 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r >= area.First; r--, d = INT_MAX) {
             int g, f;
             area.Range(r, g, f);
-            const int at = pattern.Backward(RealLine(r)->Chars.get(), std::min(d, f - n), g, f);
+            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::min(d, f - n), g, f - n, f, -1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     }
