@@ -409,6 +409,14 @@ class EBuffer : public EModel {
     // The cursor goes to the bookmark, centred; a fold hiding it opens.
     int GotoBookmark(const char *name);
 
+    // The partner of the bracket at *pos (a visible row and column), searched in real rows
+    // firstRow <= row < endRow among the brackets in the same highlight state; *pos becomes its real
+    // row and column. report shows how many partners are missing when none is found.
+    int FindMatchingBracket(EPos *pos, int firstRow, int endRow, int report);
+    int MatchBracket();
+    // The partner within the rows of the active port becomes the found text.
+    int HilitMatchBracket();
+
     // The word under or just before the cursor on its line (word characters and "_"), at most
     // maxLength characters from its start (the offset given in *start); empty when there is none.
     std::string_view CursorWord(int maxLength, int *start) const;

@@ -18,6 +18,7 @@ enum : int { kYes = 0, kAll = 1, kOnce = 2, kSkip = 3, kCancel = 4 };
 // Shows the found text, then asks; nobody to ask counts as Cancel.
 template <class... Args> int AskAboutMatch(EBuffer &b, const char *title, const char *format, Args... args) {
     b.InvalidateRows(b.FoundRow, b.FoundRow);
+    b.UpdateViews();
     GxView *pane = b.Pane();
     if (!pane) return kCancel;
     return pane->PromptChoice(0, title, 5, "&Yes", "&All", "&Once", "&Skip", "&Cancel", format, args...);

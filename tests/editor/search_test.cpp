@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buffer_fixture.h"
+#include "config/c_color.h"
 #include "config/c_commands.h"
 #include "config/c_macro.h"
 #include "cursor_text.h"
@@ -226,7 +227,7 @@ TEST_F(Find, CenterPutsTheFoundRowInTheMiddleOfTheView) {
     EXPECT_EQ(port->TopRow, 35);
 }
 
-TEST_F(Find, DISABLED_AMatchInAClosedFoldOpensIt) {
+TEST_F(Find, AMatchInAClosedFoldOpensIt) {
     EBuffer &b = Make({"a", "b", "target", "d"});
     // A closed fold over rows 1 and 2, ended by an open one at row 3.
     HideRow(b, 2);
@@ -573,6 +574,25 @@ TEST_F(SearchPane, RoutinesAndThePositionReport) {
                        " A3/4 C5/7 P5/7 U0/0/-1 H" + std::to_string(b.StartHilit) + "/" +
                        std::to_string(b.RedrawFirst) + "/" + std::to_string(b.RedrawLast);
     EXPECT_EQ(Message(), want);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchPane, TheFoundTextShowsWhileTheQuestionIsAsked) {
+    EBuffer &b = Show("x |abc abc");
+    headless::AnswerDialog(4);
+    SearchReplaceRecord r = Request("abc", "c", "z");
+    ASSERT_EQ(b.RunFind(&r), 1);
+    // Nothing drew after the run: what the screen shows was drawn before the question.
+    const TAttr found = ColorOf(UiColor::PlainFound) & 0xF0;
+    const std::vector<TAttr> attrs = headless::Attrs(0);
+    EXPECT_EQ(headless::Text(0), "x abc abc");
+    EXPECT_EQ(attrs[1] & 0xF0, attrs[0] & 0xF0);
+    for (int col = 2; col < 5; col++)
+        EXPECT_EQ(attrs[std::size_t(col)] & 0xF0, found) << "column " << col;
+    EXPECT_NE(attrs[6] & 0xF0, found);
 }
 
 } // namespace
