@@ -67,7 +67,10 @@ int MoveToEdge(EBuffer &b, uint32_t options) {
 
 int EBuffer::RunFind(SearchReplaceRecord *record) {
     SearchReplaceRecord &r = *record;
-    const int n = int(strnlen(r.Find, sizeof r.Find - 1));
+    // A dialog or a caller may have filled a field to the brim.
+    r.Find[sizeof r.Find - 1] = 0;
+    r.Replace[sizeof r.Replace - 1] = 0;
+    const int n = int(std::strlen(r.Find));
     uint32_t options = r.Options;
     r.MatchCount = -1;
     if (n == 0) return 0;

@@ -63,6 +63,13 @@ TEST_F(Bookmarks, EditsMoveThem) {
     }
 }
 
+TEST_F(Bookmarks, APositionOutsideTheBufferIsAProgrammingError) {
+    EBuffer &b = Make({"a", "b"});
+    EXPECT_DEATH(b.PlaceBookmark("m", EPos{2, 0}),
+                 "Assertion failed: P.Row >= 0 && P.Row < RCount && P.Col >= 0, file e_search");
+    EXPECT_DEATH(b.PlaceBookmark("m", EPos{0, -1}), "file e_search");
+}
+
 class BookmarkPane : public BufferPaneTest {};
 
 TEST_F(BookmarkPane, RemovingAndMissingNames) {
