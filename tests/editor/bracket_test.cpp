@@ -7,35 +7,22 @@
 #include <string>
 
 #include "buffer_fixture.h"
-#include "cursor_text.h"
+#include "cursor_view.h"
 #include "highlight/h_c.h"
 #include "view_fixture.h"
-#include "views/e_view.h"
 #include "views/o_buffer.h"
 
 namespace {
 
-class Brackets : public ::testing::Test {
+// Buffers highlighted as C unless asked otherwise.
+class Brackets : public CursorViewTest {
   protected:
-    // A buffer highlighted as C, shown in a view whose port shows rows top to top + rows - 1.
     EBuffer &Make(std::string_view text, bool c = true) {
-        View.reset();
-        B = MakeWithCursor(&Ring, text);
-        if (c) B->Highlighter = HighlightC;
-        B->Settings.Num[bf::Highlighting] = 1;
-        View = std::make_unique<EView>(B.get());
-        Port = static_cast<EEditPort *>(View->Port);
-        Port->Rows = 20;
-        Port->Cols = 80;
-        return *B;
+        EBuffer &b = CursorViewTest::Make(text);
+        if (c) b.Highlighter = HighlightC;
+        b.Settings.Num[bf::Highlighting] = 1;
+        return b;
     }
-    void TearDown() override { View.reset(); }
-    std::string Message() const { return View->CurMsg ? View->CurMsg : ""; }
-
-    EModel *Ring = nullptr;
-    std::unique_ptr<EBuffer> B;
-    std::unique_ptr<EView> View;
-    EEditPort *Port = nullptr;
 };
 
 TEST_F(Brackets, MatchBracketGoesToThePartner) {

@@ -7,27 +7,13 @@
 
 #include "config/c_commands.h"
 #include "config/c_macro.h"
-#include "cursor_text.h"
+#include "cursor_view.h"
 #include "editor/e_search.h"
 #include "views/e_view.h"
 
 namespace {
 
-class WordSearch : public ::testing::Test {
-  protected:
-    EBuffer &Make(std::string_view text) {
-        View.reset();
-        B = MakeWithCursor(&Ring, text);
-        View = std::make_unique<EView>(B.get());
-        return *B;
-    }
-    void TearDown() override { View.reset(); }
-    std::string Message() const { return View->CurMsg ? View->CurMsg : ""; }
-
-    EModel *Ring = nullptr;
-    std::unique_ptr<EBuffer> B;
-    std::unique_ptr<EView> View;
-};
+class WordSearch : public CursorViewTest {};
 
 TEST_F(WordSearch, NextAndPrevFindTheWholeWord) {
     struct Case {
