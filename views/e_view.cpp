@@ -1,13 +1,19 @@
 #include "views/e_view.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "config/c_color.h"
+#include "editor/e_buffer.h"
 #include "editor/e_model.h"
+#include "views/egui.h"
 #include "views/gx_view.h"
+#include "views/s_files.h"
 
 EView *ActiveView = nullptr;
+char LastCompileCommand[kLastCompileCommandSize];
 
 EView::EView(EModel *m) {
     if (ActiveView) {
@@ -66,13 +72,17 @@ int EView::BeginCommand() {
     return Model ? Model->PrepareCommand() : 0;
 }
 
-int EView::RunCommand(int command, MacroCursor &cursor) {
-    return Model ? Model->RunCommand(command, cursor) : 0;
-}
-
 void EView::HandleEvent(GEvent &event) {
     if (Model) Model->HandleInput(event);
     if (Port) Port->HandleEvent(event);
+    if (event.What == EventCommand && event.Command == EventCmdDroppedFile && event.Param2) {
+        const char *path = static_cast<const char *>(event.Param2);
+        event.What = EventNone;
+        if (IsDirectory(path))
+            OpenDir(path);
+        else
+            OpenFilesInView(this, path, nullptr);
+    }
 }
 
 void EView::RefreshView() {
@@ -141,8 +151,13 @@ void EView::CloseModel(EModel *m) {
         if (v->Model == m) v->ShowModel(next);
         v = v->Next;
     } while (v != this);
+    ForgetTitleModel(m);
     delete m;
     ShowMessage(nullptr);
+}
+
+int EView::MayClose() {
+    return Model ? Model->MayClose() : 1;
 }
 
 int EView::TextVariable(int id, char *buf, int len) {
@@ -161,7 +176,6 @@ void EView::Msg(int level, const char *fmt, ...) {
     if (level != 0) ShowMessage(MsgBuffer);
 }
 
-// Drawing the message on the pane's status row comes with the panes.
 void EView::ShowMessage(const char *text) {
     delete[] CurMsg;
     CurMsg = nullptr;
@@ -170,4 +184,16 @@ void EView::ShowMessage(const char *text) {
         CurMsg = new char[n + 1];
         std::memcpy(CurMsg, text, n + 1);
     }
+    GxView *pane = MView ? MView->Win : nullptr;
+    if (!CurMsg || !pane || pane->GetStatusTarget() != MView) return;
+    int w = 0, h = 0;
+    pane->QueryGridSize(&w, &h);
+    if (w <= 0 || h <= 0) return;
+    constexpr int kMaxCells = 256;
+    w = std::min(w, kMaxCells);
+    TCell row[kMaxCells];
+    TAttr attr = ColorOf(pane->IsActive() ? UiColor::StatusActive : UiColor::StatusNormal);
+    FillCells(row, U' ', attr, w);
+    PutTextCells(row, 0, w, CurMsg, attr, int(std::strlen(CurMsg)));
+    pane->WriteBox(0, h - 1, w, 1, row);
 }

@@ -1,0 +1,3 @@
+#include "config/c_config.h"
+
+std::string ConfigSourcePath;

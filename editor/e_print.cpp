@@ -1,0 +1,3 @@
+#include "editor/e_print.h"
+
+char PrintDevice[kPrintDeviceSize] = "|lpr";
