@@ -10,6 +10,7 @@
 #include "editor/e_model.h"
 #include "views/egui.h"
 #include "views/gx_view.h"
+#include "views/o_buffer.h"
 #include "views/s_files.h"
 
 EView *ActiveView = nullptr;
@@ -38,20 +39,22 @@ EView::~EView() {
         if (ActiveView == this) ActiveView = Next;
     }
     if (MView) MView->View = nullptr;
-    if (Model) Model->RemoveView(this);
+    // As when switching away: the model ends up with the position of its current view.
+    Activate(0);
     delete Port;
     delete[] CurMsg;
 }
 
 void EView::Activate(int on) {
     if (!Model) return;
+    // The current view's cursor lives in the model until it is taken back into the port.
+    SyncCurrentPort(Model);
     if (!on) {
         Model->RemoveView(this);
         delete Port; // saves its position into the model first
         Port = nullptr;
         if (Model->View && Model->View->Port) Model->View->Port->SavePosition();
     } else {
-        if (Model->View && Model->View->Port) Model->View->Port->LoadPosition();
         Port = Model->MakePort(this);
     }
 }
@@ -102,13 +105,12 @@ void EView::DrawStatus() {
 }
 
 void EView::FocusChange(int gotFocus) {
-    if (Model && Port && Model->View != this) {
-        // The model keeps the position of its current view.
+    // The model keeps the position of its current view. Only the view that gains the focus takes
+    // that place: a view losing it keeps its own position rather than the other view's.
+    if (gotFocus && Model && Port && Model->View != this) {
+        SyncCurrentPort(Model);
         Model->SelectView(this);
-        if (gotFocus)
-            Port->SavePosition();
-        else
-            Port->LoadPosition();
+        Port->SavePosition();
         Port->RepaintAll();
     }
     if (gotFocus) ActiveView = this;
