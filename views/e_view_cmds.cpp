@@ -154,7 +154,8 @@ int FileSaveAll(EView &v) {
 
 int DirOpen(EView &v, MacroCursor &cursor) {
     char dir[260] = "";
-    if (!NextStringArgument(cursor, &v, dir, sizeof dir) && !ModelDirectory(v.Model, dir, sizeof dir)) return 0;
+    if (!NextStringArgument(cursor, &v, dir, sizeof dir) && !ModelDirectory(v.Model, dir, sizeof dir))
+        return 0;
     return v.OpenDir(dir);
 }
 

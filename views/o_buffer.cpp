@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/c_bind.h"
 #include "config/c_color.h"
 #include "config/c_commands.h"
 #include "config/c_globals.h"
 #include "config/c_macro.h"
 #include "config/c_mode.h"
-#include "config/c_bind.h"
 #include "editor/e_buffer.h"
 #include "views/e_view.h"
 #include "views/gx_view.h"
@@ -90,10 +90,6 @@ void EEditPort::DrawLine(int row, const TCell *cells) {
     mv->WriteBox(0, row - TopRow, Cols, 1, cells);
 }
 
-// PENDING: typing and the shift moves come with the cursor commands.
-static int TypeCharacterPending(EBuffer &, char) { return 0; }
-static int ShiftPending(EBuffer &) { return 0; }
-
 void EEditPort::HandleEvent(GEvent &event) {
     switch (event.What) {
     case EventMouseDown:
@@ -103,7 +99,8 @@ void EEditPort::HandleEvent(GEvent &event) {
     case EventKeyDown: {
         char ch = 0;
         // Keys reach the port only when no key map bound them: a character is typed.
-        if (KeyToChar(event, &ch) && Buffer->PrepareCommand() && TypeCharacterPending(*Buffer, ch)) event.What = EventNone;
+        if (KeyToChar(event, &ch) && Buffer->PrepareCommand() && Buffer->TypeCharacter(ch))
+            event.What = EventNone;
         return;
     }
     case EventCommand:
@@ -121,10 +118,10 @@ static int ThumbParam(long value) {
 int EEditPort::ScrollCommand(GEvent &event) {
     EBuffer &b = *Buffer;
     switch (event.Command) {
-    case EventCmdVScrollUp: ShiftPending(b); return 1;
-    case EventCmdVScrollDown: ShiftPending(b); return 1;
-    case EventCmdVScrollPgUp: ShiftPending(b); return 1;
-    case EventCmdVScrollPgDn: ShiftPending(b); return 1;
+    case EventCmdVScrollUp: b.ShiftUp(1); return 1;
+    case EventCmdVScrollDown: b.ShiftDown(1); return 1;
+    case EventCmdVScrollPgUp: b.ShiftUp(Rows); return 1;
+    case EventCmdVScrollPgDn: b.ShiftDown(Rows); return 1;
     case EventCmdVScrollMove: {
         int row = ThumbParam(event.Param1);
         b.MoveNear(b.Cursor.Col, b.Cursor.Row - TopRow + row, 0);
@@ -132,10 +129,10 @@ int EEditPort::ScrollCommand(GEvent &event) {
         InvalidateAll();
         return 1;
     }
-    case EventCmdHScrollLeft: ShiftPending(b); return 1;
-    case EventCmdHScrollRight: ShiftPending(b); return 1;
-    case EventCmdHScrollPgLt: ShiftPending(b); return 1;
-    case EventCmdHScrollPgRt: ShiftPending(b); return 1;
+    case EventCmdHScrollLeft: b.ShiftLeft(1); return 1;
+    case EventCmdHScrollRight: b.ShiftRight(1); return 1;
+    case EventCmdHScrollPgLt: b.ShiftLeft(Cols); return 1;
+    case EventCmdHScrollPgRt: b.ShiftRight(Cols); return 1;
     case EventCmdHScrollMove: {
         int col = ThumbParam(event.Param1);
         b.MoveNear(b.Cursor.Col - TopCol + col, b.Cursor.Row, 0);

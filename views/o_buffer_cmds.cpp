@@ -8,13 +8,19 @@
 
 namespace {
 
+// The number argument of the macro, 0 when there is none.
+int NumberArg(MacroCursor &cursor, EView *view) {
+    int n = 0;
+    return NextNumberArgument(cursor, view, &n) ? n : 0;
+}
+
 // One entry: the command, the operation as called on the buffer b (with the argument cursor c).
-#define WIB_BUFFER_OP(name, call)                                                                     \
-    BufferCommand {                                                                                   \
-        cmd::name, #call, [](EBuffer &b, MacroCursor &c) -> int {                                    \
-            (void)c;                                                                                  \
-            return b.call;                                                                            \
-        }                                                                                             \
+#define WIB_BUFFER_OP(name, call)                                                                            \
+    BufferCommand {                                                                                          \
+        cmd::name, #call, [](EBuffer &b, MacroCursor &c) -> int {                                            \
+            (void)c;                                                                                         \
+            return b.call;                                                                                   \
+        }                                                                                                    \
     }
 // The many commands that run the operation of their own name without an argument.
 #define WIB_BUFFER_CMD(name) WIB_BUFFER_OP(name, name())
@@ -22,14 +28,79 @@ namespace {
 // clang-format off
 const BufferCommand kBufferCommands[] = {
     // Cursor movement.
+    WIB_BUFFER_CMD(MoveDown),
+    WIB_BUFFER_CMD(MoveUp),
+    WIB_BUFFER_CMD(MoveLeft),
+    WIB_BUFFER_CMD(MoveRight),
+    WIB_BUFFER_CMD(MovePrev),
+    WIB_BUFFER_CMD(MoveNext),
+    WIB_BUFFER_CMD(MoveWordLeft),
+    WIB_BUFFER_CMD(MoveWordRight),
+    WIB_BUFFER_CMD(MoveWordPrev),
+    WIB_BUFFER_CMD(MoveWordNext),
+    WIB_BUFFER_CMD(MoveWordEndLeft),
+    WIB_BUFFER_CMD(MoveWordEndRight),
+    WIB_BUFFER_CMD(MoveWordEndPrev),
+    WIB_BUFFER_CMD(MoveWordEndNext),
+    WIB_BUFFER_CMD(MoveWordOrCapLeft),
+    WIB_BUFFER_CMD(MoveWordOrCapRight),
+    WIB_BUFFER_CMD(MoveWordOrCapPrev),
+    WIB_BUFFER_CMD(MoveWordOrCapNext),
+    WIB_BUFFER_CMD(MoveWordOrCapEndLeft),
+    WIB_BUFFER_CMD(MoveWordOrCapEndRight),
+    WIB_BUFFER_CMD(MoveWordOrCapEndPrev),
+    WIB_BUFFER_CMD(MoveWordOrCapEndNext),
+    WIB_BUFFER_CMD(MoveLineStart),
+    WIB_BUFFER_CMD(MoveLineEnd),
+    WIB_BUFFER_CMD(MovePageStart),
+    WIB_BUFFER_CMD(MovePageEnd),
+    WIB_BUFFER_CMD(MovePageUp),
+    WIB_BUFFER_CMD(MovePageDown),
+    WIB_BUFFER_CMD(MoveFileStart),
+    WIB_BUFFER_CMD(MoveFileEnd),
+    WIB_BUFFER_CMD(MovePageLeft),
+    WIB_BUFFER_CMD(MovePageRight),
+    WIB_BUFFER_CMD(MoveBlockStart),
+    WIB_BUFFER_CMD(MoveBlockEnd),
+    WIB_BUFFER_CMD(MoveFirstNonWhite),
+    WIB_BUFFER_CMD(MoveLastNonWhite),
+    WIB_BUFFER_CMD(MovePrevEqualIndent),
+    WIB_BUFFER_CMD(MoveNextEqualIndent),
+    WIB_BUFFER_CMD(MovePrevTab),
+    WIB_BUFFER_CMD(MoveNextTab),
     WIB_BUFFER_CMD(MoveTabStart),
     WIB_BUFFER_CMD(MoveTabEnd),
+    WIB_BUFFER_CMD(MoveLineTop),
+    WIB_BUFFER_CMD(MoveLineCenter),
+    WIB_BUFFER_CMD(MoveLineBottom),
+    WIB_BUFFER_CMD(MoveBeginOrNonWhite),
+    WIB_BUFFER_CMD(MoveBeginLinePageFile),
+    WIB_BUFFER_CMD(MoveEndLinePageFile),
+    WIB_BUFFER_CMD(MoveSavedPosCol),
+    WIB_BUFFER_CMD(MoveSavedPosRow),
+    WIB_BUFFER_CMD(MoveSavedPos),
+    WIB_BUFFER_CMD(SavePos),
+    WIB_BUFFER_CMD(MovePrevPos),
+    // Line editing.
+    WIB_BUFFER_CMD(KillChar),
+    WIB_BUFFER_CMD(LineJoin),
+    // Typing.
+    WIB_BUFFER_CMD(Delete),
+    WIB_BUFFER_CMD(BackSpace),
+    WIB_BUFFER_CMD(InsertSpace),
+    WIB_BUFFER_CMD(InsertTab),
+    WIB_BUFFER_OP(InsertSpacesToTab, InsertSpacesToTab(NumberArg(c, b.View))),
+    WIB_BUFFER_CMD(WrapPara),
+    WIB_BUFFER_CMD(InsPrevLineChar),
+    WIB_BUFFER_CMD(InsPrevLineToEol),
     // Block selection.
     WIB_BUFFER_CMD(BlockBegin),
     WIB_BUFFER_CMD(BlockEnd),
     WIB_BUFFER_CMD(BlockUnmark),
     WIB_BUFFER_CMD(BlockExtendBegin),
     WIB_BUFFER_CMD(BlockExtendEnd),
+    // Block operations.
+    WIB_BUFFER_CMD(BlockKill),
 };
 // clang-format on
 
