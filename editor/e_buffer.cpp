@@ -15,9 +15,9 @@
 
 static constexpr const char *kCheckUnit = "e_buffer";
 
-// The highlighter of a mode's colorizer; none until highlighters exist.
-static SyntaxProc HighlighterOf(const EMode *) {
-    return nullptr;
+// The highlighter of a mode's colorizer; none without a colorizer.
+static SyntaxProc HighlighterOf(const EMode *mode) {
+    return mode->fColorize ? HilitProcById(mode->fColorize->SyntaxParser) : nullptr;
 }
 
 EBuffer::EBuffer(int createFlags, EModel **root, const char *) : EModel(createFlags, root) {

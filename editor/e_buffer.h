@@ -13,15 +13,12 @@
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
 #include "editor/e_undo.h"
+#include "highlight/c_hilit.h"
 
 class EBuffer;
 class EEditPort;
 class EMode;
 struct TCell;
-
-// A highlighter: colours one line (into cells when given) and carries the state across lines.
-using SyntaxProc = int (*)(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
-                           unsigned short &State, unsigned char *StateMap, int &EndCol);
 
 // The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
 // leaves out the rows under closed folds, its folds, undo records, bookmarks and routine rows. The
@@ -321,6 +318,14 @@ class EBuffer : public EModel {
 
     // Block operations.
     int BlockKill();
+
+    // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
+    // keyword colouring draws; AddHilitWord refuses any other.
+    int FindHilitWord(std::string_view word) const;
+    int AddHilitWord(std::string_view word);
+    int RemoveHilitWord(std::string_view word);
+    // The HilitWord command: toggles the word under the cursor (its first 31 characters).
+    int HilitWord();
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }

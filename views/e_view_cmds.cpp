@@ -19,7 +19,6 @@
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
 #include "editor/e_mark.h"
-#include "editor/e_print.h"
 #include "editor/e_tags.h"
 #include "views/e_cmdline.h"
 #include "views/e_view.h"
@@ -202,7 +201,7 @@ int Compile(EView &v, MacroCursor &cursor) {
     if (!hasArg) {
         if (const char *local = LocalCompileCommandOf(v.Model))
             CopyText(LastCompileCommand, sizeof LastCompileCommand, local);
-        if (!LastCompileCommand[0]) CopyText(LastCompileCommand, sizeof LastCompileCommand, CompileCommand);
+        if (!LastCompileCommand[0]) CopyText(LastCompileCommand, sizeof LastCompileCommand, CompileCommand.c_str());
     }
     if (!pane || pane->PromptString("Compile", kLastCompileCommandSize, text, 6) != 1) return 0;
     return v.StartCompiler(text);
@@ -213,7 +212,7 @@ int RunCompiler(EView &v, MacroCursor &cursor) {
     char command[kLastCompileCommandSize] = "";
     if (!NextStringArgument(cursor, &v, command, sizeof command)) {
         const char *local = LocalCompileCommandOf(v.Model);
-        CopyText(command, sizeof command, local ? local : CompileCommand);
+        CopyText(command, sizeof command, local ? local : CompileCommand.c_str());
     }
     return v.StartCompiler(command);
 }
@@ -246,10 +245,10 @@ int TagLoad(EView &v, MacroCursor &cursor) {
 }
 
 int SetPrintDevice(EView &v, MacroCursor &cursor) {
-    char device[kPrintDeviceSize];
-    CopyText(device, sizeof device, PrintDevice);
+    char device[260];
+    CopyText(device, sizeof device, PrintDevice.c_str());
     if (!StringArg(v, cursor, "Print to", device, sizeof device, 4)) return 0;
-    CopyText(PrintDevice, sizeof PrintDevice, device);
+    PrintDevice = device;
     return 1;
 }
 

@@ -256,9 +256,7 @@ int EBuffer::ContextId() {
 }
 
 EEventMap *EBuffer::KeyMap() {
-    for (EMode *m = Mode; m; m = m->fParent)
-        if (m->fEventMap) return m->fEventMap;
-    return nullptr;
+    return Mode ? Mode->GetEventMap() : nullptr;
 }
 
 int EBuffer::PrepareCommand() {

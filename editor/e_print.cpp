@@ -1,3 +1,0 @@
-#include "editor/e_print.h"
-
-char PrintDevice[kPrintDeviceSize] = "|lpr";
