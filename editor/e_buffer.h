@@ -195,14 +195,31 @@ class EBuffer : public EModel {
     int PushUndoByte(int kind);
     int PushBlockUndo();
     void StartUndoGroup();
+    // Before every command sequence: clears the found-text mark and the view's message, and makes
+    // the next record open a group.
+    int BeginCommandGroup();
+    // Points data at the len bytes ending at offset end of a group (-1: the last group, its end).
+    int UndoDataAt(int group, int end, const char **data, int len);
+    // Replays group UndoPtr - 1 (undoing) or the last group (redoing) backwards.
+    int ReplayUndoGroup(int undoing);
+    void DropLastUndoGroup();
     void FreeUndo();
+    // To be called whenever the Undo setting may have changed: with it off the history goes, since
+    // changes made meanwhile are not recorded and the old groups would no longer fit the text.
+    void UndoSettingChanged();
+    int Undo();
+    int Redo();
 
     // Folds.
     int FoldAtRow(int row) const;
     int FoldAboveRow(int row) const;
     int RevealRow(int row);
-    int FoldOpen(int row);
+    int FoldCreate(int row);
     int FoldDestroy(int row);
+    int FoldPromote(int row);
+    int FoldDemote(int row);
+    int FoldOpen(int row);
+    int FoldClose(int row);
 
     // Redrawing.
     void InvalidateRows(int first, int last);
@@ -220,6 +237,13 @@ class EBuffer : public EModel {
     int BlockUnmark();
     int BlockExtendBegin();
     int BlockExtendEnd();
+    // Marking commands: the first starts marking (the block follows the cursor), the second ends it.
+    int BlockMarkStream();
+    int BlockMarkLine();
+    int BlockMarkColumn();
+    int BlockSelectWord();
+    int BlockSelectLine();
+    int BlockSelectPara();
 
     // Cursor commands. Each returns 1 when it moved (or scrolled) and 0 when it failed.
     // Word moves: toStart 1 lands on the first character of a word, 0 just after one.
