@@ -201,7 +201,8 @@ int Compile(EView &v, MacroCursor &cursor) {
     if (!hasArg) {
         if (const char *local = LocalCompileCommandOf(v.Model))
             CopyText(LastCompileCommand, sizeof LastCompileCommand, local);
-        if (!LastCompileCommand[0]) CopyText(LastCompileCommand, sizeof LastCompileCommand, CompileCommand.c_str());
+        if (!LastCompileCommand[0])
+            CopyText(LastCompileCommand, sizeof LastCompileCommand, CompileCommand.c_str());
     }
     if (!pane || pane->PromptString("Compile", kLastCompileCommandSize, text, 6) != 1) return 0;
     return v.StartCompiler(text);

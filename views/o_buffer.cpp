@@ -260,13 +260,7 @@ EEventMap *EBuffer::KeyMap() {
 }
 
 int EBuffer::PrepareCommand() {
-    if (FoundRow != -1) {
-        InvalidateRows(FoundRow, FoundRow);
-        FoundRow = FoundCol = -1;
-    }
-    if (View) View->ShowMessage(nullptr);
-    StartUndoGroup();
-    return 1;
+    return BeginCommandGroup();
 }
 
 void EBuffer::HandleInput(GEvent &event) {

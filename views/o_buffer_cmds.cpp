@@ -14,6 +14,10 @@ int NumberArg(MacroCursor &cursor, EView *view) {
     return NextNumberArgument(cursor, view, &n) ? n : 0;
 }
 
+int CursorLine(const EBuffer &b) {
+    return b.VisToReal(b.Cursor.Row);
+}
+
 // One entry: the command, the operation as called on the buffer b (with the argument cursor c).
 #define WIB_BUFFER_OP(name, call)                                                                            \
     BufferCommand {                                                                                          \
@@ -97,10 +101,28 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(BlockBegin),
     WIB_BUFFER_CMD(BlockEnd),
     WIB_BUFFER_CMD(BlockUnmark),
+    WIB_BUFFER_CMD(BlockMarkStream),
+    WIB_BUFFER_CMD(BlockMarkLine),
+    WIB_BUFFER_CMD(BlockMarkColumn),
     WIB_BUFFER_CMD(BlockExtendBegin),
     WIB_BUFFER_CMD(BlockExtendEnd),
+    WIB_BUFFER_CMD(BlockSelectWord),
+    WIB_BUFFER_CMD(BlockSelectLine),
+    WIB_BUFFER_CMD(BlockSelectPara),
     // Block operations.
     WIB_BUFFER_CMD(BlockKill),
+    // Undo.
+    WIB_BUFFER_CMD(Undo),
+    WIB_BUFFER_CMD(Redo),
+    // Folds: the real line of the cursor.
+    WIB_BUFFER_OP(FoldCreate, FoldCreate(CursorLine(b))),
+    WIB_BUFFER_OP(FoldDestroy, FoldDestroy(CursorLine(b))),
+    WIB_BUFFER_OP(FoldPromote, FoldPromote(CursorLine(b))),
+    WIB_BUFFER_OP(FoldDemote, FoldDemote(CursorLine(b))),
+    WIB_BUFFER_OP(FoldOpen, FoldOpen(CursorLine(b))),
+    WIB_BUFFER_OP(FoldClose, FoldClose(CursorLine(b))),
+    // Highlighted words.
+    WIB_BUFFER_CMD(HilitWord),
 };
 // clang-format on
 

@@ -331,12 +331,7 @@ const std::set<std::string> kNotYetThere = {
     "ToggleShowMarkers",
     "SetLeftMargin",
     "SetRightMargin",
-    "BlockMarkStream",
-    "BlockMarkLine",
-    "BlockMarkColumn",
-    "BlockSelectWord",
-    "BlockSelectLine",
-    "BlockSelectPara",
+
     "BlockCut",
     "BlockCopy",
     "BlockCutAppend",
@@ -370,20 +365,17 @@ const std::set<std::string> kNotYetThere = {
     "BlockCaseDown",
     "BlockCaseToggle",
     "BlockTrans",
-    "Undo",
-    "Redo",
+
     "MoveFoldTop",
     "MoveFoldPrev",
     "MoveFoldNext",
-    "FoldCreate",
+
     "FoldCreateAtRoutines",
-    "FoldDestroy",
+
     "FoldDestroyAll",
-    "FoldPromote",
-    "FoldDemote",
-    "FoldOpen",
+
     "FoldOpenNested",
-    "FoldClose",
+
     "FoldOpenAll",
     "FoldCloseAll",
     "FoldToggleOpenClose",
@@ -405,7 +397,7 @@ const std::set<std::string> kNotYetThere = {
     "TagFindWord",
     "BlockPrint",
     "FilePrint",
-    "HilitWord",
+
 };
 
 std::string ExpectedOperation(const std::string &name) {

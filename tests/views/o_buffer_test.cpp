@@ -191,4 +191,79 @@ TEST_F(EditPortTest, MovesWithoutACaptureAreLeftAlone) {
     EXPECT_EQ(buffer->BB, (EPos{-1, -1}));
 }
 
+TEST_F(EditPortTest, MultiClicksSelect) {
+    struct Case {
+        int count;
+        int mode; // the block mode afterwards
+        EPos bb, be;
+    };
+    // Row 2 is "line 2 word"; the click is on "word".
+    const Case cases[] = {
+        {1, 1, {-1, -1}, {-1, -1}}, {2, 1, {2, 7}, {2, 11}},    {3, 1, {2, 0}, {3, 0}},
+        {4, 1, {-1, -1}, {-1, -1}}, {5, 1, {-1, -1}, {-1, -1}}, {7, 1, {2, 7}, {2, 11}},
+    };
+    for (const Case &c : cases) {
+        buffer->BlockUnmark();
+        buffer->BlockMode = 1;
+        headless::MouseDown(8, 2, MouseLeft, c.count);
+        headless::MouseUp(8, 2);
+        headless::Drain();
+        EXPECT_EQ(Cursor(), (EPos{2, 8})) << "count " << c.count;
+        EXPECT_EQ(buffer->BlockMode, c.mode) << "count " << c.count;
+        EXPECT_EQ(buffer->BB, c.bb) << "count " << c.count;
+        EXPECT_EQ(buffer->BE, c.be) << "count " << c.count;
+    }
+}
+
+TEST_F(EditPortTest, DragsMarkByTheModifiers) {
+    struct Case {
+        TKeyCode mods;
+        int mode;
+        EPos bb, be;
+    };
+    const Case cases[] = {
+        {0, 1, {1, 2}, {3, 6}},
+        {KeyModCtrl, 2, {1, 2}, {3, 6}},
+        {KeyModAlt, 0, {1, 0}, {3, 0}},
+        {KeyModShift, 1, {1, 2}, {3, 6}},
+        {KeyModCtrl | KeyModAlt, 1, {1, 2}, {3, 6}}, // not exactly one: a stream
+    };
+    for (const Case &c : cases) {
+        buffer->BlockUnmark();
+        buffer->BlockMode = 1;
+        headless::MouseDown(2, 1, MouseLeft, 1, c.mods);
+        GEvent move;
+        move.What = EventMouseMove;
+        move.X = 6;
+        move.Y = 3;
+        move.Buttons = MouseLeft;
+        move.KeyMask = c.mods;
+        headless::Event(move);
+        headless::MouseUp(6, 3);
+        headless::Drain();
+        EXPECT_EQ(buffer->BlockMode, c.mode) << "modifiers " << std::hex << c.mods;
+        EXPECT_EQ(buffer->BB, c.bb) << "modifiers " << std::hex << c.mods;
+        EXPECT_EQ(buffer->BE, c.be) << "modifiers " << std::hex << c.mods;
+    }
+}
+
+TEST_F(EditPortTest, ARightDragMovesTheCursorUnlessAltIsHeld) {
+    headless::MouseDown(1, 1, MouseRight);
+    headless::MouseMove(4, 5, MouseRight);
+    headless::MouseUp(4, 5, MouseRight);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{5, 4}));
+    GEvent move;
+    move.What = EventMouseMove;
+    move.X = 9;
+    move.Y = 9;
+    move.Buttons = MouseRight;
+    move.KeyMask = KeyModAlt;
+    headless::MouseDown(4, 5, MouseRight);
+    headless::Event(move);
+    headless::MouseUp(9, 9, MouseRight);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{5, 4})) << "with Alt the cursor stays";
+}
+
 } // namespace
