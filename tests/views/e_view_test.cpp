@@ -241,3 +241,35 @@ TEST_F(ViewTest, ListsMadeOnceAreShownFirst) {
 }
 
 } // namespace
+
+namespace {
+
+class FrameTest : public EditorTest {};
+
+TEST_F(FrameTest, TitleAndMenuFollowTheModelAndItsEventMap) {
+    EBuffer *b = NewBuffer("/src/b.c", {"b"});
+    EBuffer *a = NewBuffer("/src/a.c", {"a"});
+    OpenFrame(a);
+    auto *frame = dynamic_cast<EFrame *>(frames);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(headless::Title(), "/src/a.c");
+    EXPECT_EQ(headless::ShortTitle(), "a.c");
+    EXPECT_EQ(frame->TitleModel, a);
+    EXPECT_EQ(frames->Menu, "Main") << "no map names a main menu";
+    Parent->SetMenu(0, "TMain");
+    frame->MenuMap = nullptr;
+    frames->Update();
+    EXPECT_EQ(frames->Menu, "TMain") << "the nearest parent's main menu";
+
+    frames->SetTitle("kept", "kept");
+    frames->Update();
+    EXPECT_EQ(headless::Title(), "kept") << "the title is fetched again only when the model changes";
+    ActiveView->ShowModel(b);
+    frames->Update();
+    EXPECT_EQ(headless::Title(), "/src/b.c");
+
+    ActiveView->CloseModel(b);
+    EXPECT_EQ(frame->TitleModel, nullptr) << "a closed model's address is not kept";
+}
+
+} // namespace
