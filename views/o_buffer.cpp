@@ -149,6 +149,7 @@ static TKeyCode Modifiers(const GEvent &event) {
     return event.KeyMask & (KeyModAlt | KeyModCtrl | KeyModShift);
 }
 
+// The scrap-buffer commands go through the command table, which holds them once they exist.
 static int RunBufferCommand(EBuffer &b, int id) {
     MacroCursor none;
     return b.RunCommand(id, none);
@@ -173,9 +174,9 @@ void EEditPort::HandleMouse(GEvent &event) {
         if (event.Buttons & MouseLeft) {
             b.MoveNear(col, row, 0);
             switch (event.Count % 5) {
-            case 2: RunBufferCommand(b, cmd::BlockSelectWord); break;
-            case 3: RunBufferCommand(b, cmd::BlockSelectLine); break;
-            case 4: RunBufferCommand(b, cmd::BlockSelectPara); break;
+            case 2: b.BlockSelectWord(); break;
+            case 3: b.BlockSelectLine(); break;
+            case 4: b.BlockSelectPara(); break;
             default: break;
             }
             if (SysClipboard && b.PrepareCommand()) RunBufferCommand(b, cmd::BlockCopy);
@@ -190,9 +191,12 @@ void EEditPort::HandleMouse(GEvent &event) {
         if (event.Buttons & MouseLeft) {
             if (!mv->MouseMoved) {
                 TKeyCode mods = Modifiers(event);
-                RunBufferCommand(b, mods == KeyModCtrl  ? cmd::BlockMarkColumn
-                                    : mods == KeyModAlt ? cmd::BlockMarkLine
-                                                        : cmd::BlockMarkStream);
+                if (mods == KeyModCtrl)
+                    b.BlockMarkColumn();
+                else if (mods == KeyModAlt)
+                    b.BlockMarkLine();
+                else
+                    b.BlockMarkStream();
                 b.BlockUnmark();
             }
             if (event.What == EventMouseMove) mv->MouseMoved = 1;
