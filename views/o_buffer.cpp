@@ -37,7 +37,7 @@ ExModelView *EEditPort::Component() const {
 }
 
 void EEditPort::RefreshChanged() {
-    // The buffer's drawing into its ports comes with the drawing of buffers.
+    Buffer->UpdateViews();
 }
 
 void EEditPort::RepaintAll() {

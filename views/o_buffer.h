@@ -26,6 +26,7 @@ class EEditPort : public EViewPort {
 
     // Mouse events, typed characters and the scroll-bar commands.
     void HandleEvent(GEvent &event) override;
+    // The buffer draws every port of it.
     void RefreshChanged() override;
     void RepaintAll() override;
     void RefreshStatus() override;

@@ -116,8 +116,8 @@ TEST_F(EditPortTest, ScrollBarCommands) {
     const Case cases[] = {
         {EventCmdVScrollDown, 0, 1, 1},     {EventCmdVScrollDown, 0, 2, 2}, {EventCmdVScrollUp, 0, 1, 1},
         {EventCmdVScrollPgDn, 0, 25, 25},   {EventCmdVScrollPgUp, 0, 1, 1}, {EventCmdVScrollMove, 50, 50, 50},
-        {EventCmdVScrollMove, 500, 99, 99}, // past the last row: the last row
-        {EventCmdVScrollMove, 10, 10, 10},
+        {EventCmdVScrollMove, 500, 76, 99}, // past the last row; the drawing keeps the last page full
+        {EventCmdVScrollMove, 10, 10, 33},  // the cursor keeps its place in the window
     };
     for (const Case &c : cases) {
         headless::Command(c.command, c.param);
@@ -125,6 +125,9 @@ TEST_F(EditPortTest, ScrollBarCommands) {
         EXPECT_EQ(Port()->TopRow, c.top) << "command " << c.command << " " << c.param;
         EXPECT_EQ(Cursor().Row, c.row) << "command " << c.command << " " << c.param;
     }
+    Port()->SetTop(0, 500);
+    EXPECT_EQ(Port()->TopRow, 99) << "the top is held to the last visible row";
+    headless::Command(EventCmdVScrollMove, 0);
     headless::Command(EventCmdHScrollMove, 6);
     headless::Drain();
     EXPECT_EQ(Port()->TopCol, 6);
@@ -151,9 +154,11 @@ TEST_F(EditPortTest, AClickMovesTheCursorButNotOnTheStatusRow) {
     headless::Click(9, 24);
     headless::Drain();
     EXPECT_EQ(Cursor(), (EPos{3, 5})) << "the status row is the pane's";
+    ScrollPastEnd = 1;
     headless::Command(EventCmdVScrollMove, 95);
     headless::Click(2, 10); // below the last line: clamped into the text
     headless::Drain();
+    ScrollPastEnd = 0;
     EXPECT_EQ(Port()->TopRow, 95);
     EXPECT_EQ(Cursor(), (EPos{99, 2}));
 }
