@@ -121,6 +121,15 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_OP(FoldDemote, FoldDemote(CursorLine(b))),
     WIB_BUFFER_OP(FoldOpen, FoldOpen(CursorLine(b))),
     WIB_BUFFER_OP(FoldClose, FoldClose(CursorLine(b))),
+    WIB_BUFFER_CMD(FoldDestroyAll),
+    WIB_BUFFER_CMD(FoldOpenAll),
+    WIB_BUFFER_CMD(FoldOpenNested),
+    WIB_BUFFER_CMD(FoldCloseAll),
+    WIB_BUFFER_CMD(FoldToggleOpenClose),
+    WIB_BUFFER_CMD(FoldCreateAtRoutines),
+    WIB_BUFFER_CMD(MoveFoldTop),
+    WIB_BUFFER_CMD(MoveFoldPrev),
+    WIB_BUFFER_CMD(MoveFoldNext),
     // Highlighted words.
     WIB_BUFFER_CMD(HilitWord),
 };

@@ -366,19 +366,6 @@ const std::set<std::string> kNotYetThere = {
     "BlockCaseToggle",
     "BlockTrans",
 
-    "MoveFoldTop",
-    "MoveFoldPrev",
-    "MoveFoldNext",
-
-    "FoldCreateAtRoutines",
-
-    "FoldDestroyAll",
-
-    "FoldOpenNested",
-
-    "FoldOpenAll",
-    "FoldCloseAll",
-    "FoldToggleOpenClose",
     "FileSave",
     "CompleteWord",
     "Search",
