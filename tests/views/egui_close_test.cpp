@@ -131,3 +131,27 @@ TEST_F(CloseTest, APipeNoticeForAClosedListIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+class RunTest : public EditorTest {};
+
+TEST_F(RunTest, StartOpensTheFirstWindowAndStopTakesItDown) {
+    ASSERT_EQ(app.Start(session.Argc, session.Argv), 0);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_NE(SS, nullptr);
+    EXPECT_EQ(SS->Next, SS) << "outside the ring of models";
+    EXPECT_EQ(SS->Settings.Num[bf::Undo], 0);
+    ASSERT_NE(ActiveModel, nullptr) << "with no file a directory view";
+    EXPECT_EQ(ActiveModel->ContextId(), 2);
+    EXPECT_EQ(ActiveView->Model, ActiveModel);
+    EXPECT_EQ(app.FrameNew(), 0) << "one frame where several are not allowed";
+    EXPECT_EQ(app.ExitEditor(ActiveView), 1);
+    EXPECT_EQ(ActiveModel, nullptr);
+    app.Stop();
+    EXPECT_EQ(frames, nullptr);
+    EXPECT_EQ(SS, nullptr);
+    EXPECT_EQ(ActiveView, nullptr);
+}
+
+} // namespace
