@@ -103,9 +103,22 @@ class EBuffer : public EModel {
     // Stores the name and takes the named mode (or the one chosen for the file) with its settings.
     int SetFileName(const char *name, const char *modeName);
 
+    void DropDependents() override;
+
+    // --- Model face towards the views (views/o_buffer.cpp) ---
     EViewPort *MakePort(EView *view) override;
     int ContextId() override;
-    void DropDependents() override;
+    EEventMap *KeyMap() override;
+    int PrepareCommand() override;
+    // Every command id of the buffer to the operation that carries it out; 0 for the others.
+    int RunCommand(int command, MacroCursor &cursor) override;
+    void HandleInput(GEvent &event) override;
+    void NameText(char *buf, int max) override;
+    void PathText(char *buf, int max) override;
+    void InfoText(char *buf, int max) override;
+    void TitleText(char *title, int max, char *shortTitle, int smax) override;
+    int MayClose() override;
+    // --- end of the model face ---
 
     // Every primitive that changes the text or the folds passes here first: 0 refuses the change
     // (read-only, or the file changed on disk and the user did not choose to modify it).
