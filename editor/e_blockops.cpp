@@ -57,21 +57,24 @@ int PasteScrap(EBuffer &b, const EBuffer &scrap, int row, int col, int mode) {
     switch (mode) {
     case 0:
         for (int i = 0; i < n; i++)
-            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i))) return 0;
+            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i)))
+                return 0;
         return b.SetBB(EPos{row, 0}) && b.SetBE(EPos{row + n, 0});
     case 1: {
         if (n >= 2 && !b.SplitLine(row, col)) return 0;
         if (!b.InsertLinePiece(row, col, -1, 0, first)) return 0;
         if (n == 1) return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row, col + scrap.LineWidth(0)});
         for (int i = 1; i < n - 1; i++)
-            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i))) return 0;
+            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i)))
+                return 0;
         if (!b.InsertLinePiece(row + n - 1, 0, -1, 0, scrap.RealLine(n - 1))) return 0;
         return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row + n - 1, scrap.LineWidth(n - 1)});
     }
     case 2:
         for (int i = 0; i < n; i++) {
             if (row + i == b.RCount && !b.InsertLine(b.RCount, 0, 1)) return 0;
-            if (!b.InsertLinePiece(row + i, col, -1, 0, scrap.RealLine(i)) || !b.TrimLineEnd(row + i)) return 0;
+            if (!b.InsertLinePiece(row + i, col, -1, 0, scrap.RealLine(i)) || !b.TrimLineEnd(row + i))
+                return 0;
         }
         if (row + n == b.RCount && !b.InsertLine(b.RCount, 0, 1)) return 0;
         return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row + n, col + scrap.LineWidth(0)});

@@ -84,6 +84,10 @@ static bool ChangedOnDisk(const EBuffer &b) {
            now.st_mtim.tv_nsec != b.FileStat.st_mtim.tv_nsec;
 }
 
+GxView *EBuffer::Pane() const {
+    return View && View->MView ? View->MView->Win : nullptr;
+}
+
 int EBuffer::BeginChange() {
     if (Flag(bf::ReadOnly)) {
         Msg(3, "File is read-only.");
@@ -92,7 +96,7 @@ int EBuffer::BeginChange() {
     if (Modified == 0) {
         if (ChangedOnDisk(*this)) {
             // Without a pane nobody can be asked, and only "&Modify" lets the change through.
-            GxView *pane = View && View->MView ? View->MView->Win : nullptr;
+            GxView *pane = Pane();
             if (!pane) return 0;
             pane->PromptChoice(4, "Warning! Press Esc!", 0, "File %-.55s changed on disk!", FileName.c_str());
             if (pane->PromptChoice(0, "File Changed on Disk", 2, "&Modify", "&Cancel", "%s",

@@ -32,3 +32,7 @@ int GetInputHistory(int id, char *buf, int len, int nth) {
 int UpdateFilePos(const char *, int, int) {
     return 1;
 }
+
+int RetrieveFilePos(const char *, int *, int *) {
+    return 0;
+}

@@ -22,3 +22,5 @@ int GetInputHistory(int id, char *buf, int len, int nth);
 
 // Remembers the cursor position of a file for the history file; 0 when memory runs out.
 int UpdateFilePos(const char *file, int row, int col);
+// The remembered cursor position of a file: 1 with row and col set, else 0.
+int RetrieveFilePos(const char *file, int *row, int *col);

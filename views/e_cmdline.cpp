@@ -48,3 +48,10 @@ int ModelDirectory(EModel *m, char *buf, int size) {
     std::snprintf(buf, std::size_t(size), "%s", dir.c_str());
     return 1;
 }
+
+char ConfigFile[kConfigFileSize];
+
+// The help program is not started yet, so asking for help fails.
+int ShowHelp(EView *, MacroCursor &, const char *) {
+    return 0;
+}

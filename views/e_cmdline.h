@@ -12,3 +12,13 @@ class EModel;
 // The directory of a model with a trailing "/": its path text, else the current directory; 0 only
 // when the current directory cannot be had.
 int ModelDirectory(EModel *m, char *buf, int size);
+
+class EView;
+struct MacroCursor;
+
+constexpr int kConfigFileSize = 260;
+// The configuration file in use; empty for the built-in configuration.
+extern char ConfigFile[kConfigFileSize];
+
+// The command ShowHelp (word none) and the worker of ShowHelpWord; 1 when the help program ran.
+int ShowHelp(EView *view, MacroCursor &cursor, const char *word);

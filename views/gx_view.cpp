@@ -221,3 +221,8 @@ TKeyCode GxView::PromptKey(const char *prompt) {
 int GxView::PickASCII() {
     return -1;
 }
+
+// The incremental search prompt is not there yet, so the search ends at once as if cancelled.
+int GxView::IncrementalSearch(EView *) {
+    return 0;
+}

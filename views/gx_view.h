@@ -50,6 +50,8 @@ class GxView : public GView {
     int PromptChoice(int flags, const char *title, int nopt, ...);
     TKeyCode PromptKey(const char *prompt); // 0 unless a key ended the prompt
     int PickASCII();                        // the character chosen from the table, -1 for none
+    // The incremental search on a view of a text buffer: 1 Enter, 0 Esc or another kind of view.
+    int IncrementalSearch(EView *view);
 
     // A component closed while its own code still runs; deleted once no component code is running.
     void CloseLater(ExView *view);

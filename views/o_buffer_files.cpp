@@ -90,7 +90,8 @@ int EBuffer::BlockWrite(MacroCursor &cursor, EView *view) {
 int EBuffer::FileReload(MacroCursor &, EView *) {
     if (Modified) {
         GxView *pane = Pane();
-        if (!pane || pane->PromptChoice(4, "File Modified", 2, "&Reload", "&Cancel", "%s", FileName.c_str()) != 0)
+        if (!pane ||
+            pane->PromptChoice(4, "File Modified", 2, "&Reload", "&Cancel", "%s", FileName.c_str()) != 0)
             return 0;
     }
     return Reload();
@@ -138,8 +139,8 @@ int EBuffer::AskClose(GxView *pane, int several) {
     enum { Save, As, All, Discard, Cancel };
     int choice;
     if (several) {
-        choice = pane->PromptChoice(4, "File Modified", 5, "&Save", "&As", "A&ll", "&Discard", "&Cancel", "%s",
-                                    FileName.c_str());
+        choice = pane->PromptChoice(4, "File Modified", 5, "&Save", "&As", "A&ll", "&Discard", "&Cancel",
+                                    "%s", FileName.c_str());
     } else {
         choice = pane->PromptChoice(4, "File Modified", 4, "&Save", "&As", "&Discard", "&Cancel", "%s",
                                     FileName.c_str());

@@ -81,7 +81,8 @@ int EBuffer::Find(MacroCursor &cursor, EView *view) {
     }
     if (pane->PromptString("Find", int(sizeof find), find, hist::Search) != 1) return 0;
     CopyText(letters, defaults);
-    if (pane->PromptString(kFindOptionsPrompt, int(sizeof letters), letters, hist::SearchOptions) != 1) return 0;
+    if (pane->PromptString(kFindOptionsPrompt, int(sizeof letters), letters, hist::SearchOptions) != 1)
+        return 0;
     return FillAndRun(*this, find, "", letters, 0);
 }
 
@@ -108,7 +109,8 @@ int EBuffer::FindReplace(MacroCursor &cursor, EView *view) {
     if (pane->PromptString("Find", int(sizeof find), find, hist::Search) != 1) return 0;
     if (pane->PromptString("Replace", int(sizeof replace), replace, hist::Search) != 1) return 0;
     CopyText(letters, defaults);
-    if (pane->PromptString(kReplaceOptionsPrompt, int(sizeof letters), letters, hist::SearchOptions) != 1) return 0;
+    if (pane->PromptString(kReplaceOptionsPrompt, int(sizeof letters), letters, hist::SearchOptions) != 1)
+        return 0;
     return FillAndRun(*this, find, replace, letters, 1);
 }
 

@@ -2,7 +2,6 @@
 // it, and the buffer's text and number variables.
 #include "views/o_buffer_prompt.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +30,14 @@ GxView *PromptPane(EView *view) {
 }
 
 int ReadNumber(const char *text) {
-    errno = 0;
     long long n = std::strtoll(text, nullptr, 10);
     if (n > INT_MAX) return INT_MAX;
     if (n < INT_MIN) return INT_MIN;
     return int(n);
 }
 
-int NumberValue(MacroCursor &cursor, EView *view, const char *prompt, int len, int histId, int seed, int *value) {
+int NumberValue(MacroCursor &cursor, EView *view, const char *prompt, int len, int histId, int seed,
+                int *value) {
     return NextNumberArgument(cursor, view, value) || PromptNumber(view, prompt, len, histId, seed, value);
 }
 
@@ -101,9 +100,27 @@ int CharacterCode(MacroCursor &cursor, EView *view, const char *prompt) {
     return pane ? KeyCharacter(pane, prompt) : -1;
 }
 
+// A bookmark's name: at most 255 characters.
+int BookmarkName(MacroCursor &cursor, EView *view, const char *prompt, char (&name)[256]) {
+    return StringValue(cursor, view, prompt, int(sizeof name), hist::Bookmark, name);
+}
+
+// A margin: from a macro the 0-based column as it is stored, from the prompt (seeded with the
+// current one) the column as the user counts it, from 1.
+int MarginValue(MacroCursor &cursor, EView *view, const char *prompt, int current, int *n) {
+    if (NextNumberArgument(cursor, view, n)) return 1;
+    if (!PromptNumber(view, prompt, 10, hist::Setting, current + 1, n)) return 0;
+    *n = LessOne(*n);
+    return 1;
+}
+
+int ModeName(MacroCursor &cursor, EView *view, char (&name)[32]) {
+    return StringValue(cursor, view, "Mode", int(sizeof name), hist::Setting, name);
+}
+
 bool IsHelpWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '_' || c == '.';
 }
 
 // The last "." of a name that starts its extension: a name's leading dots belong to the name, so
@@ -162,26 +179,23 @@ int EBuffer::PlaceBookmark(MacroCursor &cursor, EView *view) {
     // The place is where the cursor was when the command began, whatever the prompt does.
     EPos at{VisToReal(Cursor.Row), Cursor.Col};
     char name[256] = "";
-    if (!StringValue(cursor, view, "Place Bookmark", int(sizeof name), hist::Bookmark, name)) return 0;
-    return PlaceBookmark(name, at);
+    return BookmarkName(cursor, view, "Place Bookmark", name) && PlaceBookmark(name, at);
 }
 
 int EBuffer::RemoveBookmark(MacroCursor &cursor, EView *view) {
     char name[256] = "";
-    if (!StringValue(cursor, view, "Remove Bookmark", int(sizeof name), hist::Bookmark, name)) return 0;
-    return RemoveBookmark(name);
+    return BookmarkName(cursor, view, "Remove Bookmark", name) && RemoveBookmark(name);
 }
 
 int EBuffer::GotoBookmark(MacroCursor &cursor, EView *view) {
     char name[256] = "";
-    if (!StringValue(cursor, view, "Goto Bookmark", int(sizeof name), hist::Bookmark, name)) return 0;
-    return GotoBookmark(name);
+    return BookmarkName(cursor, view, "Goto Bookmark", name) && GotoBookmark(name);
 }
 
 int EBuffer::PlaceGlobalBookmark(MacroCursor &cursor, EView *view) {
     EPos at{VisToReal(Cursor.Row), Cursor.Col};
     char name[256] = "";
-    if (!StringValue(cursor, view, "Place Global Bookmark", int(sizeof name), hist::Bookmark, name)) return 0;
+    if (!BookmarkName(cursor, view, "Place Global Bookmark", name)) return 0;
     if (!GlobalMarks.insertForBuffer(name, this, at)) Msg(3, "Error placing global bookmark %s.", name);
     return 1;
 }
@@ -244,12 +258,8 @@ int EBuffer::ChangeTabSize(MacroCursor &cursor, EView *view) {
 
 int EBuffer::ChangeLeftMargin(MacroCursor &cursor, EView *view) {
     int n = 0;
-    // The macro gives the column as it is stored, the prompt as the user counts it.
-    if (!NextNumberArgument(cursor, view, &n)) {
-        if (!PromptNumber(view, "LeftMargin", 10, hist::Setting, Settings.Num[bf::LeftMargin] + 1, &n)) return 0;
-        n = LessOne(n);
-    }
-    if (n < 0 || n == INT_MAX) return 0;
+    if (!MarginValue(cursor, view, "LeftMargin", Settings.Num[bf::LeftMargin], &n) || n < 0 || n == INT_MAX)
+        return 0;
     Settings.SetNumber(bf::LeftMargin, n);
     Msg(1, "LeftMargin set to %d.", n + 1);
     return 1;
@@ -257,11 +267,9 @@ int EBuffer::ChangeLeftMargin(MacroCursor &cursor, EView *view) {
 
 int EBuffer::ChangeRightMargin(MacroCursor &cursor, EView *view) {
     int n = 0;
-    if (!NextNumberArgument(cursor, view, &n)) {
-        if (!PromptNumber(view, "RightMargin", 10, hist::Setting, Settings.Num[bf::RightMargin] + 1, &n)) return 0;
-        n = LessOne(n);
-    }
-    if (n <= 1 || n == INT_MAX) return 0;
+    if (!MarginValue(cursor, view, "RightMargin", Settings.Num[bf::RightMargin], &n) || n <= 1 ||
+        n == INT_MAX)
+        return 0;
     Settings.SetNumber(bf::RightMargin, n);
     Msg(1, "RightMargin set to %d.", n + 1);
     return 1;
@@ -269,18 +277,12 @@ int EBuffer::ChangeRightMargin(MacroCursor &cursor, EView *view) {
 
 int EBuffer::ChangeMode(MacroCursor &cursor, EView *view) {
     char name[32] = "";
-    if (!StringValue(cursor, view, "Mode", int(sizeof name), hist::Setting, name)) return 0;
-    int result = ChangeMode(name);
-    RedrawAll();
-    return result;
+    return ModeName(cursor, view, name) && ChangeMode(name);
 }
 
 int EBuffer::ChangeFlags(MacroCursor &cursor, EView *view) {
     char name[32] = "";
-    if (!StringValue(cursor, view, "Mode", int(sizeof name), hist::Setting, name)) return 0;
-    int result = ChangeFlags(name);
-    RedrawAll();
-    return result;
+    return ModeName(cursor, view, name) && ChangeFlags(name);
 }
 
 int EBuffer::SetIndentWithTabs(MacroCursor &cursor, EView *view) {

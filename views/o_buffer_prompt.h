@@ -32,7 +32,8 @@ GxView *PromptPane(EView *view);
 
 // A number: the macro's, else the prompt of len bytes seeded with seed, read as atol reads it
 // (clamped to the range of an int).
-int NumberValue(MacroCursor &cursor, EView *view, const char *prompt, int len, int histId, int seed, int *value);
+int NumberValue(MacroCursor &cursor, EView *view, const char *prompt, int len, int histId, int seed,
+                int *value);
 // The prompt alone.
 int PromptNumber(EView *view, const char *prompt, int len, int histId, int seed, int *value);
 // A text into buf of len bytes: the macro's, else the prompt seeded with what buf holds.

@@ -72,6 +72,20 @@ int MakeFullPath(const char *in, std::string &out) {
     return 0;
 }
 
+int IsDirectory(const char *path) {
+    if (!path || !*path) return 0;
+    if (path[std::strlen(path) - 1] == '/') return 1;
+    return IsExistingDirectory(path) ? 1 : 0;
+}
+
+int DirectoryPart(const char *in, std::string &out) {
+    std::string full;
+    if (MakeFullPath(in, full) != 0) full = in ? in : "";
+    std::size_t slash = full.rfind('/');
+    out = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    return 0;
+}
+
 std::string &AddSeparatorIfDirectory(std::string &path) {
     if (path.size() > 1 && path.back() != '/' && IsExistingDirectory(path)) path += '/';
     return path;

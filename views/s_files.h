@@ -13,6 +13,12 @@ int MakeFullPath(const char *in, std::string &out);
 // A path of more than one character naming an existing directory gets a trailing "/".
 std::string &AddSeparatorIfDirectory(std::string &path);
 
+// 1 for a non-empty path that ends in "/" or names an existing directory.
+int IsDirectory(const char *path);
+// in expanded (or as it is when it cannot be expanded), cut after its last "/"; empty when it has
+// none. 0.
+int DirectoryPart(const char *in, std::string &out);
+
 // File-name completion for the input line: the number of names in the directory of in that start
 // with its last component (letter case folded). n >= 1 gives the n-th match in out (a directory
 // with a trailing "/"); n = -1 the longest prefix common to all matches. -1 when in cannot be

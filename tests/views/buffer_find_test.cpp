@@ -7,7 +7,8 @@
 namespace {
 
 constexpr const char *kFindOptions = "Options (All/Block/Cur/Delln/Glob/Igncase/Joinln/Rev/Word/regX)";
-constexpr const char *kReplaceOptions = "Options (All/Block/Cur/Delln/Glob/Igncase/Joinln/Rev/Noask/Word/regX)";
+constexpr const char *kReplaceOptions =
+    "Options (All/Block/Cur/Delln/Glob/Igncase/Joinln/Rev/Noask/Word/regX)";
 
 class FindCommandTest : public PromptTest {
   protected:
@@ -38,7 +39,7 @@ TEST_F(FindCommandTest, FindFromAMacro) {
     const Case cases[] = {
         {{std::string("two"), std::string("")}, "", 1, {0, 4}, ""},
         {{std::string("two"), std::string("r")}, "", 0, {0, 0}, "[two] not found"},
-        {{std::string("two")}, "g", 1, {0, 4}, ""},            // the mode's letters
+        {{std::string("two")}, "g", 1, {0, 4}, ""}, // the mode's letters
         {{std::string("two")}, "a", 1, {2, 6}, "3 match(es) found."},
         {{std::string("TWO"), std::string("i")}, "", 1, {0, 4}, ""},
         {{std::string("TWO"), std::string("")}, "", 0, {0, 0}, "[TWO] not found"},
@@ -115,9 +116,10 @@ TEST_F(FindCommandTest, FindAndReplaceDialogsStartFromTheModesOptions) {
     EXPECT_EQ(LastSearch.Options, 0u);
     // Without UseDialogs the prompts ask.
     UseDialogs = 0;
+    std::size_t before = Dialogs();
     headless::Press("Esc");
     EXPECT_EQ(Run(cmd::Find), 0);
-    EXPECT_EQ(LastDialog().Kind, "replace");
+    EXPECT_EQ(Dialogs(), before);
 }
 
 TEST_F(FindCommandTest, FindReplaceFromAMacro) {
@@ -188,9 +190,13 @@ TEST_F(FindCommandTest, RepeatCommands) {
     EXPECT_EQ(Run(cmd::FindRepeatReverse), 1);
     EXPECT_EQ(Run(cmd::FindRepeatReverse), 0);
     EXPECT_EQ(Msg(), "[two] not found");
-    // Once: an all-matches request finds one match and leaves that so.
+    // Once: an all-matches request finds one match and leaves that so. (The text at the cursor
+    // is skipped, as every find from the letters does unless "c" is among them.)
     B->MoveToReal(0, 0, 0);
     ASSERT_EQ(Run(cmd::Find, {std::string("one"), std::string("a")}), 1);
+    EXPECT_EQ(Msg(), "1 match(es) found.");
+    B->MoveToReal(0, 0, 0);
+    ASSERT_EQ(Run(cmd::Find, {std::string("one"), std::string("ac")}), 1);
     EXPECT_EQ(Msg(), "2 match(es) found.");
     B->MoveToReal(0, 0, 0);
     EXPECT_EQ(Run(cmd::FindRepeatOnce), 1);
@@ -204,7 +210,8 @@ TEST_F(FindCommandTest, FindThroughTheInputLine) {
     FrontEndCaps = 0;
     Defaults("a", "");
     headless::Type("two\n");
-    headless::Then([] { EXPECT_NE(headless::Text(-1).find("Options (All/"), std::string::npos) << headless::Text(-1); });
+    headless::Then(
+        [] { EXPECT_NE(headless::Text(-1).find("Options (All/"), std::string::npos) << headless::Text(-1); });
     headless::Type("\n");
     EXPECT_EQ(Run(cmd::Find), 1);
     EXPECT_EQ(Msg(), "3 match(es) found.");

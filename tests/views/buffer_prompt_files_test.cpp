@@ -3,9 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "config/c_commands.h"
 #include "temp_dir.h"
 #include "views/prompt_fixture.h"
+#include "views/s_files.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ class FileCommandTest : public PromptTest {
     }
 
     // The text of the buffer as a save writes it.
-    std::string Saved() const { return "alpha\nbeta\ngamma\n"; }
+    std::string Saved() const { return "alpha\nbeta\ngamma"; }
     std::string Title() const { return headless::Title(); }
 
     TempDir Dir;
@@ -153,12 +157,12 @@ TEST_F(FileCommandTest, SaveAsToAnInvalidPath) {
 // A name from a macro is never cut: a path longer than any prompt holds reaches the file itself.
 TEST_F(FileCommandTest, ANameFromAMacroMayBeOfAnyLength) {
     std::string deep = Dir.Path;
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < 14; i++) {
         deep += "/" + std::string(40, char('a' + i));
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
     }
     std::string to = deep + "/copy.txt";
-    ASSERT_GT(to.size(), 400u);
+    ASSERT_GT(to.size(), 512u) << "longer than the first room an argument is fetched into";
     EXPECT_EQ(Run(cmd::FileWriteTo, {to}), 1);
     EXPECT_EQ(TempDir::ReadFile(to), Saved());
     // The same through the buffer's own variables: directory and name joined by the macro.
@@ -234,7 +238,7 @@ TEST_F(FileCommandTest, BlockWrite) {
 }
 
 TEST_F(FileCommandTest, BlockReadInEachMode) {
-    std::string from = Dir.Write("piece.txt", "12\n34\n");
+    std::string from = Dir.Write("piece.txt", "12\n34");
     struct Read {
         int Command;
         int BufferMode;
@@ -243,7 +247,7 @@ TEST_F(FileCommandTest, BlockReadInEachMode) {
     };
     const Read reads[] = {
         {cmd::BlockReadLine, 1, "alpha\n12\n34\nbeta\ngamma", {1, 0}, {3, 0}},
-        {cmd::BlockReadStream, 0, "alpha\nb12\n34\neta\ngamma", {1, 1}, {3, 0}},
+        {cmd::BlockReadStream, 0, "alpha\nb12\n34eta\ngamma", {1, 1}, {2, 2}},
         {cmd::BlockReadColumn, 0, "alpha\nb12eta\ng34amma\n", {1, 1}, {3, 3}},
         {cmd::BlockRead, 2, "alpha\nb12eta\ng34amma\n", {1, 1}, {3, 3}},
         {cmd::BlockRead, 0, "alpha\n12\n34\nbeta\ngamma", {1, 0}, {3, 0}},
@@ -270,7 +274,7 @@ TEST_F(FileCommandTest, BlockReadInEachMode) {
 }
 
 TEST_F(FileCommandTest, BlockReadPromptAndFailures) {
-    std::string from = Dir.Write("piece.txt", "xy\n");
+    std::string from = Dir.Write("piece.txt", "xy");
     // The scrap keeps what it held.
     EBuffer *scrap = new EBuffer(0, nullptr, "Scrap");
     scrap->InsertText(0, 0, 5, "scrap", 0);
@@ -284,7 +288,7 @@ TEST_F(FileCommandTest, BlockReadPromptAndFailures) {
     EXPECT_EQ(d.Message, Dir.Path + "/");
     EXPECT_EQ(d.BufLen, 260);
     EXPECT_EQ(d.Flags, 1);
-    EXPECT_EQ(Lines(), "xy\nalpha\nbeta\ngamma");
+    EXPECT_EQ(Lines(), "xyalpha\nbeta\ngamma");
     EXPECT_EQ(SS, scrap);
     EXPECT_EQ(SS->RCount, 1);
     EXPECT_EQ(std::string(SS->RealLine(0)->Chars.get(), 5), "scrap");
@@ -297,7 +301,7 @@ TEST_F(FileCommandTest, BlockReadPromptAndFailures) {
     B->Settings.Num[bf::ReadOnly] = 1;
     EXPECT_EQ(Run(cmd::BlockReadLine, {from}), 0);
     B->Settings.Num[bf::ReadOnly] = 0;
-    EXPECT_EQ(Lines(), "xy\nalpha\nbeta\ngamma");
+    EXPECT_EQ(Lines(), "xyalpha\nbeta\ngamma");
     EXPECT_EQ(SS, scrap);
     EXPECT_EQ(std::string(SS->RealLine(0)->Chars.get(), 5), "scrap");
     SS = nullptr;
@@ -351,8 +355,9 @@ TEST_F(FileCommandTest, AskClose) {
         const headless::DialogCall &d = LastDialog();
         EXPECT_EQ(d.Title, "File Modified");
         EXPECT_EQ(d.Message, Dir.File("doc.txt"));
-        EXPECT_EQ(d.Buttons, a.Several ? (std::vector<std::string>{"&Save", "&As", "A&ll", "&Discard", "&Cancel"})
-                                       : (std::vector<std::string>{"&Save", "&As", "&Discard", "&Cancel"}));
+        EXPECT_EQ(d.Buttons, a.Several
+                                 ? (std::vector<std::string>{"&Save", "&As", "A&ll", "&Discard", "&Cancel"})
+                                 : (std::vector<std::string>{"&Save", "&As", "&Discard", "&Cancel"}));
         EXPECT_EQ(FileExists(Dir.File("doc.txt").c_str()), a.Saved ? 1 : 0);
     }
     // "&As" asks for the name, then saves there.

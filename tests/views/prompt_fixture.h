@@ -15,14 +15,15 @@
 #include "views/editor_fixture.h"
 
 class PromptTest : public EditorTest {
-  protected:
-    // A macro argument: a number, a text, or a view variable.
+  public:
+    // A macro argument: a number, a text, a view variable, or the joining of two texts.
     struct Var {
         int Id;
     };
     struct Concat {};
     using Arg = std::variant<int, std::string, Var, Concat>;
 
+  protected:
     PromptTest() : SavedCaps(FrontEndCaps), SavedUseDialogs(UseDialogs) {
         GlobalMarks.Clear();
         LastSearch = SearchReplaceRecord{};
@@ -60,6 +61,8 @@ class PromptTest : public EditorTest {
             if (std::holds_alternative<Concat>(a)) AddMacroConcat(m);
         }
         MacroCursor cursor{m, 1};
+        // As the application does before every command sequence: the last message goes.
+        B->PrepareCommand();
         return B->View->RunCommand(command, cursor);
     }
 
