@@ -16,6 +16,7 @@
 
 class EBuffer;
 class EEditPort;
+class EFileOps;
 class EMode;
 struct TCell;
 
@@ -214,6 +215,23 @@ class EBuffer : public EModel {
     // Cursor commands.
     int MoveTabStart();
     int MoveTabEnd();
+
+    // Files. The open functions find or create the buffer of a path and show it in a view; the
+    // file is read when the view first makes its port.
+    static EBuffer *FindBufferByName(const char *path);
+    static int OpenFile(int createFlags, const char *path, const char *modeName, EView *view);
+    // Every file that a pattern with "*" or "?" matches, else the path itself.
+    static int OpenFiles(int createFlags, const char *path, const char *modeName, EView *view);
+    int Load();
+    int Reload();
+    int FileSave();
+    // 1 success, 0 failure (with its message or error box). ops stands in for the system calls.
+    int LoadFrom(const char *path);
+    int LoadFrom(const char *path, EFileOps &ops);
+    int SaveTo(const char *path);
+    int SaveTo(const char *path, EFileOps &ops);
+    // The file's size or modification time differ from what was last loaded or saved.
+    int FileChangedOnDisk() const;
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/e_loadsave.h"
 #include "views/g_event.h"
 
 namespace {
@@ -71,22 +72,21 @@ bool WriteAll(int fd, const char *data, std::size_t len) {
 
 // Copies the bytes of from into to, both open; false on a failed read or write.
 bool CopyBytes(int from, int to) {
-    static char buffer[32768];
     for (;;) {
-        ssize_t n = read(from, buffer, sizeof buffer);
+        ssize_t n = read(from, FileBuffer, sizeof FileBuffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        if (!WriteAll(to, buffer, std::size_t(n))) return false;
+        if (!WriteAll(to, FileBuffer, std::size_t(n))) return false;
     }
 }
 
 // A copy of an existing file into a new file made exclusively, never through a symbolic link, with
 // the permission bits of the original.
 bool CopyExclusive(const char *from, const std::string &to) {
-    Fd in(open(from, O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (in.Value < 0 || fstat(in.Value, &st) != 0) return false;
+    Fd in(OpenRegularFile(from, &st));
+    if (in.Value < 0) return false;
     mode_t mode = st.st_mode & 0777;
     Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (out.Value < 0) return false;
