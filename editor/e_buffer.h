@@ -212,9 +212,103 @@ class EBuffer : public EModel {
     int BlockExtendBegin();
     int BlockExtendEnd();
 
-    // Cursor commands.
+    // Cursor commands. Each returns 1 when it moved (or scrolled) and 0 when it failed.
+    // Word moves: toStart 1 lands on the first character of a word, 0 just after one.
+    int SkipWordLeft(int toStart);
+    int SkipWordRight(int toStart);
+    // Move the cursor and the current view's top together by n columns or rows.
+    int ShiftRight(int n);
+    int ShiftLeft(int n);
+    int ShiftUp(int n);
+    int ShiftDown(int n);
+    int MoveDown();
+    int MoveUp();
+    int MoveLeft();
+    int MoveRight();
+    int MovePrev();
+    int MoveNext();
+    int MoveWordLeft();
+    int MoveWordRight();
+    int MoveWordEndLeft();
+    int MoveWordEndRight();
+    int MoveWordPrev();
+    int MoveWordNext();
+    int MoveWordEndPrev();
+    int MoveWordEndNext();
+    int MoveWordOrCapLeft();
+    int MoveWordOrCapRight();
+    int MoveWordOrCapEndLeft();
+    int MoveWordOrCapEndRight();
+    int MoveWordOrCapPrev();
+    int MoveWordOrCapNext();
+    int MoveWordOrCapEndPrev();
+    int MoveWordOrCapEndNext();
+    int MoveLineStart();
+    int MoveLineEnd();
+    int MovePageStart();
+    int MovePageEnd();
+    int MovePageUp();
+    int MovePageDown();
+    int MovePageLeft();
+    int MovePageRight();
+    int MoveFileStart();
+    int MoveFileEnd();
+    int MoveBlockStart();
+    int MoveBlockEnd();
+    int MoveFirstNonWhite();
+    int MoveLastNonWhite();
+    int MovePrevEqualIndent();
+    int MoveNextEqualIndent();
+    int MovePrevTab();
+    int MoveNextTab();
     int MoveTabStart();
     int MoveTabEnd();
+    int MoveLineTop();
+    int MoveLineCenter();
+    int MoveLineBottom();
+    int MoveBeginOrNonWhite();
+    int MoveBeginLinePageFile();
+    int MoveEndLinePageFile();
+    int MoveSavedPosCol();
+    int MoveSavedPosRow();
+    int MoveSavedPos();
+    int SavePos();
+    int MovePrevPos();
+
+    // Typing. Each returns 1 when done and 0 when it failed.
+    // Inserts count characters at the cursor in insert or overwrite mode, then wraps the line.
+    int PutString(const char *text, int count);
+    int PutChar(char ch);
+    // A typed character: block replacement and abbreviation expansion come first.
+    int TypeCharacter(char ch);
+    // The word-wrap pass; wholeParagraph 1 re-flows the paragraph, 0 follows typing or deleting.
+    int WrapLines(int wholeParagraph);
+    // Inserts blanks up to the next multiple of n (TabSize when n is 0 or less).
+    int InsertSpacesToTab(int n);
+    int BackSpace();
+    int Delete();
+    int InsertSpace();
+    int InsertTab();
+    int WrapPara();
+    int InsPrevLineChar();
+    int InsPrevLineToEol();
+
+    // Line editing. Rows are real rows.
+    int CurLineWidth() const;
+    // The width of the leading blanks; with ExpandTabs 0 a tab ends it. 0 outside the buffer.
+    int LineIndentWidth(int row) const;
+    // Rewrites the indentation to width columns; the change in width, 0 for none or a failure.
+    int SetLineIndent(int row, int width);
+    // The edit of SetLineIndent, 1 or 0 for a failure. A cursor column of the row (when given)
+    // inside the old indentation goes to width; one right of it stays on its character.
+    int ReplaceIndent(int row, int width, int *col);
+    int IsBlankLine(int row) const;
+    int TrimLineEnd(int row);
+    int KillChar();
+    int LineJoin();
+
+    // Block operations.
+    int BlockKill();
 
     // Files. The open functions find or create the buffer of a path and show it in a view; the
     // file is read when the view first makes its port.

@@ -1,0 +1,437 @@
+// The matcher: a backtracking walk over a compiled pattern with its own stack of choices, so that
+// neither a long line nor a deep repetition can exhaust the machine stack.
+//
+// Every operator node is a choice. A state (operator, position, case bit) that was reached once in
+// a RegexExec call is never explored again: either it is still being explored (the walk came round
+// an empty repetition) or it failed, and in both cases failing at once gives the answer of a plain
+// recursive walk wherever that walk ends. This bounds the work by the pattern size times the text
+// length and makes repeated empty matches harmless.
+
+#include "editor/e_regex.h"
+
+#include "editor/e_regex_char.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Beyond these the match fails cleanly instead of taking ever more memory.
+constexpr size_t kMaxChoices = size_t(1) << 21;
+constexpr size_t kMaxVisitedWords = size_t(1) << 23; // 64 MB of visited-state bits
+// Scratch kept between calls up to this size, so that line-by-line searches do not allocate.
+constexpr size_t kKeepChoices = size_t(1) << 12;
+constexpr size_t kKeepVisitedWords = size_t(1) << 14;
+
+struct Choice {
+    const RegexNode *Node; // the operator that chose
+    int Pos;               // where to go on; a greedy run's next shorter end
+    int Low;               // greedy run: the shortest end
+    int Opt;
+    uint32_t Trail;
+};
+
+// The matcher state: one match runs at a time.
+struct RegexState {
+    RegexMatch *Match = nullptr;
+    const unsigned char *Text = nullptr;
+    int Length = 0;
+    int Pos = 0;
+    int Opt = 0;
+    bool Aborted = false;
+
+    std::vector<Choice> Choices;
+    std::vector<uint8_t> Trail; // slots first set since the attempt began: group n, or 64 + n for Close
+
+    // Visited states, position-major from Base; cleared lazily as positions are reached.
+    std::vector<uint64_t> Visited;
+    size_t VisitedReady = 0;
+    int Base = 0;
+    uint32_t Slots = 0;
+    int CaseMask = 0;
+};
+
+RegexState State;
+
+int &SlotRef(int slot) {
+    return slot < 64 ? State.Match->Open[slot] : State.Match->Close[slot - 64];
+}
+
+void UndoTrail(uint32_t height) {
+    while (State.Trail.size() > height) {
+        SlotRef(State.Trail.back()) = -1;
+        State.Trail.pop_back();
+    }
+}
+
+// Clears visited-state words up to and including word; false when the table would grow too large.
+bool PrepareVisited(size_t word) {
+    size_t total = ((size_t(State.Length - State.Base) + 1) * State.Slots + 63) >> 6;
+    if (total > kMaxVisitedWords) {
+        State.Aborted = true;
+        return false;
+    }
+    size_t ready = std::min(total, std::max({word + 1, 2 * State.VisitedReady, size_t(64)}));
+    if (State.Visited.size() < ready)
+        State.Visited.resize(std::max(ready, std::min(total, 2 * State.Visited.size())));
+    std::fill(State.Visited.begin() + State.VisitedReady, State.Visited.begin() + ready, 0);
+    State.VisitedReady = ready;
+    return true;
+}
+
+size_t VisitedBit(const RegexNode *op, int pos) {
+    return size_t(pos - State.Base) * State.Slots + op->Slot + (State.Opt & State.CaseMask);
+}
+
+bool WasVisited(const RegexNode *op, int pos) {
+    size_t bit = VisitedBit(op, pos);
+    return (bit >> 6) < State.VisitedReady && (State.Visited[bit >> 6] & (uint64_t(1) << (bit & 63)));
+}
+
+// Marks (op, pos) under the current case bit; true when it was marked already.
+inline bool Visit(const RegexNode *op, int pos) {
+    size_t bit = VisitedBit(op, pos);
+    size_t word = bit >> 6;
+    if (word >= State.VisitedReady && !PrepareVisited(word)) return true;
+    uint64_t mask = uint64_t(1) << (bit & 63);
+    uint64_t &cell = State.Visited[word];
+    if (cell & mask) return true;
+    cell |= mask;
+    return false;
+}
+
+// Whether the consuming node matches the character at pos (pos inside the text).
+bool Consumes(const RegexNode *node, int pos) {
+    unsigned char c = State.Text[pos];
+    switch (node->Op) {
+    case RegexOp_Any: return true;
+    case RegexOp_Set: return node->Data[c >> 3] & (1 << (c & 7));
+    case RegexOp_NotSet: return !(node->Data[c >> 3] & (1 << (c & 7)));
+    case RegexOp_Literal:
+        return State.Opt & RegexOption_MatchCase ? c == node->Data[0]
+                                                 : RegexToUpper(c) == RegexToUpper(node->Data[0]);
+    default: return RegexClassHas(node->Op, c);
+    }
+}
+
+// Whether a loop's continuation can go on at pos: its first consuming node fits there.
+bool FollowFits(const RegexNode *op, int pos) {
+    return !op->Follow || (pos < State.Length && Consumes(op->Follow, pos));
+}
+
+bool LiteralAt(const RegexNode *node) {
+    if (State.Length - State.Pos < node->Len) return false;
+    for (int i = 0; i < node->Len; i++) {
+        unsigned char c = State.Text[State.Pos + i];
+        unsigned char d = node->Data[i];
+        if (State.Opt & RegexOption_MatchCase ? c != d : RegexToUpper(c) != RegexToUpper(d)) return false;
+    }
+    return true;
+}
+
+bool PushChoice(const RegexNode *op, int pos, int low) {
+    if (State.Choices.size() >= kMaxChoices) {
+        State.Aborted = true;
+        return false;
+    }
+    State.Choices.push_back({op, pos, low, State.Opt, uint32_t(State.Trail.size())});
+    return true;
+}
+
+// Takes the next choice after a failure: where the walk goes on, or none when the attempt failed.
+const RegexNode *Backtrack() {
+    while (!State.Aborted && !State.Choices.empty()) {
+        Choice &choice = State.Choices.back();
+        UndoTrail(choice.Trail);
+        State.Opt = choice.Opt;
+        const RegexNode *op = choice.Node;
+        if (!op->Run) {
+            State.Pos = choice.Pos;
+            State.Choices.pop_back();
+            return RegexIsGreedy(op->Op) ? op->Link : op->Next;
+        }
+        if (RegexIsGreedy(op->Op)) {
+            // A greedy run gives back one repetition at a time.
+            int pos = choice.Pos;
+            while (pos > choice.Low && !FollowFits(op, pos))
+                pos--;
+            if (!FollowFits(op, pos)) {
+                State.Choices.pop_back();
+                continue;
+            }
+            State.Pos = pos;
+            if (pos > choice.Low)
+                choice.Pos = pos - 1;
+            else
+                State.Choices.pop_back();
+            return op->Link;
+        }
+        // A lazy run takes one repetition more.
+        int pos = choice.Pos;
+        if (pos < State.Length && Consumes(op->Next, pos) && !Visit(op, pos + 1)) {
+            choice.Pos = State.Pos = pos + 1;
+            return op->Link;
+        }
+        State.Choices.pop_back();
+    }
+    return nullptr;
+}
+
+// The end of the run of characters from pos that the consuming node x matches one by one.
+int RunEnd(const RegexNode *x, int pos) {
+    const unsigned char *text = State.Text;
+    const int end = State.Length;
+    switch (x->Op) {
+    case RegexOp_Any: return end;
+    case RegexOp_Literal:
+        if (State.Opt & RegexOption_MatchCase) {
+            const unsigned char c = x->Data[0];
+            while (pos < end && text[pos] == c)
+                pos++;
+        } else {
+            const unsigned char c = RegexToUpper(x->Data[0]);
+            while (pos < end && RegexToUpper(text[pos]) == c)
+                pos++;
+        }
+        return pos;
+    case RegexOp_Set:
+    case RegexOp_NotSet: {
+        const uint8_t *bits = x->Data.get();
+        const bool member = x->Op == RegexOp_Set;
+        while (pos < end && bool(bits[text[pos] >> 3] & (1 << (text[pos] & 7))) == member)
+            pos++;
+        return pos;
+    }
+    default:
+        while (pos < end && RegexClassHas(x->Op, text[pos]))
+            pos++;
+        return pos;
+    }
+}
+
+// Marks (op, p) for p from `from` to `to`, stopping before the first one marked already; the last
+// position marked, or from - 1 when none.
+int MarkRun(const RegexNode *op, int from, int to) {
+    if (State.Slots != 1) {
+        int pos = from;
+        while (pos <= to && !Visit(op, pos))
+            pos++;
+        return pos - 1;
+    }
+    // One column: the positions are consecutive bits, marked a word at a time.
+    size_t first = size_t(from - State.Base), last = size_t(to - State.Base);
+    if ((last >> 6) >= State.VisitedReady && !PrepareVisited(last >> 6)) return from - 1;
+    for (size_t word = first >> 6; word <= last >> 6; word++) {
+        uint64_t mask = ~uint64_t(0);
+        if (word == first >> 6) mask &= ~uint64_t(0) << (first & 63);
+        if (word == last >> 6 && (last & 63) != 63) mask &= (uint64_t(1) << ((last & 63) + 1)) - 1;
+        uint64_t &cell = State.Visited[word];
+        if (uint64_t seen = cell & mask) {
+            uint64_t below = (uint64_t(1) << std::countr_zero(seen)) - 1;
+            cell |= mask & below;
+            return int(State.Base + (word << 6) + std::countr_zero(seen)) - 1;
+        }
+        cell |= mask;
+    }
+    return to;
+}
+
+// Enters an operator node; the node to go on at, or none to backtrack.
+const RegexNode *EnterOperator(const RegexNode *op) {
+    if (Visit(op, State.Pos)) return nullptr;
+    if (!op->Run) {
+        if (!PushChoice(op, State.Pos, 0)) return nullptr;
+        return RegexIsGreedy(op->Op) ? op->Next : op->Link;
+    }
+    if (!RegexIsGreedy(op->Op)) {
+        if (!PushChoice(op, State.Pos, 0)) return nullptr;
+        return op->Link;
+    }
+    int low = State.Pos;
+    int end = RunEnd(op->Next, low);
+    int pos = end > low ? MarkRun(op, low + 1, end) : low;
+    if (State.Aborted) return nullptr;
+    // Short of the run's end the next byte still matches the operand, so a continuation that
+    // cannot start on such a byte can only go on at the end.
+    if (op->FollowDisjoint) low = pos;
+    while (pos > low && !FollowFits(op, pos))
+        pos--;
+    if (!FollowFits(op, pos)) return nullptr;
+    if (pos > low && !PushChoice(op, pos - 1, low)) return nullptr;
+    State.Pos = pos;
+    return op->Link;
+}
+
+bool WordStartHere() {
+    if (State.Pos >= State.Length) return false;
+    if (State.Pos == 0) return true;
+    return RegexIsWordChar(State.Text[State.Pos]) && !RegexIsWordChar(State.Text[State.Pos - 1]);
+}
+
+bool WordEndHere() {
+    if (State.Pos == 0) return false;
+    if (State.Pos >= State.Length) return true;
+    return !RegexIsWordChar(State.Text[State.Pos]) && RegexIsWordChar(State.Text[State.Pos - 1]);
+}
+
+// Walks from node to the end of the pattern; true on success with State.Pos at the match end.
+bool RegexMatchHere(const RegexNode *node) {
+    while (node) {
+        uint16_t op = node->Op;
+        bool ok = true;
+        switch (op) {
+        case RegexOp_Nothing: node = node->Next; continue;
+        case RegexOp_Jump: node = node->Link; continue;
+        case RegexOp_AltEnd: node = node->Resume; continue;
+        case RegexOp_End: return true;
+        case RegexOp_LineStart: ok = State.Pos == 0; break;
+        case RegexOp_LineEnd: ok = State.Pos == State.Length; break;
+        case RegexOp_WordStart: ok = WordStartHere(); break;
+        case RegexOp_WordEnd: ok = WordEndHere(); break;
+        case RegexOp_MatchCase: State.Opt |= RegexOption_MatchCase; break;
+        case RegexOp_IgnoreCase: State.Opt &= ~RegexOption_MatchCase; break;
+        case RegexOp_Literal:
+            ok = LiteralAt(node);
+            if (ok) State.Pos += node->Len;
+            break;
+        case RegexOp_Any:
+        case RegexOp_Set:
+        case RegexOp_NotSet:
+        case RegexOp_Space:
+        case RegexOp_NotSpace:
+        case RegexOp_Upper:
+        case RegexOp_Lower:
+        case RegexOp_Digit:
+        case RegexOp_NotDigit:
+        case RegexOp_Word:
+        case RegexOp_NotWord:
+            ok = State.Pos < State.Length && Consumes(node, State.Pos);
+            if (ok) State.Pos++;
+            break;
+        default:
+            if (RegexIsOperator(op)) {
+                node = EnterOperator(node);
+                if (!node) node = Backtrack();
+                continue;
+            }
+            if (RegexIsBracket(op) && (op & (RegexFlag_Capture << 8))) {
+                // The first pass through a bracket on the path that succeeds is the one kept.
+                int slot = (op & 0xFF) + (op & (RegexFlag_Close << 8) ? 64 : 0);
+                if (SlotRef(slot) < 0) {
+                    SlotRef(slot) = State.Pos;
+                    State.Trail.push_back(uint8_t(slot));
+                }
+            }
+            ok = RegexIsBracket(op);
+            break;
+        }
+        node = ok ? node->Next : Backtrack();
+    }
+    return false;
+}
+
+bool RegexTryAt(const RegexNode *pattern, int pos, int options) {
+    State.Pos = pos;
+    State.Opt = options;
+    if (RegexMatchHere(pattern)) {
+        State.Match->Open[0] = pos;
+        State.Match->Close[0] = State.Pos;
+        return true;
+    }
+    UndoTrail(0);
+    State.Choices.clear();
+    return false;
+}
+
+// The next position from pos where the literal c can start, or -1.
+int FindLiteral(unsigned char c, int pos, int options) {
+    const unsigned char *text = State.Text;
+    if (options & RegexOption_MatchCase || RegexToUpper(c) == RegexToLower(c)) {
+        const void *hit = std::memchr(text + pos, c, size_t(State.Length - pos));
+        return hit ? int(static_cast<const unsigned char *>(hit) - text) : -1;
+    }
+    unsigned char upper = RegexToUpper(c);
+    for (; pos < State.Length; pos++)
+        if (RegexToUpper(text[pos]) == upper) return pos;
+    return -1;
+}
+
+int Search(const RegexNode *pattern, int from, int options) {
+    if (pattern->Op == RegexOp_LineStart) return RegexTryAt(pattern, from, options);
+    if (pattern->Op == RegexOp_Literal) {
+        for (int pos = from; pos < State.Length && !State.Aborted; pos++) {
+            pos = FindLiteral(pattern->Data[0], pos, options);
+            if (pos < 0) return 0;
+            if (RegexTryAt(pattern, pos, options)) return 1;
+        }
+        return 0;
+    }
+    const uint8_t *starts = pattern->Starts.get();
+    // An attempt whose first choice was already explored would fail: the first operator itself, or
+    // the loop of a leading "+" or "#" one character on.
+    const RegexNode *gate = nullptr;
+    int gateOffset = 0;
+    if (RegexIsOperator(pattern->Op)) {
+        gate = pattern;
+    } else if (pattern->Op == RegexOp_Jump && RegexIsOperator(pattern->Next->Op) && pattern->Next->Run &&
+               pattern->Link == pattern->Next->Next) {
+        gate = pattern->Next;
+        gateOffset = 1;
+    }
+    for (int pos = from; pos <= State.Length && !State.Aborted; pos++) {
+        if (starts) {
+            while (pos < State.Length && !(starts[State.Text[pos] >> 3] & (1 << (State.Text[pos] & 7))))
+                pos++;
+            if (pos >= State.Length) return 0;
+        }
+        State.Opt = options;
+        if (gate && pos + gateOffset <= State.Length && WasVisited(gate, pos + gateOffset)) continue;
+        if (RegexTryAt(pattern, pos, options)) return 1;
+    }
+    return 0;
+}
+
+void ReleaseLargeScratch() {
+    if (State.Choices.capacity() > kKeepChoices) std::vector<Choice>().swap(State.Choices);
+    if (State.Visited.capacity() > kKeepVisitedWords) std::vector<uint64_t>().swap(State.Visited);
+}
+
+} // namespace
+
+int RegexExec(const RegexNode *pattern, const char *text, int length, const char *start, RegexMatch *match,
+              int options) {
+    if (!pattern) return 0;
+    RegexMatch scratch;
+    State.Match = match ? match : &scratch;
+    for (int i = 0; i <= RegexMaxGroups; i++)
+        State.Match->Open[i] = State.Match->Close[i] = -1;
+    if (!text && !start && length == 0) text = start = ""; // an empty line may have no characters
+    if (!text || !start || length < 0 || start < text || start - text > length) return 0;
+    State.Text = reinterpret_cast<const unsigned char *>(text);
+    State.Length = length;
+    State.Base = int(start - text);
+    State.Slots = pattern->Slots;
+    State.CaseMask = pattern->CaseSlots ? RegexOption_MatchCase : 0;
+    State.VisitedReady = 0;
+    State.Aborted = false;
+    State.Choices.clear();
+    State.Trail.clear();
+    int found = 0;
+    try {
+        found = Search(pattern, State.Base, options);
+    } catch (const std::bad_alloc &) {
+        State.Aborted = true;
+    }
+    if (State.Aborted) {
+        for (int i = 0; i <= RegexMaxGroups; i++)
+            State.Match->Open[i] = State.Match->Close[i] = -1;
+        found = 0;
+    }
+    State.Choices.clear();
+    State.Trail.clear();
+    ReleaseLargeScratch();
+    return found;
+}

@@ -1,0 +1,287 @@
+// Typing in insert and overwrite mode, the two deletion keys, and word wrap at the right margin.
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "config/c_bind.h"
+#include "config/c_mode.h"
+#include "editor/e_buffer.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Typed text replaces a marked block when TypingReplacesBlock is on.
+int ReplaceBlock(EBuffer &b) {
+    if (b.Settings.Num[bf::TypingReplacesBlock] && b.CheckBlock()) return b.BlockKill();
+    return 1;
+}
+
+// Where a line wider than the right margin R may break: from the character at R walk left until
+// a blank (a tab ends the walk at once) or the left margin L. Gives the offset and its column.
+struct BreakPoint {
+    int Ofs;
+    int Col;
+};
+
+BreakPoint FindBreak(const EBuffer &b, const ETextLine *line, int left, int right) {
+    const char *s = line->Chars.get();
+    int p = b.ColumnToOffset(line, right);
+    int col = b.ScreenColumn(line, p);
+    if (left < right && s[p] != ' ') {
+        while (p > 0 && s[p] != '\t') {
+            p--;
+            // Only non-tabs were passed, so each step left is one column unless it lands on a tab.
+            col = s[p] == '\t' ? b.ScreenColumn(line, p) : col - 1;
+            if (col <= left || s[p] == ' ') break;
+        }
+    }
+    return {p, col};
+}
+
+// Breaks row at column at and indents the new line to the left margin. A cursor column of the row
+// right of the break (when given) follows its characters onto the new line.
+int BreakLine(EBuffer &b, int row, int at, int left, int *col) {
+    if (!b.SplitTabAt(row, at)) return 0;
+    const ETextLine *line = b.RealLine(row);
+    int atOfs = b.ColumnToOffset(line, at);
+    int cursorOfs = col ? b.ColumnToOffset(line, *col) : 0;
+    if (!b.SplitLine(row, at)) return 0;
+    if (col) *col = b.ScreenColumn(b.RealLine(row + 1), cursorOfs - atOfs);
+    return b.ReplaceIndent(row + 1, left, col);
+}
+
+// The word before the cursor, when an abbreviation of the mode names it, becomes its text.
+int ExpandAbbreviation(EBuffer &b) {
+    int row = b.VisToReal(b.Cursor.Row);
+    const ETextLine *line = b.RealLine(row);
+    int end = b.ColumnToOffset(line, b.Cursor.Col);
+    if (end > line->Count) return 1;
+    const char *s = line->Chars.get();
+    int start = end;
+    while (start > 0 &&
+           (b.Settings.WordChars.Has(static_cast<unsigned char>(s[start - 1])) || s[start - 1] == '_'))
+        start--;
+    int length = end - start;
+    if (length < 1 || length > 255 || !b.Mode) return 1;
+    const EAbbrev *abbrev = FindAbbrev(b.Mode->fEventMap, std::string_view(s + start, std::size_t(length)));
+    // An abbreviation that runs a macro needs the application's macro runner, which is not here yet.
+    if (!abbrev || !abbrev->Replace) return 1;
+    const std::string &text = *abbrev->Replace;
+    int col = b.ScreenColumn(line, start);
+    if (!b.DeleteText(row, col, b.ScreenColumn(line, end) - col, 1)) return 0;
+    if (!b.InsertText(row, col, int(text.size()), text.data(), 1)) return 0;
+    return b.MoveTo(b.ScreenColumn(b.RealLine(row), start + int(text.size())), b.Cursor.Row, 0);
+}
+
+// The last step of typing and deleting with Trim on.
+int TrimCursorLine(EBuffer &b) {
+    return !b.Settings.Num[bf::Trim] || b.TrimLineEnd(b.VisToReal(b.Cursor.Row));
+}
+
+} // namespace
+
+int EBuffer::PutString(const char *text, int count) {
+    if (count < 0) return 0;
+    // The text may come from this buffer's own lines, which the steps below change.
+    std::string copy = text ? std::string(text, std::size_t(count)) : std::string(std::size_t(count), ' ');
+    if (!ReplaceBlock(*this)) return 0;
+    int row = VisToReal(Cursor.Row);
+    if (!Flag(bf::Insert) && Cursor.Col < LineWidth(row) && !KillChar()) return 0;
+    int col = Cursor.Col;
+    if (!InsertText(row, col, count, copy.data(), 1)) return 0;
+    const ETextLine *line = RealLine(row);
+    if (!MoveTo(ScreenColumn(line, ColumnToOffset(line, col) + count), Cursor.Row, 0)) return 0;
+    if (Flag(bf::Trim) && !TrimLineEnd(row)) return 0;
+    if (Flag(bf::WordWrap) == 2) return WrapLines(0);
+    int left = std::max(Flag(bf::LeftMargin), 0), right = Flag(bf::RightMargin);
+    // Trimming may have left the cursor in the empty space past a line that fits.
+    if (Flag(bf::WordWrap) != 1 || right < 0 || Cursor.Col <= right || LineWidth(row) <= right) return 1;
+    BreakPoint p = FindBreak(*this, RealLine(row), left, right);
+    // A word longer than the room between the margins is cut at the right margin.
+    int at = p.Col > left ? p.Col : right;
+    int cursorCol = Cursor.Col;
+    if (!BreakLine(*this, row, at, left, &cursorCol)) return 0;
+    return MoveToReal(cursorCol, row + 1, 0);
+}
+
+int EBuffer::PutChar(char ch) {
+    return PutString(&ch, 1);
+}
+
+int EBuffer::TypeCharacter(char ch) {
+    if (!ReplaceBlock(*this)) return 0;
+    if (!Settings.WordChars.Has(static_cast<unsigned char>(ch)) && Flag(bf::ExpandAbbreviations) &&
+        !ExpandAbbreviation(*this))
+        return 0;
+    return PutString(&ch, 1);
+}
+
+int EBuffer::InsertSpacesToTab(int n) {
+    if (!ReplaceBlock(*this)) return 0;
+    if (n <= 0) n = TabSize();
+    int row = VisToReal(Cursor.Row);
+    int col = Cursor.Col;
+    if (col / n + 1 > INT_MAX / n) return 0;
+    int stop = n * (col / n + 1);
+    if (!Flag(bf::Insert) && col < LineWidth(row) && !DeleteText(row, col, stop - col, 1)) return 0;
+    if (!InsertText(row, col, stop - col, nullptr, 1)) return 0;
+    return MoveTo(stop, Cursor.Row, 0);
+}
+
+int EBuffer::InsertSpace() {
+    return TypeCharacter(' ');
+}
+
+int EBuffer::InsertTab() {
+    return Flag(bf::SpaceTabs) ? InsertSpacesToTab(TabSize()) : PutChar('\t');
+}
+
+int EBuffer::InsPrevLineChar() {
+    int row = VisToReal(Cursor.Row);
+    if (row == 0 || Cursor.Col >= LineWidth(row - 1)) return 0;
+    const ETextLine *above = RealLine(row - 1);
+    return PutChar(above->Chars[ColumnToOffset(above, Cursor.Col)]);
+}
+
+int EBuffer::InsPrevLineToEol() {
+    int row = VisToReal(Cursor.Row);
+    if (row == 0) return 0;
+    const ETextLine *above = RealLine(row - 1);
+    int ofs = ColumnToOffset(above, Cursor.Col);
+    if (ofs >= above->Count) return 0;
+    return PutString(above->Chars.get() + ofs, above->Count - ofs);
+}
+
+int EBuffer::BackSpace() {
+    int row = VisToReal(Cursor.Row);
+    int col = Cursor.Col;
+    int ok;
+    if (Flag(bf::BackSpaceKillsBlock) && CheckBlock()) {
+        ok = BlockKill();
+    } else if (Flag(bf::WordWrap) == 2 && row > 0 && !IsBlankLine(row - 1) && col <= Flag(bf::LeftMargin) &&
+               col <= LineIndentWidth(row)) {
+        // The re-flow joins the lines.
+        ok = MoveToReal(LineWidth(row - 1), row - 1, 0);
+    } else if (col == 0) {
+        ok = (row == 0 || RevealRow(row - 1)) && MoveUp() && MoveLineEnd() && LineJoin();
+    } else if (Flag(bf::BackSpUnindents) && col <= LineIndentWidth(row)) {
+        int target = 0;
+        for (int r = row - 1; r >= 0; r--) {
+            if (IsBlankLine(r)) continue;
+            int width = LineIndentWidth(r);
+            if (width < col) {
+                target = width;
+                break;
+            }
+        }
+        ok = MoveTo(target, Cursor.Row, 0) && DeleteText(row, target, col - target, 1);
+    } else if (!Flag(bf::BackSpKillTab)) {
+        ok = MovePrev() && DeleteText(row, Cursor.Col, 1, 1);
+    } else {
+        // The whole character left of the cursor goes, a tab at once.
+        const ETextLine *line = RealLine(row);
+        int start = ScreenColumn(line, ColumnToOffset(line, col - 1));
+        ok = MoveTo(start, Cursor.Row, 0) && DeleteText(row, start, col - start, 1);
+    }
+    if (!ok) return 0;
+    if (Flag(bf::WordWrap) == 2 && !WrapLines(0)) return 0;
+    return TrimCursorLine(*this);
+}
+
+int EBuffer::Delete() {
+    int row = VisToReal(Cursor.Row);
+    int col = Cursor.Col;
+    int ok;
+    if (Flag(bf::DeleteKillsBlock) && CheckBlock()) {
+        ok = BlockKill();
+    } else if (col < LineWidth(row)) {
+        int count = 1;
+        if (Flag(bf::DeleteKillTab)) {
+            const ETextLine *line = RealLine(row);
+            count = ScreenColumn(line, ColumnToOffset(line, col) + 1) - col;
+        }
+        ok = DeleteText(row, col, count, 1);
+    } else {
+        ok = LineJoin();
+    }
+    if (!ok) return 0;
+    if (Flag(bf::WordWrap) == 2) {
+        if (!WrapLines(0)) return 0;
+        if (Cursor.Col >= CurLineWidth() && Cursor.Row < VCount - 1 &&
+            !MoveTo(std::max(Flag(bf::LeftMargin), 0), Cursor.Row + 1, 0))
+            return 0;
+    }
+    return TrimCursorLine(*this);
+}
+
+int EBuffer::WrapPara() {
+    int vrow = Cursor.Row;
+    while (IsBlankLine(VisToReal(vrow)) && VisToReal(vrow) < RCount - 1 && vrow < VCount - 1)
+        vrow++;
+    if (vrow != Cursor.Row && !MoveTo(Cursor.Col, vrow, 0)) return 0;
+    return WrapLines(1);
+}
+
+int EBuffer::WrapLines(int wholeParagraph) {
+    const int left = std::max(Flag(bf::LeftMargin), 0), right = Flag(bf::RightMargin);
+    if (left >= right) return 0;
+    // The cursor is followed here and placed once at the end.
+    int curRow = VisToReal(Cursor.Row), curCol = Cursor.Col;
+    int row = curRow;
+    // The cursor's line keeps its indentation when it begins a paragraph.
+    const int keepRow = row == 0 || IsBlankLine(row - 1) ? row : -1;
+    bool prevKept = false;
+    bool onBlank = false;
+    int ok = 1;
+    while (ok && row < RCount) {
+        // A blank line ends the paragraph as it is: indenting it would only leave blanks behind.
+        if (IsBlankLine(row)) {
+            onBlank = true;
+            break;
+        }
+        if (row != keepRow && !(ok = ReplaceIndent(row, left, row == curRow ? &curCol : nullptr))) break;
+        int width = LineWidth(row);
+        if (width < right) {
+            if (row == RCount - 1 || !(ok = ReplaceIndent(row + 1, 0, nullptr))) break;
+            const ETextLine *next = RealLine(row + 1);
+            if (next->Count == 0 || next->Chars[0] == '>' || next->Chars[0] == '<') break;
+            const char *s = next->Chars.get();
+            int word = int(std::find_if(s, s + next->Count, IsBlank) - s);
+            if (width + 1 + word <= right) {
+                ok = JoinLine(row, width + 1);
+                continue;
+            }
+            if (!(ok = ReplaceIndent(row + 1, left, nullptr))) break;
+        } else if (width > right) {
+            BreakPoint p = FindBreak(*this, RealLine(row), left, right);
+            if (IsBlank(RealLine(row)->Chars[p.Ofs]) && p.Col > left) {
+                bool follow = row == curRow && p.Col < curCol;
+                ok = BreakLine(*this, row, p.Col, left, follow ? &curCol : nullptr);
+                // A break that left only blanks takes up the next line of the paragraph.
+                if (ok && IsBlankLine(row + 1) && row + 2 < RCount - 1 && !IsBlankLine(row + 2))
+                    ok = JoinLine(row + 1, left);
+                if (ok && follow) curRow = row + 1;
+            }
+            // A line without a break right of the left margin stays long.
+            row++;
+            continue;
+        }
+        if (!wholeParagraph && prevKept) break;
+        prevKept = row == keepRow;
+        row++;
+    }
+    if (wholeParagraph && ok) {
+        // Below the paragraph: past the blank line that ended it, or the line after the next.
+        int target = std::min(onBlank ? row + 1 : row + 2, RCount - 1);
+        return MoveToReal(left, target, 0);
+    }
+    if (curRow != VisToReal(Cursor.Row) || curCol != Cursor.Col) {
+        int moved = MoveToReal(std::max(curCol, 0), std::min(curRow, RCount - 1), 0);
+        ok = ok && moved;
+    }
+    return ok;
+}
