@@ -304,6 +304,7 @@ class EBuffer : public EModel {
     int ReplaceIndent(int row, int width, int *col);
     int IsBlankLine(int row) const;
     int TrimLineEnd(int row);
+    int FileTrim(); // TrimLineEnd of every line; 0 at the first failure
     int KillChar();
     int LineJoin();
 

@@ -159,7 +159,8 @@ class LineBuilder {
     // The pending bytes become the last line (an empty one unless the file ended with a line end
     // and NewlineAtEnd says that ends the text).
     bool Finish() {
-        if (!Pending.empty() || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd]) return EndLine(nullptr, 0);
+        if (!Pending.empty() || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd])
+            return EndLine(nullptr, 0);
         return true;
     }
 

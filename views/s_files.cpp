@@ -220,12 +220,17 @@ int FileFind::FindFirst(std::unique_ptr<FileInfo> &out) {
     NextEntry = 0;
     DIR *d = opendir(Directory.empty() ? "/" : Directory.c_str());
     if (!d) return -1;
-    const char *pattern = Pattern.empty() ? "*" : Pattern.c_str();
+    // Only "*" and "?" are wildcards; every other character of the pattern stands for itself.
+    std::string pattern;
+    for (char c : Pattern.empty() ? std::string("*") : Pattern) {
+        if (c == '[' || c == ']' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
     while (dirent *e = readdir(d)) {
         const char *name = e->d_name;
         bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
         if (name[0] == '.' && !dots && !(Flags & kHidden)) continue;
-        if (fnmatch(pattern, name, 0) != 0) continue;
+        if (fnmatch(pattern.c_str(), name, 0) != 0) continue;
         struct stat st;
         if (fstatat(dirfd(d), name, &st, 0) != 0 && fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since readdir
