@@ -70,8 +70,16 @@ bool WriteAll(int fd, const char *data, std::size_t len) {
     return true;
 }
 
-// Copies the bytes of from into to, both open; false on a failed read or write.
+// Copies the bytes of from into to, both open; false on a failed read or write. The kernel copies
+// (or shares the blocks) where it can; FileBuffer carries the bytes where it cannot.
 bool CopyBytes(int from, int to) {
+    for (;;) {
+        ssize_t n = copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) return true;
+        if (n < 0) break;
+    }
+    // Where the kernel stopped or refused, reading and writing go on from the same place.
     for (;;) {
         ssize_t n = read(from, FileBuffer, sizeof FileBuffer);
         if (n < 0 && errno == EINTR) continue;
@@ -181,7 +189,7 @@ int FileNamePart(const char *in, std::string &out) {
 }
 
 int RootPart(const char *, std::string &out) {
-    out = "/";
+    out.assign(1, '/');
     return 0;
 }
 
