@@ -24,22 +24,58 @@ static int HexDigit(char c) {
     return -1;
 }
 
-int SetColor(const char *name, const char *value) {
-    if (!name || !value) return 0;
-    // "%1X %1X": a digit, optional blanks, a digit; whatever follows is not read.
-    const char *p = value;
-    while (*p == ' ' || *p == '\t')
+static bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int ParseColorText(const char *text, TAttr *attr) {
+    if (!text) return 0;
+    const char *p = text;
+    while (IsBlank(*p))
         p++;
     int fg = HexDigit(*p);
     if (fg < 0) return 0;
     p++;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+    while (IsBlank(*p))
         p++;
     int bg = HexDigit(*p);
     if (bg < 0) return 0;
+    *attr = TAttr(bg * 16 + fg);
+    return 1;
+}
+
+int ParseStateColorText(const char *text, TAttr *attr) {
+    if (!text || !text[0] || (text[1] && text[2])) return 0;
+    const TAttr base = ColorOf(UiColor::PlainBackground);
+    if (text[0] == '-') {
+        if (!text[1]) {
+            *attr = ColorOf(UiColor::PlainKeyword);
+            return 1;
+        }
+        int fg = HexDigit(text[1]);
+        if (fg < 0) return 0;
+        *attr = TAttr((base & 0xF0) | fg);
+        return 1;
+    }
+    int bg = HexDigit(text[0]);
+    if (bg < 0 || !text[1]) return 0;
+    if (text[1] == '-') {
+        *attr = TAttr(bg << 4 | (base & 0x0F));
+        return 1;
+    }
+    int fg = HexDigit(text[1]);
+    if (fg < 0) return 0;
+    *attr = TAttr(bg << 4 | fg);
+    return 1;
+}
+
+int SetColor(const char *name, const char *value) {
+    TAttr attr;
+    // The value is read before the name is looked up: a bad value fails even for a known name.
+    if (!name || !ParseColorText(value, &attr)) return 0;
     for (UIColorEntry &e : UIColors) {
         if (std::strcmp(e.Name, name) == 0) {
-            e.Attr = TAttr(bg * 16 + fg);
+            e.Attr = attr;
             return 1;
         }
     }

@@ -1,11 +1,29 @@
 #include "config/c_settings.h"
 
 void EBufferSettings::SetNumber(int id, int value) {
-    if (id < 0 || id >= bf::NumberCount)
-        return;
-    if (id == bf::TabSize && value < 1)
-        value = 1;
+    if (id < 0 || id >= bf::NumberCount) return;
+    if (id == bf::TabSize && value < 1) value = 1;
     Num[id] = value;
+}
+
+void SetCharSet(ECharSet &set, const char *spec) {
+    set.Clear();
+    if (!spec) return;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(spec);
+    while (*p) {
+        if (*p == '\\') {
+            if (!p[1]) return;
+            set.Add(p[1]);
+            p += 2;
+        } else if (p[1] == '-') {
+            if (!p[2]) return;
+            for (int c = p[0]; c <= p[2]; c++)
+                set.Add(static_cast<unsigned char>(c));
+            p += 3;
+        } else {
+            set.Add(*p++);
+        }
+    }
 }
 
 static EBufferSettings MakeDefaults() {

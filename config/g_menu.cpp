@@ -10,7 +10,13 @@ std::vector<MenuEntry> Menus;
 
 int NewMenu(const char *name) {
     Menus.push_back(MenuEntry{name ? name : "", {}});
-    return MenuCount() - 1;
+    const int index = MenuCount() - 1;
+    // Only the first menu of a name resolves: a later one finds nothing waiting.
+    for (MenuEntry &m : Menus)
+        for (MenuItem &item : m.Items)
+            if (item.SubMenu == -1 && !item.SubMenuName.empty() && item.SubMenuName == Menus[index].Name)
+                item.SubMenu = index;
+    return index;
 }
 
 static MenuEntry &CheckedMenu(int menu) {
@@ -44,4 +50,10 @@ int LookupMenu(const char *name) {
     for (int i = 0; i < MenuCount(); i++)
         if (Menus[i].Name == name) return i;
     return -1;
+}
+
+int NewNamedSubMenuItem(int menu, const char *text, const char *submenuName, int cmd) {
+    const int item = NewSubMenuItem(menu, text, LookupMenu(submenuName), cmd);
+    if (submenuName) Menus[menu].Items[item].SubMenuName = submenuName;
+    return item;
 }

@@ -11,6 +11,7 @@ struct MenuItem {
     int Reserved = 0;
     int SubMenu = -1; // index of the menu this item opens, or -1
     int Cmd = -1;     // command code delivered when chosen; -1 separator or submenu, -2 submenu with default
+    std::string SubMenuName; // the menu a submenu item names, kept until a menu of that name exists
 };
 
 struct MenuEntry {
@@ -24,9 +25,13 @@ inline int MenuCount() {
     return int(Menus.size());
 }
 
+// Appends a menu; submenu items waiting for a menu of this name now open it.
 int NewMenu(const char *name);
 // A command item with a copy of text, or a separator when text is none; SubMenu and Cmd are -1.
 int NewMenuItem(int menu, const char *text);
 int NewSubMenuItem(int menu, const char *text, int submenu, int cmd);
+// A submenu item opening the first menu named submenuName. When no such menu exists yet, SubMenu
+// stays -1 until NewMenu makes one, so a configuration may name a menu before it defines it.
+int NewNamedSubMenuItem(int menu, const char *text, const char *submenuName, int cmd);
 // The first menu of that exact name, or -1.
 int LookupMenu(const char *name);

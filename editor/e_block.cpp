@@ -1,4 +1,4 @@
-// The block corners and the extension protocol that cursor moves use.
+// The block corners, the extension protocol that cursor moves use, and marking and selecting.
 #include <algorithm>
 #include <utility>
 
@@ -127,5 +127,70 @@ int EBuffer::BlockExtendEnd() {
     SetBE(e);
     ExtendEnds = 0;
     AutoExtend = 0;
+    return 1;
+}
+
+// Marking in mode m: the first command starts it, the same command again ends it with the block
+// kept; a command of another mode starts afresh in its own mode.
+static int BlockMark(EBuffer &b, int mode) {
+    if (b.BlockMode != mode) {
+        b.BlockUnmark();
+        b.BlockMode = mode;
+    }
+    if (b.AutoExtend) {
+        b.AutoExtend = 0;
+        return 1;
+    }
+    b.BlockUnmark();
+    b.AutoExtend = 1;
+    return 1;
+}
+
+int EBuffer::BlockMarkStream() {
+    return BlockMark(*this, 1);
+}
+
+int EBuffer::BlockMarkLine() {
+    return BlockMark(*this, 0);
+}
+
+int EBuffer::BlockMarkColumn() {
+    return BlockMark(*this, 2);
+}
+
+// Word selection sees three kinds of character: blanks, word characters and the rest.
+static int CharClass(const EBuffer &b, char c) {
+    if (c == ' ' || c == '\t') return 0;
+    return b.Settings.WordChars.Has(static_cast<unsigned char>(c)) ? 1 : 2;
+}
+
+int EBuffer::BlockSelectWord() {
+    if (!BlockUnmark()) return 0;
+    BlockMode = 1;
+    int row = VisToReal(Cursor.Row);
+    const ETextLine *line = RealLine(row);
+    int ofs = ColumnToOffset(line, Cursor.Col);
+    if (ofs >= line->Count) return 0;
+    const char *p = line->Chars.get();
+    int kind = CharClass(*this, p[ofs]);
+    int start = ofs;
+    while (start > 0 && CharClass(*this, p[start - 1]) == kind)
+        start--;
+    int stop = ofs + 1;
+    while (stop < line->Count && CharClass(*this, p[stop]) == kind)
+        stop++;
+    if (!SetBB(EPos{row, ScreenColumn(line, start)})) return 0;
+    return SetBE(EPos{row, ScreenColumn(line, stop)});
+}
+
+int EBuffer::BlockSelectLine() {
+    BlockUnmark();
+    BlockMode = 1;
+    int row = VisToReal(Cursor.Row);
+    if (!SetBB(EPos{row, 0})) return 0;
+    return SetBE(row + 1 < RCount ? EPos{row + 1, 0} : EPos{row, LineWidth(row)});
+}
+
+int EBuffer::BlockSelectPara() {
     return 1;
 }

@@ -15,9 +15,9 @@
 
 static constexpr const char *kCheckUnit = "e_buffer";
 
-// The highlighter of a mode's colorizer; none until highlighters exist.
-static SyntaxProc HighlighterOf(const EMode *) {
-    return nullptr;
+// The highlighter of a mode's colorizer; none without a colorizer.
+static SyntaxProc HighlighterOf(const EMode *mode) {
+    return mode->fColorize ? HilitProcById(mode->fColorize->SyntaxParser) : nullptr;
 }
 
 EBuffer::EBuffer(int createFlags, EModel **root, const char *) : EModel(createFlags, root) {
@@ -63,6 +63,7 @@ int EBuffer::SetFileName(const char *name, const char *modeName) {
     Mode = mode ? mode : FindModeForFile(name);
     E_CHECK_TEXT(Mode != nullptr, "Mode != 0");
     Settings = Mode->Flags;
+    UndoSettingChanged();
     Highlighter = HighlighterOf(Mode);
     RefreshTitle();
     return 1;
@@ -94,6 +95,8 @@ int EBuffer::BeginChange() {
         }
         if (Flag(bf::Undo) && !PushUndoByte(uk::Modified)) return 0;
     }
+    // Whatever switched Undo off, groups recorded before must not outlive a change they miss.
+    UndoSettingChanged();
     // The counter wraps past the largest value but never comes back to 0.
     Modified = int(unsigned(Modified) + 1u);
     if (Modified == 0) Modified = 1;

@@ -13,16 +13,13 @@
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
 #include "editor/e_undo.h"
+#include "highlight/c_hilit.h"
 
 class EBuffer;
 class EEditPort;
 class EFileOps;
 class EMode;
 struct TCell;
-
-// A highlighter: colours one line (into cells when given) and carries the state across lines.
-using SyntaxProc = int (*)(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
-                           unsigned short &State, unsigned char *StateMap, int &EndCol);
 
 // The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
 // leaves out the rows under closed folds, its folds, undo records, bookmarks and routine rows. The
@@ -186,14 +183,31 @@ class EBuffer : public EModel {
     int PushUndoByte(int kind);
     int PushBlockUndo();
     void StartUndoGroup();
+    // Before every command sequence: clears the found-text mark and the view's message, and makes
+    // the next record open a group.
+    int BeginCommandGroup();
+    // Points data at the len bytes ending at offset end of a group (-1: the last group, its end).
+    int UndoDataAt(int group, int end, const char **data, int len);
+    // Replays group UndoPtr - 1 (undoing) or the last group (redoing) backwards.
+    int ReplayUndoGroup(int undoing);
+    void DropLastUndoGroup();
     void FreeUndo();
+    // To be called whenever the Undo setting may have changed: with it off the history goes, since
+    // changes made meanwhile are not recorded and the old groups would no longer fit the text.
+    void UndoSettingChanged();
+    int Undo();
+    int Redo();
 
     // Folds.
     int FoldAtRow(int row) const;
     int FoldAboveRow(int row) const;
     int RevealRow(int row);
-    int FoldOpen(int row);
+    int FoldCreate(int row);
     int FoldDestroy(int row);
+    int FoldPromote(int row);
+    int FoldDemote(int row);
+    int FoldOpen(int row);
+    int FoldClose(int row);
 
     // Redrawing.
     void InvalidateRows(int first, int last);
@@ -211,6 +225,13 @@ class EBuffer : public EModel {
     int BlockUnmark();
     int BlockExtendBegin();
     int BlockExtendEnd();
+    // Marking commands: the first starts marking (the block follows the cursor), the second ends it.
+    int BlockMarkStream();
+    int BlockMarkLine();
+    int BlockMarkColumn();
+    int BlockSelectWord();
+    int BlockSelectLine();
+    int BlockSelectPara();
 
     // Cursor commands. Each returns 1 when it moved (or scrolled) and 0 when it failed.
     // Word moves: toStart 1 lands on the first character of a word, 0 just after one.
@@ -310,6 +331,14 @@ class EBuffer : public EModel {
 
     // Block operations.
     int BlockKill();
+
+    // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
+    // keyword colouring draws; AddHilitWord refuses any other.
+    int FindHilitWord(std::string_view word) const;
+    int AddHilitWord(std::string_view word);
+    int RemoveHilitWord(std::string_view word);
+    // The HilitWord command: toggles the word under the cursor (its first 31 characters).
+    int HilitWord();
 
     // Files. The open functions find or create the buffer of a path and show it in a view; the
     // file is read when the view first makes its port.

@@ -111,7 +111,6 @@ void FillCells(PCell cells, char32_t ch, TAttr attr, int count) {
 int HotTextLength(const char *text) {
     int n = 0;
     for (; *text; text++)
-        if (*text != '&')
-            n++;
+        if (*text != '&') n++;
     return n;
 }

@@ -89,6 +89,12 @@ RegexNode *RegexCompile(const char *pattern);
 // Frees every node of a compiled pattern; none is accepted.
 void RegexFree(RegexNode *pattern);
 
+// A compiled pattern owned by its holder.
+struct RegexDeleter {
+    void operator()(RegexNode *pattern) const { RegexFree(pattern); }
+};
+using RegexPtr = std::unique_ptr<RegexNode, RegexDeleter>;
+
 // 1 when pattern matches in [text, text + length) at some position from start on, with match
 // filled; 0 otherwise (also for no pattern, a start outside the text, and a match that would need
 // more memory than the matcher allows). Not re-entrant: one match runs at a time.

@@ -67,7 +67,7 @@ int ExpandAbbreviation(EBuffer &b) {
         start--;
     int length = end - start;
     if (length < 1 || length > 255 || !b.Mode) return 1;
-    const EAbbrev *abbrev = FindAbbrev(b.Mode->fEventMap, std::string_view(s + start, std::size_t(length)));
+    const EAbbrev *abbrev = FindAbbrev(b.Mode, std::string_view(s + start, std::size_t(length)));
     // An abbreviation that runs a macro needs the application's macro runner, which is not here yet.
     if (!abbrev || !abbrev->Replace) return 1;
     const std::string &text = *abbrev->Replace;

@@ -1,4 +1,4 @@
-// Recording undo data. The replay of groups (Undo and Redo) reads what is stored here.
+// Recording undo data in groups, and replaying a group backwards for Undo and Redo.
 #include "editor/e_undo.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "views/e_view.h"
 
 static constexpr const char *kCheckUnit = "e_undo";
 
@@ -14,8 +15,14 @@ static constexpr const char *kCheckUnit = "e_undo";
 static void OpenGroup(EUndoState &us, int limit) {
     // With no group at all there is nothing to drop, whatever the limit says.
     if (limit == -1 || us.Undoing || us.Num < limit || us.Num == 0) {
-        us.Data.reserve(std::size_t((us.Num + 1) | 255));
-        us.Top.reserve(std::size_t((us.Num + 1) | 255));
+        std::size_t want = std::size_t((us.Num + 1) | 255);
+        if (want > us.Data.capacity()) {
+            // After the first 255 entries the tables double, so that without a limit opening a
+            // group stays amortised constant time rather than copying the tables every 256 groups.
+            want = std::max(want, 2 * us.Data.capacity());
+            us.Data.reserve(want);
+            us.Top.reserve(want);
+        }
         if (us.Num == us.UndoPtr && !us.Undoing) us.UndoPtr++;
         us.Num++;
         us.Data.emplace_back();
@@ -83,10 +90,280 @@ void EBuffer::StartUndoGroup() {
 }
 
 void EBuffer::FreeUndo() {
-    US.Data.clear();
-    US.Top.clear();
+    US.Data = std::vector<std::unique_ptr<char[]>>();
+    US.Top = std::vector<int>();
     US.Num = 0;
     US.UndoPtr = 0;
     US.Recording = 1;
     US.Undoing = 0;
+}
+
+int EBuffer::BeginCommandGroup() {
+    if (FoundRow != -1) {
+        InvalidateRows(FoundRow, FoundRow);
+        FoundRow = FoundCol = -1;
+    }
+    if (View) View->ShowMessage(nullptr);
+    StartUndoGroup();
+    return 1;
+}
+
+void EBuffer::UndoSettingChanged() {
+    if (Settings.Num[bf::Undo] == 0 && US.Num > 0) FreeUndo();
+}
+
+int EBuffer::UndoDataAt(int group, int end, const char **data, int len) {
+    if (Settings.Num[bf::Undo] == 0) return 0;
+    if (group == -1) group = US.Num - 1;
+    if (group < 0 || group >= US.Num || !US.Data[group] || US.Top[group] == 0) return 0;
+    if (end == -1) end = US.Top[group];
+    if (end == 0) return 0;
+    E_CHECK(end <= US.Top[group]);
+    E_CHECK_TEXT(len >= 0 && end >= len, "pos >= len");
+    *data = US.Data[group].get() + end - len;
+    return 1;
+}
+
+void EBuffer::DropLastUndoGroup() {
+    int n = US.Num - 1;
+    E_CHECK_TEXT(n >= 0, "N >= 0");
+    US.Data.pop_back();
+    US.Top.pop_back();
+    US.Num = n;
+    if (n == 0) {
+        US.Data = std::vector<std::unique_ptr<char[]>>();
+        US.Top = std::vector<int>();
+    }
+}
+
+namespace {
+
+// Reads the records of a group backwards from an offset, the parameters in reverse order of pushing.
+class RecordReader {
+  public:
+    RecordReader(EBuffer &b, int group, int end) : B(b), Group(group), End(end) {}
+    int Pos() const { return End; }
+
+    int Kind(int &kind) {
+        const char *p;
+        if (!B.UndoDataAt(Group, End, &p, 1)) return 0;
+        kind = static_cast<unsigned char>(*p);
+        End--;
+        return 1;
+    }
+    int Long(int &value) {
+        const char *p;
+        if (!B.UndoDataAt(Group, End, &p, int(sizeof value))) return 0;
+        std::memcpy(&value, p, sizeof value);
+        End -= int(sizeof value);
+        return 1;
+    }
+    int Chars(int count, const char *&text) {
+        text = "";
+        if (count < 0) return 0;
+        if (count == 0) return 1;
+        if (!B.UndoDataAt(Group, End, &text, count)) return 0;
+        End -= count;
+        return 1;
+    }
+
+  private:
+    EBuffer &B;
+    int Group;
+    int End;
+};
+
+int ReplayBlock(EBuffer &b, RecordReader &r) {
+    int mode, beRow, beCol, bbRow, bbCol;
+    if (!(r.Long(mode) && r.Long(beRow) && r.Long(beCol) && r.Long(bbRow) && r.Long(bbCol))) return 0;
+    if (mode != b.BlockMode) {
+        // The corner records below would carry the new mode; this one brings the old mode back.
+        if (!b.PushBlockUndo()) return 0;
+        b.RedrawBlock();
+        b.BlockMode = mode;
+    }
+    return b.SetBE(EPos{beRow, beCol}) && b.SetBB(EPos{bbRow, bbCol});
+}
+
+int ReplayFoldDestroyed(EBuffer &b, RecordReader &r) {
+    int row, level;
+    if (!(r.Long(row) && r.Long(level) && b.FoldCreate(row))) return 0;
+    int f = b.FoldAtRow(row);
+    E_CHECK_TEXT(f != -1, "ff != -1");
+    b.FF[std::size_t(f)].Level = static_cast<unsigned char>(level);
+    return 1;
+}
+
+// Replays the record that ends where r stands. Taking a failed replay back leaves the change
+// counter to the caller.
+int ReplayRecord(EBuffer &b, RecordReader &r, bool takingBack) {
+    int kind, row, col, ofs, count;
+    const char *text;
+    if (!r.Kind(kind)) return 0;
+    switch (kind) {
+    case uk::InsLine: return r.Long(row) && b.DeleteLine(row, 1);
+    case uk::DelLine:
+        return r.Long(row) && r.Long(count) && r.Chars(count, text) && b.InsertLine(row, 0, 1) &&
+               b.InsertText(row, 0, count, text, 1);
+    case uk::InsChars: return r.Long(count) && r.Long(ofs) && r.Long(row) && b.DeleteChars(row, ofs, count);
+    case uk::DelChars:
+        return r.Long(row) && r.Long(ofs) && r.Long(count) && r.Chars(count, text) &&
+               b.InsertChars(row, ofs, count, text);
+    case uk::Position:
+        // A move records the cursor it leaves, which a command that deleted the last lines can
+        // have left below them; in between it moved nothing that a later record depends on.
+        return r.Long(row) && r.Long(col) && b.MoveNear(col, row, 0);
+    case uk::Block: return ReplayBlock(b, r);
+    case uk::Modified:
+        if (!takingBack) b.Modified = 0;
+        return 1;
+    case uk::FoldCreate: return r.Long(row) && b.FoldDestroy(row);
+    case uk::FoldDestroy: return ReplayFoldDestroyed(b, r);
+    case uk::FoldPromote: return r.Long(row) && b.FoldDemote(row);
+    case uk::FoldDemote: return r.Long(row) && b.FoldPromote(row);
+    case uk::FoldOpen: return r.Long(row) && b.FoldClose(row);
+    case uk::FoldClose: return r.Long(row) && b.FoldOpen(row);
+    }
+    CheckFailed("Oops: invalid undo command.", kCheckUnit, __LINE__);
+}
+
+// Replays a group from end backwards; on failure end is left at the end of the record that failed,
+// so the bytes before it are exactly the records not replayed.
+int ReplayRecords(EBuffer &b, int group, int &end, bool takingBack) {
+    while (end > 0) {
+        RecordReader r(b, group, end);
+        if (!ReplayRecord(b, r, takingBack)) return 0;
+        end = r.Pos();
+    }
+    return 1;
+}
+
+// Cuts a group to its first top bytes; the block stays the smallest power of two that holds them.
+void CutGroup(EUndoState &us, int g, int top) {
+    auto block = NewArray<char>(std::bit_ceil(std::size_t(std::max(top, 1))));
+    if (top > 0) std::memcpy(block.get(), us.Data[std::size_t(g)].get(), std::size_t(top));
+    us.Data[std::size_t(g)] = std::move(block);
+    us.Top[std::size_t(g)] = top;
+}
+
+// What a replay may change without a record of its own.
+struct ReplayStart {
+    int Mark; // the number of groups before the replay
+    EPos Cursor, PrevPos;
+    int Modified;
+    int NewGroup;
+    int Recording;
+};
+
+// A replay that failed part way is taken back: the records its primitives pushed into the group
+// above Mark are replayed without recording and the group goes, so buffer and table are as before
+// the command and the same Undo or Redo can run again. When even that fails, what is left of the
+// group stays as an ordinary change, which the next Undo takes back.
+void TakeBack(EBuffer &b, const ReplayStart &start) {
+    EUndoState &us = b.US;
+    if (us.Num > start.Mark) {
+        int g = us.Num - 1;
+        int end = us.Top[std::size_t(g)];
+        us.Recording = 0;
+        if (b.Modified == 0) b.Modified = 1; // the file on disk was asked about already
+        int ok = ReplayRecords(b, g, end, true);
+        us.Recording = start.Recording;
+        if (!ok) {
+            CutGroup(us, g, end);
+            us.UndoPtr = us.Num;
+            return;
+        }
+        us.Data[std::size_t(g)].reset();
+        b.DropLastUndoGroup();
+    }
+    if (b.IsValidPos(start.Cursor)) b.Cursor = start.Cursor;
+    b.PrevPos = start.PrevPos;
+    b.Modified = start.Modified;
+    us.NewGroup = start.NewGroup;
+}
+
+// While a group replays, the block follows its records alone: a replayed cursor move neither
+// extends the block (marking is suspended) nor unmarks it (the block is held as during an extension).
+class BlockHold {
+  public:
+    explicit BlockHold(EBuffer &b) : B(b), AutoExtend(b.AutoExtend), ExtendEnds(b.ExtendEnds) {
+        b.AutoExtend = 0;
+        b.ExtendEnds = 15;
+    }
+    ~BlockHold() {
+        B.AutoExtend = AutoExtend;
+        B.ExtendEnds = ExtendEnds;
+    }
+    BlockHold(const BlockHold &) = delete;
+    BlockHold &operator=(const BlockHold &) = delete;
+
+  private:
+    EBuffer &B;
+    int AutoExtend, ExtendEnds;
+};
+
+} // namespace
+
+int EBuffer::ReplayUndoGroup(int undoing) {
+    if (Flag(bf::Undo) == 0) return 0;
+    int group = undoing ? US.UndoPtr - 1 : US.Num - 1;
+    if (group < 0 || group >= US.Num) return 0;
+    int end = US.Top[std::size_t(group)];
+    if (US.Num == 1 && group == 0 && end == 0) return 0;
+    ReplayStart start{US.Num, Cursor, PrevPos, Modified, US.NewGroup, US.Recording};
+    BlockHold hold(*this);
+    // The primitives' records go into a group of their own on top: for Undo the inverse that Redo
+    // replays, for Redo only the means of taking a failed replay back.
+    int undoingBefore = US.Undoing;
+    US.Recording = 1;
+    US.Undoing = 1;
+    US.NewGroup = 1;
+    int ok = ReplayRecords(*this, group, end, false);
+    // An undone group that changed nothing still gets its redo group, or Redo would take the
+    // undone group itself for one; it opens with the cursor from before the Undo, as any other.
+    if (ok && undoing && US.Num == start.Mark) {
+        EPos now = Cursor;
+        Cursor = start.Cursor;
+        PushUndoData(nullptr, 0);
+        Cursor = now;
+    }
+    US.Recording = start.Recording;
+    US.Undoing = undoingBefore;
+    if (!ok) {
+        TakeBack(*this, start);
+        return 0;
+    }
+    if (undoing) {
+        US.UndoPtr--;
+        return 1;
+    }
+    if (US.Num > start.Mark) {
+        US.Data.back().reset();
+        DropLastUndoGroup();
+    }
+    US.UndoPtr++;
+    US.Data[std::size_t(group)].reset();
+    DropLastUndoGroup();
+    US.NewGroup = start.NewGroup;
+    return 1;
+}
+
+int EBuffer::Undo() {
+    if (Flag(bf::Undo) == 0) return 0;
+    E_CHECK_TEXT(US.Num >= 0, "US.Num >= 0");
+    E_CHECK_TEXT(US.UndoPtr >= 0, "US.UndoPtr >= 0");
+    if (US.Num == 0 || US.UndoPtr == 0) {
+        Msg(1, "Nothing to undo.");
+        return 0;
+    }
+    return ReplayUndoGroup(1);
+}
+
+int EBuffer::Redo() {
+    if (Flag(bf::Undo) == 0) return 0;
+    if (US.Num == 0 || US.UndoPtr >= US.Num) {
+        Msg(1, "Nothing to redo.");
+        return 0;
+    }
+    return ReplayUndoGroup(0);
 }

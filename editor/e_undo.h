@@ -26,10 +26,14 @@ enum : int {
 // The undo state of one buffer: groups of records, one group per command sequence. The buffer owns
 // every group's bytes. Data and Top always hold Num entries; a group's block holds the smallest
 // power of two of bytes that is at least its Top (1 at least) once it has one.
+//
+// Undo replays group UndoPtr - 1 and the records its replay pushes form a new group on top; Redo
+// replays that top group and drops it. So the groups from UndoPtr on are the undone ones followed by
+// one redo group each: Num - UndoPtr is always even, and 0 after any other change.
 struct EUndoState {
     int NewGroup = 1;  // the next push opens a group
-    int Recording = 1; // 0 while Redo replays
-    int Undoing = 0;   // 1 while Undo replays
+    int Recording = 1; // 0 while a failed replay is taken back
+    int Undoing = 0;   // 1 while a replay records: no limit applies and UndoPtr stays
     int UndoPtr = 0;   // groups below this index can be undone
     int Num = 0;       // number of groups
     std::vector<std::unique_ptr<char[]>> Data;

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(Menus, ItemsSeparatorsAndForwardReferences) {
+TEST(Menus, ItemsSeparatorsAndSubmenus) {
     int file = NewMenu("TestFile");
     EXPECT_EQ(LookupMenu("TestFile"), file);
-    // A submenu named before it exists is stored as -1; the configuration resolves it later.
     int sub = NewSubMenuItem(file, "&Recent", LookupMenu("TestRecent"), -1);
     int sep = NewMenuItem(file, nullptr);
     int cmd = NewMenuItem(file, "&Open\tF3");
@@ -14,7 +13,7 @@ TEST(Menus, ItemsSeparatorsAndForwardReferences) {
 
     const MenuEntry &m = Menus[file];
     ASSERT_EQ(m.Count(), 3);
-    EXPECT_EQ(m.Items[sub].SubMenu, -1);
+    EXPECT_EQ(m.Items[sub].SubMenu, -1) << "an index looked up before the menu exists stays -1";
     EXPECT_EQ(m.Items[sub].Cmd, -1);
     EXPECT_TRUE(m.Items[sep].Separator);
     EXPECT_EQ(m.Items[sep].SubMenu, -1);
@@ -27,6 +26,31 @@ TEST(Menus, ItemsSeparatorsAndForwardReferences) {
     EXPECT_EQ(LookupMenu(nullptr), -1);
 }
 
+TEST(Menus, SubmenuNamedBeforeItIsDefinedOpensIt) {
+    int main = NewMenu("FwdMain");
+    int early = NewNamedSubMenuItem(main, "&Tools", "FwdTools", -2);
+    int known = NewNamedSubMenuItem(main, "&Self", "FwdMain", -1);
+    EXPECT_EQ(Menus[main].Items[early].SubMenu, -1) << "nothing to open yet";
+    EXPECT_EQ(Menus[main].Items[known].SubMenu, main);
+
+    int other = NewMenu("FwdOther");
+    EXPECT_EQ(Menus[main].Items[early].SubMenu, -1) << "another name resolves nothing";
+    int tools = NewMenu("FwdTools");
+    int again = NewMenu("FwdTools");
+    const MenuItem &item = Menus[main].Items[early];
+    EXPECT_EQ(item.SubMenu, tools) << "the first menu of the name, once it exists";
+    EXPECT_NE(item.SubMenu, again);
+    EXPECT_EQ(item.Cmd, -2);
+    EXPECT_EQ(item.Name, "&Tools");
+    EXPECT_NE(other, tools);
+
+    int late = NewNamedSubMenuItem(tools, "&Back", "FwdMain", -1);
+    EXPECT_EQ(Menus[tools].Items[late].SubMenu, main);
+    int never = NewNamedSubMenuItem(tools, "&Gone", "FwdNeverDefined", -1);
+    EXPECT_EQ(Menus[tools].Items[never].SubMenu, -1);
+}
+
 TEST(MenusDeathTest, ItemOfAMissingMenuIsAnInternalError) {
     EXPECT_DEATH(NewMenuItem(MenuCount(), "x"), "Assertion failed: menu < MenuCount, file g_menu");
+    EXPECT_DEATH(NewNamedSubMenuItem(-1, "x", "y", -1), "Assertion failed: menu < MenuCount, file g_menu");
 }
