@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "config/c_globals.h"
 #include "editor/e_loadsave.h"
+#include "editor/e_regex.h"
 #include "views/g_event.h"
 
 namespace {
@@ -110,6 +112,12 @@ int BackupAs(const char *name, const std::string &backup) {
     if (unlink(backup.c_str()) != 0 && errno != ENOENT) return 0;
     if (!FileExists(name)) return 1;
     return CopyExclusive(name, backup) ? 1 : 0;
+}
+
+bool IgnoredForCompletion(const std::string &name) {
+    RegexMatch match;
+    return CompletionIgnore && RegexExec(CompletionIgnore.get(), name.data(), int(name.size()), name.data(),
+                                         &match, RegexOption_MatchCase) == 1;
 }
 
 } // namespace
@@ -304,6 +312,7 @@ int CompleteFileName(const char *in, std::string &out, int n) {
     for (int rc = find.FindFirst(entry); rc == 0; rc = find.FindNext(entry)) {
         const std::string &name = entry->Name;
         if (name == "." || name == "..") continue;
+        if (IgnoredForCompletion(name)) continue;
         if (!StartsWithFolded(name, prefix)) continue;
         if (name[0] == '.' && (prefix.empty() || prefix[0] != '.')) continue;
         count++;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/c_globals.h"
 #include "temp_dir.h"
 #include "views/g_event.h"
 #include "views/s_files.h"
@@ -319,6 +320,33 @@ TEST(CompleteFileName, DotFilesOnlyForADotPrefix) {
         EXPECT_EQ(CompleteFileName(c.In.c_str(), out, c.N), c.Count) << c.In << " " << c.N;
         EXPECT_EQ(out, c.Out) << c.In << " " << c.N;
     }
+}
+
+TEST(CompleteFileName, CompletionIgnoreLeavesNamesOut) {
+    TempDir dir;
+    for (const char *name : {"main.c", "main.o", "main.obj", "Main.O", ".main.o", "makefile"})
+        dir.Write(name, "x");
+    ASSERT_EQ(SetGlobalString(20, "\\.o$"), 0);
+    struct Case {
+        std::string In;
+        int N;
+        int Count;
+        std::string Out;
+    } cases[] = {
+        {dir.Path + "/ma", -1, 4, dir.Path + "/Ma"},
+        {dir.Path + "/main", -1, 3,
+         dir.Path + "/Main."}, // Main.O, main.c, main.obj: the pattern matches case
+        {dir.Path + "/main.o", 2, 2, dir.Path + "/main.obj"},
+        {dir.Path + "/.m", -1, 0, dir.Path + "/"},
+    };
+    for (const Case &c : cases) {
+        std::string out;
+        EXPECT_EQ(CompleteFileName(c.In.c_str(), out, c.N), c.Count) << c.In << " " << c.N;
+        EXPECT_EQ(out, c.Out) << c.In << " " << c.N;
+    }
+    ASSERT_EQ(SetGlobalString(20, ""), 0);
+    std::string out;
+    EXPECT_EQ(CompleteFileName((dir.Path + "/main.").c_str(), out, -1), 4);
 }
 
 TEST(CopyExpandingTabs, Table) {
