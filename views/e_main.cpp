@@ -1,13 +1,19 @@
-#include "views/e_cmdline.h"
+#include <csignal>
 
-#include <cstdio>
+#include "config/c_globals.h"
+#include "views/e_cmdline.h"
+#include "views/gui.h"
 
 int main(int argc, char **argv) {
-    if (CmdLineAsksUsage(argc, argv)) {
-        Usage();
-        return 1;
-    }
-    // The editor itself is not started yet; only the usage text is available.
-    std::fputs("wib: the editor cannot start yet; see --help\n", stderr);
-    return 1;
+    // A child or a pipe that goes away is an error result, never the end of the editor.
+    std::signal(SIGPIPE, SIG_IGN);
+    argv[0] = GetProgramPath(argv[0]);
+    if (!CmdLoadConfiguration(argc, argv)) return 1;
+    // The application object brings the front end up and becomes gui.
+    new GUI(argc, argv, InitialWidth, InitialHeight);
+    if (!gui) FatalError(1, "Failed to initialize display\n");
+    gui->Run();
+    delete gui;
+    gui = nullptr;
+    return 0;
 }
