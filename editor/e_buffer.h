@@ -331,6 +331,9 @@ class EBuffer : public EModel {
 
     // Block operations.
     int BlockKill();
+    // Writes the block's text, each line with its line end, replacing or appending to the file.
+    int BlockWriteTo(const char *fileName, int append);
+    int BlockWriteTo(const char *fileName, int append, EFileOps &ops);
 
     // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
     // keyword colouring draws; AddHilitWord refuses any other.

@@ -51,23 +51,6 @@ GxView *PaneOf(const EBuffer &b) {
     return b.View && b.View->MView ? b.View->MView->Win : nullptr;
 }
 
-// An error box on the pane of the buffer's current view; nothing without one.
-void ErrorBox(const EBuffer &b, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void ErrorBox(const EBuffer &b, const char *format, ...) {
-    GxView *pane = PaneOf(b);
-    if (!pane) return;
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    std::string text(std::size_t(n > 0 ? n : 0), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    va_end(args);
-    pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
-}
-
 int Clamped(long long n) {
     return n > INT_MAX ? INT_MAX : int(n);
 }
@@ -270,54 +253,8 @@ void ReadFoldMarkers(EBuffer &b) {
     b.FF.assign(found.rbegin(), found.rend());
 }
 
-// Output through FileBuffer.
-class FileWriter {
-  public:
-    FileWriter(EFileOps &ops, int fd) : Ops(ops), Fd(fd) {}
-
-    bool Put(const char *data, std::size_t len) {
-        Written += (long long)len;
-        if (Used + len <= sizeof FileBuffer) {
-            std::memcpy(FileBuffer + Used, data, len);
-            Used += len;
-            return true;
-        }
-        if (!Flush()) return false;
-        if (len >= sizeof FileBuffer) return WriteAll(data, len);
-        std::memcpy(FileBuffer, data, len);
-        Used = len;
-        return true;
-    }
-    bool Flush() {
-        bool ok = WriteAll(FileBuffer, Used);
-        Used = 0;
-        return ok;
-    }
-    // A failing write sets errno; a full disk is a failure, not a short success.
-    bool WriteAll(const char *data, std::size_t len) {
-        while (len > 0) {
-            ssize_t n = Ops.Write(Fd, data, len);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n == 0) errno = ENOSPC;
-                return false;
-            }
-            data += n;
-            len -= std::size_t(n);
-        }
-        return true;
-    }
-
-    long long Written = 0;
-
-  private:
-    EFileOps &Ops;
-    int Fd;
-    std::size_t Used = 0;
-};
-
 // Every line with its fold marker and line end.
-bool WriteLines(EBuffer &b, FileWriter &out) {
+bool WriteLines(EBuffer &b, EFileWriter &out) {
     int where = b.Settings.Num[bf::FoldMarkers];
     std::string prefix(SettingText(b, bf::FoldMarkerPrefix)), suffix(SettingText(b, bf::FoldMarkerSuffix));
     char eol[2];
@@ -351,6 +288,55 @@ bool WriteLines(EBuffer &b, FileWriter &out) {
 }
 
 } // namespace
+
+void FileErrorBox(const EBuffer &b, const char *format, ...) {
+    GxView *pane = PaneOf(b);
+    if (!pane) return;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(std::size_t(n > 0 ? n : 0), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
+    pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
+}
+
+bool EFileWriter::Put(const char *data, std::size_t len) {
+    Written += (long long)len;
+    if (Used + len <= sizeof FileBuffer) {
+        std::memcpy(FileBuffer + Used, data, len);
+        Used += len;
+        return true;
+    }
+    if (!Flush()) return false;
+    if (len >= sizeof FileBuffer) return WriteAll(data, len);
+    std::memcpy(FileBuffer, data, len);
+    Used = len;
+    return true;
+}
+
+bool EFileWriter::Flush() {
+    bool ok = WriteAll(FileBuffer, Used);
+    Used = 0;
+    return ok;
+}
+
+bool EFileWriter::WriteAll(const char *data, std::size_t len) {
+    while (len > 0) {
+        ssize_t n = Ops.Write(Fd, data, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        len -= std::size_t(n);
+    }
+    return true;
+}
 
 int EBuffer::FileChangedOnDisk() const {
     struct stat now;
@@ -431,7 +417,7 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         // read-only and unmodified until the user decides otherwise.
         Settings.Num[bf::ReadOnly] = 1;
         Modified = 0;
-        ErrorBox(*this, "Error loading %s.", path);
+        FileErrorBox(*this, "Error loading %s.", path);
         return 0;
     }
     FileStat = st;
@@ -461,7 +447,7 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     bool existed = FileExists(path);
     std::string backup;
     if (!MakeBackup(path, backup)) {
-        ErrorBox(*this, "Could not create backup file.");
+        FileErrorBox(*this, "Could not create backup file.");
         return 0;
     }
     Msg(1, "Writing %s...", path);
@@ -470,10 +456,10 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     if (fd < 0 || ftruncate(fd, 0) != 0) {
         int err = errno;
         if (fd >= 0) ops.Close(fd);
-        ErrorBox(*this, "Error writing %s (errno=%d).", path, err);
+        FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
         return 0;
     }
-    FileWriter out(ops, fd);
+    EFileWriter out(ops, fd);
     bool ok = WriteLines(*this, out);
     int err = errno;
     if (ops.Close(fd) != 0 && ok) {
@@ -491,12 +477,12 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
         if (!existed) {
             // Nothing was there before: the half-written file goes.
             unlink(path);
-            ErrorBox(*this, "Error writing %s (errno=%d).", path, err);
+            FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
         } else if (rename(backup.c_str(), path) == 0) {
             // The old contents come back in one step, never by deleting the file first.
-            ErrorBox(*this, "Error writing file, backup restored.");
+            FileErrorBox(*this, "Error writing file, backup restored.");
         } else {
-            ErrorBox(*this, "Error renaming backup file to original!");
+            FileErrorBox(*this, "Error renaming backup file to original!");
         }
         return 0;
     }
