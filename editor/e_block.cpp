@@ -6,10 +6,6 @@
 
 EBuffer *SS = nullptr;
 
-static bool Before(EPos a, EPos b) {
-    return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
-}
-
 int EBuffer::CheckBlock() {
     if (BB.Row == -1 || BE.Row == -1) return 0;
     // Lines deleted at the end can leave a corner beyond the last line.
@@ -17,7 +13,7 @@ int EBuffer::CheckBlock() {
     BE.Row = std::min(BE.Row, RCount - 1);
     switch (BlockMode) {
     case 0: BB.Col = BE.Col = 0; return BB.Row < BE.Row;
-    case 1: return Before(BB, BE);
+    case 1: return BB < BE;
     case 2: return BB.Col < BE.Col && BB.Row < BE.Row;
     default: return 1;
     }
@@ -108,7 +104,7 @@ int EBuffer::BlockExtendEnd() {
             b = at;
         else if (ExtendEnds & 2)
             e = at;
-        if (Before(e, b)) std::swap(b, e);
+        if (e < b) std::swap(b, e);
         break;
     case 2:
         if (ExtendEnds & 1)

@@ -3,10 +3,6 @@
 
 namespace {
 
-bool Before(EPos a, EPos b) {
-    return a.Row < b.Row || (a.Row == b.Row && a.Col < b.Col);
-}
-
 // Where the character under the cursor (real row) stands once the block's text is gone.
 EPos AfterKill(EPos at, EPos bb, EPos be, int mode) {
     switch (mode) {
@@ -17,7 +13,7 @@ EPos AfterKill(EPos at, EPos bb, EPos be, int mode) {
             at.Row -= be.Row - bb.Row;
         break;
     case 1:
-        if (!Before(at, bb) && Before(at, be))
+        if (!(at < bb) && at < be)
             at = bb;
         else if (at.Row == be.Row && at.Col >= be.Col)
             at = EPos{bb.Row, bb.Col + at.Col - be.Col};
@@ -62,6 +58,8 @@ int EBuffer::BlockKill() {
     const EPos bb = BB, be = BE;
     const int mode = BlockMode;
     InvalidateRows(bb.Row, -1);
+    // The corners follow the deleted text without records of their own: keep the block for undo.
+    if (!PushBlockUndo()) return 0;
     if (Flag(bf::Undo) == 1 &&
         !(PushUndoLong(Cursor.Col) && PushUndoLong(Cursor.Row) && PushUndoByte(uk::Position)))
         return 0;

@@ -14,6 +14,7 @@
 #include "editor/e_pos.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
+#include "highlight/h_syntax.h"
 
 class EBuffer;
 class EEditPort;
@@ -214,6 +215,10 @@ class EBuffer : public EModel {
     void MarkHilitDirty(int row);
     EEditPort *PortOf(EView *view) const;
     EEditPort *ActivePort() const;
+    // Keyword colouring, asked by the highlighters for each word: 1 with the colour when the len
+    // characters at word are a highlighted word of the buffer or a keyword of its colorizer (letter
+    // case ignored with ignoreCase), else 0 and colour unchanged.
+    int WordColor(int len, const char *word, unsigned char *colour, int ignoreCase) const;
 
     // Block.
     int CheckBlock();

@@ -3,16 +3,37 @@
 #include <cstring>
 
 #include "config/c_color.h"
+#include "highlight/h_ada.h"
+#include "highlight/h_c.h"
 #include "highlight/h_machine.h"
+#include "highlight/h_pascal.h"
+#include "highlight/h_plain.h"
+#include "highlight/h_rexx.h"
+#include "highlight/h_simple.h"
+#include "highlight/h_wib.h"
 
 EColorize *Colorizers = nullptr;
 
+// HTML, PERL, MAKE, DIFF, MERGE, IPF, MSG, SH, TEX and CATBS have no function yet: a buffer
+// whose colorizer names one of them is drawn by the plain highlighter.
 const HilitEntry HilitTable[kHilitCount] = {
-    {"PLAIN", 0, nullptr},   {"C", 1, nullptr},    {"REXX", 4, nullptr}, {"HTML", 2, nullptr},
-    {"PERL", 7, nullptr},    {"MAKE", 3, nullptr}, {"DIFF", 5, nullptr}, {"MERGE", 8, nullptr},
-    {"IPF", 6, nullptr},     {"Ada", 9, nullptr},  {"MSG", 10, nullptr}, {"SH", 11, nullptr},
-    {"PASCAL", 12, nullptr}, {"TEX", 13, nullptr}, {"WIB", 14, nullptr}, {"CATBS", 15, nullptr},
-    {"SIMPLE", 16, nullptr},
+    {"PLAIN", 0, HighlightPlain},
+    {"C", 1, HighlightC},
+    {"REXX", 4, HighlightRexx},
+    {"HTML", 2, nullptr},
+    {"PERL", 7, nullptr},
+    {"MAKE", 3, nullptr},
+    {"DIFF", 5, nullptr},
+    {"MERGE", 8, nullptr},
+    {"IPF", 6, nullptr},
+    {"Ada", 9, HighlightAda},
+    {"MSG", 10, nullptr},
+    {"SH", 11, nullptr},
+    {"PASCAL", 12, HighlightPascal},
+    {"TEX", 13, nullptr},
+    {"WIB", 14, HighlightWib},
+    {"CATBS", 15, nullptr},
+    {"SIMPLE", 16, HighlightSimple},
 };
 
 const IndentEntry IndentTable[kIndentCount] = {{"C", 1}, {"REXX", 2}, {"SIMPLE", 2}, {"PLAIN", 0}};

@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "editor/e_cell.h"
+#include "highlight/h_syntax.h"
 
 class EBuffer;
 class ETextLine;
 struct HStateMachine;
-
-// A highlighter: colours one line (into cells when given) and carries the state across lines.
-using SyntaxProc = int (*)(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
-                           unsigned short &State, unsigned char *StateMap, int &EndCol);
 
 // Colour slots of a colorizer (HilitColor), 0 to 27; 10, 11 and 20 are settable but unused.
 namespace hc {

@@ -345,14 +345,7 @@ TEST_F(UndoTest, BlockKillIsUndoneWithItsBlockAndCursor) {
             ASSERT_EQ(Command(b, [&] { return b.BlockKill(); }), 1) << name;
             State after = StateOf(b);
             ASSERT_EQ(Undo(b), 1) << name;
-            State undone = StateOf(b);
-            if (keep) {
-                // A kept block's corners follow the deleted text without a record, so only the
-                // unmarking move of KeepBlockOnMove 0 records where they were.
-                undone.BB = before.BB;
-                undone.BE = before.BE;
-            }
-            EXPECT_EQ(undone, before) << name;
+            EXPECT_EQ(StateOf(b), before) << name;
             ASSERT_EQ(Redo(b), 1) << name;
             EXPECT_EQ(StateOf(b), after) << name;
         }

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "editor/e_cell.h"
+#include "highlight/c_hilit.h"
+
+class EBuffer;
+class ETextLine;
+
+// ASCII classes the highlighters share; bytes above 0x7F belong to none of them.
+inline bool IsAsciiLetter(unsigned char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+inline bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool IsHexDigit(unsigned char c) {
+    return IsAsciiDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+inline bool IsWordStart(unsigned char c) {
+    return IsAsciiLetter(c) || c == '_';
+}
+inline bool IsWordChar(unsigned char c) {
+    return IsWordStart(c) || IsAsciiDigit(c);
+}
+// Neither letter, digit, blank nor control character, and not "_".
+inline bool IsPunctuation(unsigned char c) {
+    return c > ' ' && c < 0x7F && !IsWordChar(c);
+}
+inline bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One pass of a highlighter over one line: where it is in the line and on the screen, with the
+// colours of the buffer's colorizer and its tab settings. Every character goes through Put, which
+// expands tabs, clips to the cell row and records the state map, so no highlighter can write outside
+// either. Borrows the buffer, the line, the cells and the map for the length of one call.
+class HilitRun {
+  public:
+    HilitRun(EBuffer *b, TCell *out, int pos, int width, const ETextLine *line, unsigned char *stateMap);
+
+    EBuffer *const B;
+    const char *const Text;
+    const int Len;
+    int I = 0;   // the next character
+    int Col = 0; // its column
+
+    bool More() const { return I < Len; }
+    unsigned char Ch() const { return static_cast<unsigned char>(Text[I]); }
+    // At least n characters left.
+    bool Has(int n) const { return Len - I >= n; }
+    bool At2(char a, char b) const { return Len - I >= 2 && Text[I] == a && Text[I + 1] == b; }
+    unsigned char CharAt(int k) const { return static_cast<unsigned char>(Text[k]); }
+    // The attribute of a colour slot; a slot outside the table counts as slot 0.
+    TAttr Slot(int slot) const { return Colors[unsigned(slot) < unsigned(hc::Count) ? slot : 0]; }
+
+    // Draws the next character in attr and records it under state.
+    void Put(TAttr attr, int state) {
+        unsigned char c = Ch();
+        if (StateMap) StateMap[I] = static_cast<unsigned char>(state);
+        I++;
+        if (c == '\t' && ExpandTabs) {
+            PutTab(attr);
+            return;
+        }
+        long long cell = static_cast<long long>(Col) - Pos;
+        if (Out && cell >= 0 && cell < Width) Out[cell] = TCell{Cp437Glyph(c), attr};
+        Col++;
+    }
+    void PutN(int n, TAttr attr, int state) {
+        for (; n > 0 && I < Len; n--)
+            Put(attr, state);
+    }
+    template <class Pred> void PutWhile(Pred pred, TAttr attr, int state) {
+        while (I < Len && pred(Ch()))
+            Put(attr, state);
+    }
+
+    // One step inside a quoted construct that allows backslash escapes: a backslash with a character
+    // after it is drawn together with that character, so an escaped closer does not close. Returns
+    // the state after the step: after when the character drawn was the closer, else state.
+    int PutQuoted(unsigned char closer, TAttr attr, int state, int after) {
+        if (Ch() == '\\' && Has(2)) {
+            PutN(2, attr, state);
+            return state;
+        }
+        bool closes = Ch() == closer;
+        Put(attr, state);
+        return closes ? after : state;
+    }
+    // An optional "U" or "u", then an optional "L" or "l": the suffixes of a C number.
+    void PutNumberSuffixes(TAttr attr, int state) {
+        if (More() && (Ch() | 0x20) == 'u') Put(attr, state);
+        if (More() && (Ch() | 0x20) == 'l') Put(attr, state);
+    }
+
+    // The end of the run of word characters ("_", letters, digits) that starts at index k.
+    int WordEnd(int k) const {
+        while (k < Len && IsWordChar(CharAt(k)))
+            k++;
+        return k;
+    }
+    // The index of the first character from k that is not a blank or a tab.
+    int SkipBlanks(int k) const {
+        while (k < Len && IsBlank(CharAt(k)))
+            k++;
+        return k;
+    }
+    // Keyword colouring of the n characters from the next one (the buffer's highlighted words, then
+    // the colorizer's keywords): 1 with the attribute, else 0.
+    int WordColor(int n, TAttr &attr, int ignoreCase) const;
+    // Whether the colorizer has keywords or the buffer highlighted words.
+    bool HasKeywords() const;
+    // A non-empty line whose last character is a backslash continues on the next line.
+    bool Continued() const { return Len > 0 && Text[Len - 1] == '\\'; }
+
+  private:
+    void PutTab(TAttr attr);
+
+    TCell *const Out;
+    const int Pos;
+    const int Width;
+    unsigned char *const StateMap;
+    const EColorize *Colorize = nullptr;
+    const TAttr *Colors;
+    TAttr PlainColors[hc::Count];
+    int TabSize = 8;
+    bool ExpandTabs = true;
+    bool ShowTabs = false;
+};
+
+// A C number from the next character: "0x", hexadecimal digits, then the optional suffixes, in the
+// hexadecimal colour.
+void PutCHexNumber(HilitRun &r, int state);
+// A C number from a digit: digits, "e", "E" and ".", then the optional suffixes, in the number colour.
+void PutCNumber(HilitRun &r, int state);
