@@ -199,22 +199,57 @@ class EBuffer : public EModel {
     int Undo();
     int Redo();
 
-    // Folds.
+    // Folds. Rows are real rows. FoldAboveRow gives the innermost fold containing row.
     int FoldAtRow(int row) const;
     int FoldAboveRow(int row) const;
+    // Keeping the visible-row array in step: a row shown or hidden moves the rows of every view.
+    int ShowRow(int row);
+    int HideRow(int row);
+    // Opens the closed folds around a hidden row.
     int RevealRow(int row);
+    static void AdjustRowForVis(int *r, int at, int delta);
+    void AdjustViewsForVis(int row, int delta);
     int FoldCreate(int row);
     int FoldDestroy(int row);
+    int FoldDestroyAll();
     int FoldPromote(int row);
     int FoldDemote(int row);
     int FoldOpen(int row);
+    int FoldOpenAll();
+    int FoldOpenNested();
+    // Closes the innermost fold containing row.
     int FoldClose(int row);
+    int FoldCloseAll();
+    int FoldToggleOpenClose();
+    // A pattern that does not compile creates nothing and succeeds.
+    int FoldCreateByRegexp(const char *pattern);
+    int FoldCreateAtRoutines();
+    int MoveFoldTop();
+    int MoveFoldPrev();
+    int MoveFoldNext();
 
-    // Redrawing.
+    // Redrawing. Edits only record the rows to redraw and where highlighting resumes; UpdateViews
+    // brings every view of the buffer up to date.
     void InvalidateRows(int first, int last);
     void MarkHilitDirty(int row);
+    void RedrawAll();
+    // Brings the stored end states up to row, and beyond while they keep changing.
+    void CatchUpHilit(int row);
+    // One screen row of width cells, columns firstCol on; *stateChanged tells whether the line's
+    // end state changed.
+    void DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stateChanged);
+    void UpdateViews();
+    // The status row of a view of the buffer: the view's message, or the position, modes, file
+    // name and character under the port's cursor, over width cells already blank in attr.
+    void DrawStatusRow(TCell *cells, int width, unsigned char attr, const EView *view,
+                       const EEditPort &port) const;
+    // The highlighter state of each character of a line, in a new block for the caller.
+    int LineColors(int row, int *len, std::unique_ptr<char[]> &map);
     EEditPort *PortOf(EView *view) const;
     EEditPort *ActivePort() const;
+    // The line count when highlighting was last marked or caught up: lines inserted or deleted
+    // since then renumber the rows whose states the catch-up already computed.
+    int HilitLineCount = 0;
     // Keyword colouring, asked by the highlighters for each word: 1 with the colour when the len
     // characters at word are a highlighted word of the buffer or a keyword of its colorizer (letter
     // case ignored with ignoreCase), else 0 and colour unchanged.

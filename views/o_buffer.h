@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/e_cell.h"
 #include "editor/e_model.h"
 
 class EBuffer;
+class ExModelView;
 
 // The port through which one view shows a buffer: the view's own top and cursor (visible rows) and
 // its text area. It borrows the buffer; the view owns the port.
@@ -21,9 +23,21 @@ class EEditPort : public EViewPort {
     EEditPort(EBuffer *buffer, EView *view);
     ~EEditPort() override;
 
+    // The buffer draws every port of it.
+    void RefreshChanged() override;
+    void RepaintAll() override;
     void LoadPosition() override;
     void SavePosition() override;
+    void Resize(int width, int height) override;
 
     // Puts the top at (row clamped into the buffer's visible rows, col) and redraws from there.
     int SetTop(int col, int row);
+    // Scrolls the text area up (delta > 0) or down by |delta| rows when that is less than Rows.
+    void ScrollLines(int delta);
+    // One drawn buffer row into the pane, when the row is in sight and the view area is this view's.
+    void DrawLine(int row, const TCell *cells);
+    void InvalidateAll();
+
+  private:
+    ExModelView *Component() const;
 };

@@ -1,0 +1,153 @@
+// Highlighting and drawing one row of a buffer: where highlighting must resume, the catch-up, the
+// row with its markers, fold tag and overlays, and the state map of a line.
+#include <algorithm>
+#include <cstdio>
+
+#include "config/c_color.h"
+#include "editor/e_buffer.h"
+#include "editor/e_check.h"
+#include "highlight/h_plain.h"
+#include "views/gui.h"
+
+namespace {
+
+// Runs the buffer's highlighter (the plain one when highlighting is off or there is none) over a
+// real row, from the end state of the row above, and stores the state at its end. Returns 1 when
+// that state changed.
+int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
+                   int *endCol) {
+    ETextLine *line = b.RealLine(row);
+    unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
+    SyntaxProc proc = b.Settings.Num[bf::Highlighting] == 1 && b.Highlighter ? b.Highlighter : HighlightPlain;
+    int end = 0;
+    proc(&b, row, cells, firstCol, width, line, state, map, end);
+    if (endCol) *endCol = end;
+    if (state == line->EndState) return 0;
+    line->EndState = state;
+    return 1;
+}
+
+// A change of a line's end state found outside the catch-up leaves the rows after it to recompute.
+int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
+                         int *endCol) {
+    int changed = RunHighlighter(b, row, cells, firstCol, width, map, endCol);
+    if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
+    return changed;
+}
+
+// Colours the columns from..to - 1 of a drawn row (columns, not cells) the way the overlays do.
+void Overlay(const EBuffer &b, TCell *cells, int firstCol, int width, int from, int to, TAttr attr) {
+    if (to <= from) return;
+    if (b.Settings.Num[bf::OverlayBackgroundOnly])
+        SetCellBackground(cells, from - firstCol, width, attr, to - from);
+    else
+        SetCellAttrs(cells, from - firstCol, width, attr, to - from);
+}
+
+// Lines inserted or deleted since the last look renumbered the rows after StartHilit, and a new
+// line's stored state is not the one its successor was computed from: the catch-up must not skip
+// over any of them.
+void NoteLineCount(EBuffer &b) {
+    if (b.RCount == b.HilitLineCount) return;
+    if (b.StartHilit != -1) b.LastHilitRow = std::min(b.LastHilitRow, b.StartHilit);
+    b.HilitLineCount = b.RCount;
+}
+
+} // namespace
+
+void EBuffer::MarkHilitDirty(int row) {
+    if (row == -1) return;
+    NoteLineCount(*this);
+    // The catch-up skips from an unchanged row to the last one it computed, so that jump must
+    // stop short of every other row marked since: only StartHilit itself may lie inside it.
+    if (StartHilit != -1 && row != StartHilit)
+        LastHilitRow = std::min(LastHilitRow, std::max(row, StartHilit) - 1);
+    if (StartHilit == -1 || StartHilit > row) StartHilit = row;
+}
+
+void EBuffer::CatchUpHilit(int row) {
+    NoteLineCount(*this);
+    if (StartHilit == -1 || Settings.Num[bf::CarryHighlightState] == 0 || StartHilit >= row) return;
+    row = std::min(row, RCount);
+    int changed = 1;
+    while (StartHilit < RCount && (StartHilit < row || changed)) {
+        changed = RunHighlighter(*this, StartHilit, nullptr, 0, 0, nullptr, nullptr);
+        InvalidateRows(StartHilit, StartHilit);
+        LastHilitRow = std::max(LastHilitRow, StartHilit);
+        // An unchanged state leaves the states computed after it valid.
+        if (!changed && StartHilit < LastHilitRow) StartHilit = LastHilitRow;
+        StartHilit++;
+    }
+}
+
+void EBuffer::DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stateChanged) {
+    *stateChanged = 0;
+    if (width <= 0) return;
+    FillCells(cells, U' ', ColorOf(UiColor::PlainBackground), width);
+    const bool markers = Settings.Num[bf::ShowMarkers] != 0;
+    if (vrow == VCount && markers) {
+        FillCells(cells, GetDrawChar(14), ColorOf(UiColor::PlainMarkers), width);
+        return;
+    }
+    if (vrow < 0 || vrow >= VCount) return;
+    const int r = VisToReal(vrow);
+    int e = 0;
+    *stateChanged = RunHighlighterMarked(*this, r, cells, firstCol, width, nullptr, &e);
+    if (markers) {
+        PutCharCells(cells, e - firstCol, width, GetDrawChar(r == RCount - 1 ? 13 : 12),
+                     ColorOf(UiColor::PlainMarkers), 1);
+        e++;
+    }
+    if (int f = FoldAtRow(r); f != -1) {
+        char tag[16];
+        const TAttr folds = ColorOf(UiColor::PlainFolds);
+        if (FF[f].Open) {
+            std::snprintf(tag, sizeof tag, "[%d]", FF[f].Level);
+        } else {
+            // The fold's first line and the hidden ones up to the next visible row.
+            int next = vrow + 1 < VCount ? VisToReal(vrow + 1) : RCount;
+            std::snprintf(tag, sizeof tag, "(%d:%d)", FF[f].Level, next - r);
+            SetCellAttrs(cells, 0, width, folds, width);
+        }
+        PutStringCells(cells, e + 1 - firstCol, width, tag, folds, 10);
+    }
+    if (BB.Row != -1 && BE.Row != -1 && BB.Row <= r && r <= BE.Row) {
+        const TAttr selected = ColorOf(UiColor::PlainSelected);
+        // Columns past the row's right edge stand for "to the end of the row".
+        const int rowEnd = firstCol + width;
+        switch (BlockMode) {
+        case 0:
+            if (r != BE.Row) Overlay(*this, cells, firstCol, width, firstCol, rowEnd, selected);
+            break;
+        case 1: {
+            int from = r == BB.Row ? BB.Col : firstCol;
+            int to = r == BE.Row ? BE.Col : rowEnd;
+            Overlay(*this, cells, firstCol, width, std::max(from, firstCol), std::min(to, rowEnd), selected);
+            break;
+        }
+        case 2:
+            if (r != BE.Row)
+                Overlay(*this, cells, firstCol, width, std::max(BB.Col, firstCol), std::min(BE.Col, rowEnd),
+                        selected);
+            break;
+        }
+    }
+    if (FoundRow != -1 && FoundCol != -1 && FoundRow == r)
+        Overlay(*this, cells, firstCol, width, FoundCol, FoundCol + FoundWidth, ColorOf(UiColor::PlainFound));
+}
+
+int EBuffer::LineColors(int row, int *len, std::unique_ptr<char[]> &map) {
+    CatchUpHilit(row);
+    ETextLine *line = RealLine(row);
+    if (line->Count == 0) {
+        *len = 1;
+        map = NewArray<char>(1);
+        map[0] = static_cast<char>(row > 0 ? RealLine(row - 1)->EndState & 0xFF : 0);
+        return 1;
+    }
+    *len = line->Count;
+    map = NewArray<char>(std::size_t(line->Count));
+    std::fill_n(map.get(), line->Count, 0);
+    RunHighlighterMarked(*this, row, nullptr, 0, 0, reinterpret_cast<unsigned char *>(map.get()), nullptr);
+    return 1;
+}
