@@ -238,6 +238,13 @@ TEST_F(LoadSave, FoldMarkersAtTheStartNestAndHide) {
     for (int v = 0; v < b.VCount; v++)
         visible += std::to_string(b.VisToReal(v));
     EXPECT_EQ(visible, "0178");
+    // The folds work as folds made one by one would.
+    ASSERT_EQ(b.FoldOpen(1), 1);
+    visible.clear();
+    for (int v = 0; v < b.VCount; v++)
+        visible += std::to_string(b.VisToReal(v));
+    EXPECT_EQ(visible, "01234578");
+    ASSERT_EQ(b.FoldClose(1), 1);
     b.Modified = 1;
     ASSERT_EQ(b.SaveTo(path.c_str()), 1);
     EXPECT_EQ(Dir.Read("f"), bytes);
