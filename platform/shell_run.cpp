@@ -1,0 +1,108 @@
+#include "platform/shell_run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// The foreground group is taken back from the background, which would stop us with SIGTTOU.
+void TakeTerminal(int ttyFd) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    tcsetpgrp(ttyFd, getpgrp());
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+} // namespace
+
+int RunShellCommand(const char *command, int ttyFd) {
+    std::string shell = "/bin/sh";
+    bool interactive = !command || !*command;
+    if (interactive) {
+        const char *env = std::getenv("SHELL");
+        if (env && *env) shell = env;
+    }
+    std::string dashC = "-c";
+    std::string text = command ? command : "";
+    char *argv[4] = {shell.data(), nullptr, nullptr, nullptr};
+    if (!interactive) {
+        argv[1] = dashC.data();
+        argv[2] = text.data();
+    }
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (ttyFd >= 0)
+        for (int fd = 0; fd <= 2; fd++)
+            posix_spawn_file_actions_adddup2(&actions, ttyFd, fd);
+    bool ownGroup = ttyFd >= 0;
+#if __GLIBC_PREREQ(2, 35)
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attr, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawn_file_actions_addtcsetpgrp_np(&actions, ttyFd);
+    }
+#else
+    ownGroup = false; // without it the child could never read the terminal: it shares our group
+#endif
+    posix_spawnattr_setflags(&attr, flags);
+
+    // Like system(): keyboard signals meant for the child do not end the editor meanwhile.
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    pid_t pid = -1;
+    int err = posix_spawn(&pid, shell.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+
+    int result = 127;
+    if (err != 0) {
+        std::fprintf(stderr, "wib: cannot start %s: %s\n", shell.c_str(), std::strerror(err));
+    } else {
+        for (;;) {
+            int status = 0;
+            pid_t r = waitpid(pid, &status, WUNTRACED);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (WIFSTOPPED(status)) {
+                // There is no job control under the editor: a stopped child is woken again.
+                if (ownGroup) tcsetpgrp(ttyFd, pid);
+                kill(ownGroup ? -pid : pid, SIGCONT);
+                continue;
+            }
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+    }
+    if (ownGroup) TakeTerminal(ttyFd);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
+}

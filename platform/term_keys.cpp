@@ -1,0 +1,380 @@
+#include "platform/term_keys.h"
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+// A sequence longer than this without its final byte is junk and is dropped.
+constexpr std::size_t kMaxSequence = 64;
+constexpr int kMaxParams = 16;
+
+// The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+TKeyCode ModBits(int param) {
+    if (param <= 1) return 0;
+    int bits = param - 1;
+    TKeyCode mods = 0;
+    if (bits & 1) mods |= KeyModShift;
+    if (bits & (2 | 8)) mods |= KeyModAlt;
+    if (bits & 4) mods |= KeyModCtrl;
+    return mods;
+}
+
+// The keys of the cursor block come from the separate (gray) keys of a PC keyboard.
+constexpr TKeyCode Gray(TKeyCode key) {
+    return key | KeyModGray;
+}
+
+TKeyCode TildeKey(int number) {
+    switch (number) {
+    case 1:
+    case 7: return Gray(KeyHome);
+    case 2: return Gray(KeyIns);
+    case 3: return Gray(KeyDel);
+    case 4:
+    case 8: return Gray(KeyEnd);
+    case 5: return Gray(KeyPgUp);
+    case 6: return Gray(KeyPgDn);
+    case 11: return KeyF1;
+    case 12: return KeyF2;
+    case 13: return KeyF3;
+    case 14: return KeyF4;
+    case 15: return KeyF5;
+    case 17: return KeyF6;
+    case 18: return KeyF7;
+    case 19: return KeyF8;
+    case 20: return KeyF9;
+    case 21: return KeyF10;
+    case 23: return KeyF11;
+    case 24: return KeyF12;
+    // F13 to F20: the linux console's Shift+F3 to Shift+F10.
+    case 25: return KeyF3 | KeyModShift;
+    case 26: return KeyF4 | KeyModShift;
+    case 28: return KeyF5 | KeyModShift;
+    case 29: return KeyF6 | KeyModShift;
+    case 31: return KeyF7 | KeyModShift;
+    case 32: return KeyF8 | KeyModShift;
+    case 33: return KeyF9 | KeyModShift;
+    case 34: return KeyF10 | KeyModShift;
+    default: return 0;
+    }
+}
+
+TKeyCode LetterKey(char final) {
+    switch (final) {
+    case 'A': return Gray(KeyUp);
+    case 'B': return Gray(KeyDown);
+    case 'C': return Gray(KeyRight);
+    case 'D': return Gray(KeyLeft);
+    case 'H': return Gray(KeyHome);
+    case 'F': return Gray(KeyEnd);
+    case 'E': return KeyCenter;
+    case 'P': return KeyF1;
+    case 'Q': return KeyF2;
+    case 'R': return KeyF3;
+    case 'S': return KeyF4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+KeyDecoder::KeyDecoder(TermFlavour flavour, unsigned char erase) : Flavour(flavour), Erase(erase) {}
+
+void KeyDecoder::Feed(std::string_view bytes, long long nowMs) {
+    if (bytes.empty()) return;
+    Bytes.append(bytes);
+    LastByteMs = nowMs;
+}
+
+bool KeyDecoder::Next(TermInput &out, long long nowMs) {
+    bool timedOut = nowMs - LastByteMs >= kEscTimeoutMs;
+    while (Ready.empty() && !Bytes.empty())
+        if (ParseOne(timedOut) == Parse::NeedMore) break;
+    if (Ready.empty()) return false;
+    out = Ready.front();
+    Ready.pop_front();
+    return true;
+}
+
+int KeyDecoder::PendingTimeout(long long nowMs) const {
+    if (!Ready.empty()) return 0;
+    if (Bytes.empty()) return -1;
+    long long left = kEscTimeoutMs - (nowMs - LastByteMs);
+    return left > 0 ? int(left) : 0;
+}
+
+void KeyDecoder::PushKey(TKeyCode code) {
+    if (code == 0) return;
+    TermInput in;
+    in.Code = code;
+    Ready.push_back(in);
+}
+
+TKeyCode KeyDecoder::ByteKey(unsigned char byte) const {
+    switch (byte) {
+    case 0x00: return ' ' | KeyModCtrl;
+    case 0x08: return Erase == 0x08 ? KeyBackSp : KeyBackSp | KeyModCtrl;
+    case 0x09: return KeyTab;
+    case 0x0A: return 'J' | KeyModCtrl;
+    case 0x0D: return KeyEnter;
+    case 0x1B: return KeyEsc;
+    case 0x7F: return KeyBackSp;
+    default: return byte < 0x20 ? (byte + 0x40) | KeyModCtrl : byte;
+    }
+}
+
+// A key told by its character (CSI u, modifyOtherKeys): letters with Ctrl or Alt are upper case,
+// Shift alone on a printable character is already in the character.
+void KeyDecoder::PushCodepoint(unsigned long cp, TKeyCode mods) {
+    bool printable = cp >= 0x20 && cp != 0x7F;
+    if (printable && mods == KeyModShift) mods = 0;
+    switch (cp) {
+    case 8:
+    case 127: PushKey(KeyBackSp | mods); return;
+    case 9: PushKey(KeyTab | mods); return;
+    case 13: PushKey(KeyEnter | mods); return;
+    case 27: PushKey(KeyEsc | mods); return;
+    default: break;
+    }
+    if (cp < 0x20) {
+        PushKey(ByteKey(static_cast<unsigned char>(cp)) | mods);
+    } else if (cp < 0x80) {
+        if (cp >= 'a' && cp <= 'z' && (mods & (KeyModCtrl | KeyModAlt))) cp -= 0x20;
+        PushKey(TKeyCode(cp) | mods);
+    } else if (cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+        // Text arrives as its UTF-8 bytes, one key each, as it does without the protocol.
+        unsigned char buf[4];
+        int n;
+        if (cp < 0x800) {
+            buf[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            n = 1;
+        } else if (cp < 0x10000) {
+            buf[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            buf[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            n = 2;
+        } else {
+            buf[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            buf[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            buf[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            n = 3;
+        }
+        buf[n++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        for (int i = 0; i < n; i++)
+            PushKey(buf[i]);
+    }
+}
+
+KeyDecoder::Parse KeyDecoder::ParseOne(bool timedOut) {
+    unsigned char b = static_cast<unsigned char>(Bytes[0]);
+    if (b != kEsc) {
+        PushKey(ByteKey(b));
+        Bytes.erase(0, 1);
+        return Parse::Done;
+    }
+    return ParseEscape(0, 0, timedOut);
+}
+
+KeyDecoder::Parse KeyDecoder::ParseEscape(std::size_t at, TKeyCode extraMods, bool timedOut) {
+    std::size_t size = Bytes.size();
+    if (at + 1 >= size) {
+        if (!timedOut) return Parse::NeedMore;
+        PushKey(KeyEsc | extraMods);
+        Bytes.erase(0, at + 1);
+        return Parse::Done;
+    }
+    unsigned char c = static_cast<unsigned char>(Bytes[at + 1]);
+    if (c == '[' || c == 'O') {
+        std::size_t end = c == '[' ? ParseCsi(at + 2, extraMods) : ParseSs3(at + 2, extraMods);
+        if (end == 0) {
+            if (!timedOut) return Parse::NeedMore;
+            // Settled by the timeout: ESC [ alone was Alt+[; a longer fragment is dropped.
+            if (at + 2 == size) PushKey((c == '[' ? '[' : 'O' | KeyModShift) | KeyModAlt | extraMods);
+            Bytes.clear();
+            return Parse::Done;
+        }
+        Bytes.erase(0, end);
+        return Parse::Done;
+    }
+    if (c == kEsc && at == 0) {
+        // ESC ESC [ ... is Alt with a special key; otherwise the first ESC is a key of its own.
+        if (at + 2 >= size && !timedOut) return Parse::NeedMore;
+        if (at + 2 < size) {
+            unsigned char d = static_cast<unsigned char>(Bytes[at + 2]);
+            if (d == '[' || d == 'O') return ParseEscape(at + 1, KeyModAlt, timedOut);
+        }
+        PushKey(KeyEsc);
+        Bytes.erase(0, 1);
+        return Parse::Done;
+    }
+    if (c >= 0x80 || c == kEsc) {
+        // Alt with a UTF-8 character cannot be bound: the Esc stands alone, the text follows.
+        PushKey(KeyEsc | extraMods);
+        Bytes.erase(0, at + 1);
+        return Parse::Done;
+    }
+    TKeyCode key = ByteKey(c);
+    if (c >= 'a' && c <= 'z')
+        key = c - 0x20;
+    else if (c >= 'A' && c <= 'Z')
+        key |= KeyModShift;
+    PushKey(key | KeyModAlt | extraMods);
+    Bytes.erase(0, at + 2);
+    return Parse::Done;
+}
+
+// Returns the index just past the sequence, or 0 while it is incomplete.
+std::size_t KeyDecoder::ParseCsi(std::size_t p, TKeyCode extraMods) {
+    std::size_t size = Bytes.size();
+    std::size_t start = p;
+    if (p >= size) return 0;
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(Bytes[i]); };
+    if (at(p) == '[') { // linux console F1 to F5: ESC [ [ A .. E
+        if (p + 1 >= size) return 0;
+        unsigned char f = at(p + 1);
+        if (f >= 'A' && f <= 'E') PushKey((KeyF1 + (f - 'A')) | extraMods);
+        return p + 2;
+    }
+    if (at(p) == 'M') { // X10 mouse: three bytes follow
+        if (p + 4 > size) return 0;
+        MouseReport(at(p + 1) - 32, at(p + 2) - 33, at(p + 3) - 33, (at(p + 1) & 3) == 3);
+        return p + 4;
+    }
+    char prefix = 0;
+    if (at(p) == '<' || at(p) == '>' || at(p) == '?' || at(p) == '=') prefix = char(Bytes[p++]);
+    int params[kMaxParams] = {};
+    int count = 0;
+    bool sub = false; // inside a ':' sub-parameter, which is not kept
+    bool any = false;
+    for (; p < size; p++) {
+        unsigned char c = at(p);
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (!sub && count < kMaxParams && params[count] < 100000)
+                params[count] = params[count] * 10 + (c - '0');
+        } else if (c == ';') {
+            if (count < kMaxParams) count++;
+            sub = false;
+        } else if (c == ':') {
+            sub = true;
+        } else if (c >= 0x20 && c <= 0x2F) {
+            // intermediate bytes: none of the keys uses one
+        } else if (c >= 0x40 && c <= 0x7E) {
+            int n = any || count > 0 ? (count < kMaxParams ? count + 1 : kMaxParams) : 0;
+            CsiFinal(char(c), prefix, params, n, extraMods);
+            return p + 1;
+        } else {
+            return p; // a control byte breaks the sequence off; it is decoded on its own
+        }
+    }
+    return p - start > kMaxSequence ? p : 0;
+}
+
+void KeyDecoder::CsiFinal(char final, char prefix, const int *params, int count, TKeyCode mods) {
+    auto param = [&](int i, int dflt) { return i < count ? params[i] : dflt; };
+    if (prefix == '<') {
+        if (final == 'M' || final == 'm') SgrMouse(params, count, final == 'm');
+        return;
+    }
+    if (prefix) return; // replies to queries we never make
+    mods |= ModBits(param(1, 1));
+    if (final == '~') {
+        int number = param(0, 0);
+        if (number == 27) {
+            PushCodepoint(static_cast<unsigned long>(param(2, 0)), mods);
+            return;
+        }
+        TKeyCode key = TildeKey(number);
+        if (key) PushKey(key | mods);
+        return;
+    }
+    if (final == 'u') {
+        PushCodepoint(static_cast<unsigned long>(param(0, 0)), mods);
+        return;
+    }
+    if (final == 'Z') {
+        PushKey(KeyTab | KeyModShift | mods);
+        return;
+    }
+    if (final == 'G') { // linux console: the keypad 5
+        PushKey(KeyCenter | mods);
+        return;
+    }
+    if (TKeyCode key = LetterKey(final)) PushKey(key | mods);
+}
+
+std::size_t KeyDecoder::ParseSs3(std::size_t p, TKeyCode extraMods) {
+    std::size_t size = Bytes.size();
+    int last = 0; // the modifier, as the last number before the final byte
+    int value = 0;
+    for (; p < size; p++) {
+        unsigned char c = static_cast<unsigned char>(Bytes[p]);
+        if (c >= '0' && c <= '9') {
+            if (value < 1000) value = value * 10 + (c - '0');
+            last = value;
+        } else if (c == ';') {
+            value = 0;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            Ss3Final(char(c), ModBits(last) | extraMods);
+            return p + 1;
+        } else {
+            return p;
+        }
+    }
+    return 0;
+}
+
+void KeyDecoder::Ss3Final(char final, TKeyCode mods) {
+    bool linux = Flavour == TermFlavour::Linux;
+    TKeyCode key = 0;
+    switch (final) {
+    case 'M': key = Gray(KeyEnter); break;
+    case 'j': key = Gray('*'); break;
+    case 'k': key = Gray('+'); break;
+    case 'm': key = Gray('-'); break;
+    case 'o': key = Gray('/'); break;
+    case 'l': key = linux ? Gray('+') : ','; break;
+    case 'n': key = '.'; break;
+    case 'X': key = '='; break;
+    case 'P': key = linux ? 0 : KeyF1; break; // linux: Num Lock
+    case 'Q': key = linux ? Gray('/') : KeyF2; break;
+    case 'R': key = linux ? Gray('*') : KeyF3; break;
+    case 'S': key = linux ? Gray('-') : KeyF4; break;
+    default:
+        if (final >= 'p' && final <= 'y')
+            key = '0' + (final - 'p');
+        else
+            key = LetterKey(final);
+        break;
+    }
+    if (key) PushKey(key | mods);
+}
+
+void KeyDecoder::SgrMouse(const int *params, int count, bool release) {
+    if (count < 3) return;
+    MouseReport(params[0], params[1] - 1, params[2] - 1, release);
+}
+
+void KeyDecoder::MouseReport(int code, int x, int y, bool release) {
+    if (code < 0 || (code & 128)) return; // buttons 8 and up
+    TermInput in;
+    in.What = TermInput::Kind::Mouse;
+    TermMouse &m = in.Mouse;
+    m.X = x < 0 ? 0 : x;
+    m.Y = y < 0 ? 0 : y;
+    if (code & 4) m.Mods |= KeyModShift;
+    if (code & 8) m.Mods |= KeyModAlt;
+    if (code & 16) m.Mods |= KeyModCtrl;
+    static constexpr int kBit[4] = {1, 4, 2, 0}; // left, middle, right, none
+    int bit = kBit[code & 3];
+    if (code & 64) {
+        if ((code & 3) > 1 || release) return; // sideways wheels
+        m.Wheel = (code & 3) == 0 ? -1 : 1;
+    } else if (code & 32) {
+        Held |= bit; // a motion report with a button whose press was lost
+    } else if (release) {
+        Held = bit ? Held & ~bit : 0; // X10 does not say which button was released
+    } else {
+        Held |= bit;
+    }
+    m.Buttons = Held;
+    Ready.push_back(in);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The cells the editor wants on the terminal, and what the terminal shows now. Writes go to the
+// shadow only (clipped to the screen, so no write can ever land outside it); Diff gives the bytes
+// that bring the terminal up to date: cursor moves, SGR colours converted from the PC order, the
+// glyphs as UTF-8, then the cursor's place, visibility and shape.
+
+#include <string>
+#include <vector>
+
+#include "editor/e_cell.h"
+
+// ANSI colour number of a PC colour (1 blue, 2 green, 4 red become 4, 2, 1).
+constexpr int AnsiColor(int pc) {
+    return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+// The SGR sequence of a PC attribute: bright colours as 90-97 and 100-107.
+std::string SgrOf(TAttr attr);
+// The glyph as the terminal gets it: control characters, surrogates and characters that do not
+// take exactly one cell become "?", so a cell never moves the terminal's cursor by other than one.
+char32_t SafeGlyph(char32_t ch);
+void AppendUtf8(std::string &out, char32_t ch);
+
+class ShadowScreen {
+  public:
+    static constexpr int kMaxWidth = 2000;
+    static constexpr int kMaxHeight = 1000;
+
+    ShadowScreen(int width = 80, int height = 25);
+
+    // Sizes are clamped into 1 .. kMax*. The content is kept where it overlaps; the terminal is
+    // then written in full.
+    void Resize(int width, int height);
+    int Width() const { return W; }
+    int Height() const { return H; }
+
+    // Rectangles in screen cells; cells hold w * h cells row after row. Parts outside the screen
+    // are left out.
+    void WriteBox(int x, int y, int w, int h, const TCell *cells);
+    void WriteLineRepeat(int x, int y, int w, int h, const TCell *row); // one row of w, h times
+    void FillBox(int x, int y, int w, int h, TCell cell);
+    void ReadBox(int x, int y, int w, int h, TCell *cells) const; // outside: blanks in 0x07
+    // way 0 up, 1 down, 2 left, 3 right by n; the uncovered cells become blanks in attr.
+    void ScrollBox(int way, int x, int y, int w, int h, TAttr attr, int n);
+    TCell At(int x, int y) const;
+
+    void SetCursor(int x, int y); // clamped to the screen
+    int CursorX() const { return CurX; }
+    int CursorY() const { return CurY; }
+    void SetCursorVisible(bool visible) { CurVisible = visible; }
+    bool CursorVisible() const { return CurVisible; }
+    // Start and end in percent of the cell height: a tall cursor is a block, a low one a line.
+    void SetCursorShape(int start, int end);
+    void UseCursorStyles(bool use) { Styles = use; } // DECSCUSR; the linux console has none
+
+    // The terminal's content is unknown (a new screen, a resize, a resume): Diff writes it all.
+    void Invalidate();
+    std::string Diff();
+
+  private:
+    std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(W) + std::size_t(x); }
+    void MoveTo(std::string &out, int x, int y);
+
+    int W = 0, H = 0;
+    std::vector<TCell> Cells; // wanted
+    std::vector<TCell> Shown; // on the terminal (unless Full)
+    bool Full = true;
+
+    int CurX = 0, CurY = 0;
+    bool CurVisible = true;
+    int Shape = 1; // DECSCUSR number
+    bool Styles = true;
+
+    // What the terminal has; -1 unknown.
+    int TermX = -1, TermY = -1;
+    int TermAttr = -1;
+    int TermVisible = -1;
+    int TermShape = -1;
+};

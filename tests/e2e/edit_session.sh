@@ -1,0 +1,98 @@
+#!/bin/sh
+# End to end in tmux, on a server of its own: wib edits a file (typing, moving, a line block cut
+# and pasted, undo), saves it with F2 and quits with Alt+X; the file is compared byte for byte
+# and the screen with capture-pane. Then a bad option must leave the terminal in its normal
+# modes, and a resize must redraw.
+#
+# Usage: edit_session.sh path/to/wib. Exit 77 (skipped) while the program cannot edit yet.
+set -u
+WIB=$1
+command -v tmux >/dev/null 2>&1 || exit 77
+tmp=$(mktemp -d)
+sock="wib-e2e-$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
+
+# Without a terminal the program must refuse to start; the skeleton says it cannot start at all.
+if setsid -w "$WIB" "$tmp/none" </dev/null 2>&1 | grep -q "cannot start yet"; then
+    echo "wib cannot start the editor yet: skipped"
+    exit 77
+fi
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null
+    exit 1
+}
+
+# Waits up to 5 s for the screen to show a line matching the pattern.
+wait_for() {
+    i=0
+    while [ $i -lt 100 ]; do
+        if tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; then return 0; fi
+        sleep 0.05
+        i=$((i + 1))
+    done
+    fail "the screen never showed: $1"
+}
+
+wait_file() {
+    i=0
+    while [ $i -lt 100 ]; do
+        [ -e "$1" ] && return 0
+        sleep 0.05
+        i=$((i + 1))
+    done
+    fail "no $1"
+}
+
+start() {
+    tmux -L "$sock" kill-server 2>/dev/null
+    rm -f "$tmp/exit"
+    tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+        "cd '$tmp' && HOME='$tmp' XDG_CONFIG_HOME='$tmp/config' XDG_STATE_HOME='$tmp/state' '$WIB' $*; \
+echo \"wib-exit=\$?\" > '$tmp/exit'; stty -a > '$tmp/stty'; exec sleep 60"
+}
+
+keys() {
+    tmux -L "$sock" send-keys -t e2e "$@"
+    sleep 0.1
+}
+
+# --- an editing session
+printf 'alpha\nbeta\ngamma\n' > "$tmp/f.txt"
+start f.txt
+wait_for '^alpha'
+keys X                 # typed at the start of the first line
+wait_for '^Xalpha'
+keys Down End '!'      # the second line's end
+wait_for '^beta!'
+keys M-l S-DC          # the line marked as a block, then cut
+wait_for '^gamma'
+keys Down S-IC         # pasted below the last line ...
+keys M-BSpace          # ... and the paste undone
+keys F2 M-x
+wait_file "$tmp/exit"
+grep -q 'wib-exit=0' "$tmp/exit" || fail "exit status: $(cat "$tmp/exit")"
+printf 'Xalpha\ngamma\n' > "$tmp/expected"
+cmp "$tmp/expected" "$tmp/f.txt" || fail "the saved file differs: $(od -c "$tmp/f.txt" | head)"
+
+# --- a bad option: the message is seen and the terminal is back in its normal modes
+start -Z f.txt
+wait_file "$tmp/exit"
+grep -q 'wib-exit=2' "$tmp/exit" || fail "exit status of a bad option: $(cat "$tmp/exit")"
+grep -q ' icanon' "$tmp/stty" && grep -q ' echo ' "$tmp/stty" || fail "modes not restored: $(cat "$tmp/stty")"
+tmux -L "$sock" capture-pane -p -t e2e | grep -q . || fail "nothing on the normal screen"
+
+# --- a resize redraws at the new size
+start f.txt
+wait_for '^Xalpha'
+tmux -L "$sock" resize-window -t e2e -x 50 -y 12
+sleep 0.3
+screen=$(tmux -L "$sock" capture-pane -p -t e2e)
+echo "$screen" | grep -q '^Xalpha' || fail "the text is gone after the resize"
+rows=$(echo "$screen" | wc -l)
+[ "$rows" -eq 12 ] || fail "$rows rows after the resize"
+keys M-x
+wait_file "$tmp/exit"
+echo "ok"

@@ -1,0 +1,297 @@
+// The terminal key decoder: byte sequences of xterm, tmux and the linux console to key codes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/term_keys.h"
+
+namespace {
+
+constexpr TKeyCode S = KeyModShift, A = KeyModAlt, C = KeyModCtrl, G = KeyModGray;
+
+std::string Show(const std::string &bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char buf[8];
+        if (c == 0x1B)
+            out += "\\e";
+        else if (c < 0x20 || c >= 0x7F)
+            std::snprintf(buf, sizeof buf, "\\x%02X", c), out += buf;
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+std::string Codes(const std::vector<TKeyCode> &codes) {
+    std::string out;
+    for (TKeyCode c : codes) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%s%X", out.empty() ? "" : " ", c);
+        out += buf;
+    }
+    return out.empty() ? "(none)" : out;
+}
+
+// Every key the bytes give, a lone ESC settled by the timeout.
+std::vector<TKeyCode> Decode(const std::string &bytes, TermFlavour flavour = TermFlavour::Xterm,
+                             unsigned char erase = 0x7F) {
+    KeyDecoder d(flavour, erase);
+    d.Feed(bytes, 0);
+    std::vector<TKeyCode> keys;
+    TermInput in;
+    for (long long now : {0LL, 1000LL})
+        while (d.Next(in, now))
+            if (in.What == TermInput::Kind::Key) keys.push_back(in.Code);
+    return keys;
+}
+
+struct KeyCase {
+    const char *Name;
+    std::string Bytes;
+    std::vector<TKeyCode> Keys;
+    TermFlavour Flavour = TermFlavour::Xterm;
+};
+
+void Check(const std::vector<KeyCase> &cases) {
+    for (const KeyCase &c : cases) {
+        std::vector<TKeyCode> got = Decode(c.Bytes, c.Flavour);
+        EXPECT_EQ(Codes(got), Codes(c.Keys)) << c.Name << ": bytes \"" << Show(c.Bytes) << "\"";
+    }
+}
+
+// The modifier parameter of xterm's sequences and the bits it stands for.
+struct Mod {
+    int Param;
+    TKeyCode Bits;
+};
+const Mod kMods[] = {{2, S}, {3, A}, {4, S | A}, {5, C}, {6, S | C}, {7, A | C}, {8, S | A | C}, {9, A}};
+
+TEST(KeyDecoder, CursorBlockWithEveryModifier) {
+    struct Key {
+        const char *Name;
+        std::string Plain;  // unmodified
+        std::string Prefix; // before the modifier parameter
+        std::string Final;
+        TKeyCode Code;
+    };
+    const Key keys[] = {
+        {"Up", "\x1b[A", "\x1b[1;", "A", G | KeyUp},       {"Down", "\x1b[B", "\x1b[1;", "B", G | KeyDown},
+        {"Right", "\x1b[C", "\x1b[1;", "C", G | KeyRight}, {"Left", "\x1b[D", "\x1b[1;", "D", G | KeyLeft},
+        {"Home", "\x1b[H", "\x1b[1;", "H", G | KeyHome},   {"End", "\x1b[F", "\x1b[1;", "F", G | KeyEnd},
+        {"Ins", "\x1b[2~", "\x1b[2;", "~", G | KeyIns},    {"Del", "\x1b[3~", "\x1b[3;", "~", G | KeyDel},
+        {"PgUp", "\x1b[5~", "\x1b[5;", "~", G | KeyPgUp},  {"PgDn", "\x1b[6~", "\x1b[6;", "~", G | KeyPgDn},
+        {"F1", "\x1bOP", "\x1b[1;", "P", KeyF1},           {"F2", "\x1bOQ", "\x1b[1;", "Q", KeyF2},
+        {"F3", "\x1bOR", "\x1b[1;", "R", KeyF3},           {"F4", "\x1bOS", "\x1b[1;", "S", KeyF4},
+        {"F5", "\x1b[15~", "\x1b[15;", "~", KeyF5},        {"F6", "\x1b[17~", "\x1b[17;", "~", KeyF6},
+        {"F7", "\x1b[18~", "\x1b[18;", "~", KeyF7},        {"F8", "\x1b[19~", "\x1b[19;", "~", KeyF8},
+        {"F9", "\x1b[20~", "\x1b[20;", "~", KeyF9},        {"F10", "\x1b[21~", "\x1b[21;", "~", KeyF10},
+        {"F11", "\x1b[23~", "\x1b[23;", "~", KeyF11},      {"F12", "\x1b[24~", "\x1b[24;", "~", KeyF12},
+    };
+    std::vector<KeyCase> cases;
+    for (const Key &k : keys) {
+        cases.push_back({k.Name, k.Plain, {k.Code}});
+        for (const Mod &m : kMods)
+            cases.push_back({k.Name, k.Prefix + std::to_string(m.Param) + k.Final, {k.Code | m.Bits}});
+    }
+    Check(cases);
+}
+
+TEST(KeyDecoder, OtherSequencesOfTheCursorBlockAndFunctionKeys) {
+    Check({
+        {"Up, cursor keys in application mode", "\x1bOA", {G | KeyUp}},
+        {"End, application mode", "\x1bOF", {G | KeyEnd}},
+        {"Home as tmux and the vt220 send it", "\x1b[1~", {G | KeyHome}},
+        {"End as tmux sends it", "\x1b[4~", {G | KeyEnd}},
+        {"Home, rxvt", "\x1b[7~", {G | KeyHome}},
+        {"Ctrl+End, tmux", "\x1b[4;5~", {G | C | KeyEnd}},
+        {"F1, old xterm", "\x1b[11~", {KeyF1}},
+        {"Shift+F1 in SS3 form", "\x1bO2P", {S | KeyF1}},
+        {"Alt+Up as ESC + the key's sequence", "\x1b\x1b[A", {A | G | KeyUp}},
+        {"Alt+F5 as ESC + the key's sequence", "\x1b\x1b[15~", {A | KeyF5}},
+        {"Center of the keypad", "\x1b[E", {KeyCenter}},
+        {"Center, keypad in application mode", "\x1bOE", {KeyCenter}},
+    });
+}
+
+TEST(KeyDecoder, TabEnterBackSpaceAndEsc) {
+    Check({
+        {"Tab", "\t", {KeyTab}},
+        {"Shift+Tab", "\x1b[Z", {S | KeyTab}},
+        {"Ctrl+Tab, modifyOtherKeys", "\x1b[27;5;9~", {C | KeyTab}},
+        {"Ctrl+Shift+Tab, modifyOtherKeys", "\x1b[27;6;9~", {C | S | KeyTab}},
+        {"Ctrl+Tab, CSI u", "\x1b[9;5u", {C | KeyTab}},
+        {"Enter", "\r", {KeyEnter}},
+        {"Alt+Enter", "\x1b\r", {A | KeyEnter}},
+        {"Ctrl+Enter, modifyOtherKeys", "\x1b[27;5;13~", {C | KeyEnter}},
+        {"Shift+Enter, modifyOtherKeys", "\x1b[27;2;13~", {S | KeyEnter}},
+        {"BackSp", "\x7f", {KeyBackSp}},
+        {"Ctrl+BackSp as ^H", "\x08", {C | KeyBackSp}},
+        {"Alt+BackSp", "\x1b\x7f", {A | KeyBackSp}},
+        {"Alt+Shift+BackSp, modifyOtherKeys", "\x1b[27;4;127~", {A | S | KeyBackSp}},
+        {"Ctrl+BackSp, modifyOtherKeys", "\x1b[27;5;127~", {C | KeyBackSp}},
+        {"Esc alone, after the timeout", "\x1b", {KeyEsc}},
+        {"Esc twice", "\x1b\x1b", {KeyEsc, KeyEsc}},
+        {"Esc, then a character with the UTF-8 lead byte", "\x1b\xc3\xa9", {KeyEsc, 0xC3, 0xA9}},
+    });
+    EXPECT_EQ(Codes(Decode("\x08", TermFlavour::Xterm, 0x08)), Codes({KeyBackSp}))
+        << "where the terminal's erase character is ^H, it is the plain BackSp";
+}
+
+TEST(KeyDecoder, CharactersWithAltAndCtrl) {
+    Check({
+        {"a", "a", {'a'}},
+        {"A", "A", {'A'}},
+        {"Alt+x is the upper-case letter", "\x1bx", {A | 'X'}},
+        {"Alt+Shift+x", "\x1bX", {A | S | 'X'}},
+        {"Alt+0",
+         "\x1b"
+         "0",
+         {A | '0'}},
+        {"Alt+-", "\x1b-", {A | '-'}},
+        {"Alt+x, modifyOtherKeys", "\x1b[27;3;120~", {A | 'X'}},
+        {"Alt+x, CSI u", "\x1b[120;3u", {A | 'X'}},
+        {"Ctrl+A", "\x01", {C | 'A'}},
+        {"Ctrl+Q", "\x11", {C | 'Q'}},
+        {"Ctrl+Z", "\x1a", {C | 'Z'}},
+        {"Ctrl+J (the line feed)", "\n", {C | 'J'}},
+        {"Ctrl+Space", std::string(1, '\0'), {C | ' '}},
+        {"Ctrl+\\", "\x1c", {C | '\\'}},
+        {"Ctrl+_", "\x1f", {C | '_'}},
+        {"Ctrl+Alt+A", "\x1b\x01", {C | A | 'A'}},
+        {"Ctrl+I, modifyOtherKeys, not Tab", "\x1b[27;5;105~", {C | 'I'}},
+        {"Ctrl+M, modifyOtherKeys, not Enter", "\x1b[27;5;109~", {C | 'M'}},
+        {"Ctrl+Shift+A, CSI u", "\x1b[97;6u", {C | S | 'A'}},
+        {"Shift+a, modifyOtherKeys, is the typed A", "\x1b[27;2;65~", {'A'}},
+        {"e acute: its UTF-8 bytes, one key each", "\xc3\xa9", {0xC3, 0xA9}},
+        {"e acute by CSI u", "\x1b[233u", {0xC3, 0xA9}},
+        {"a character above the BMP", "\x1b[128512u", {0xF0, 0x9F, 0x98, 0x80}},
+    });
+}
+
+TEST(KeyDecoder, KeypadInKeypadTransmitMode) {
+    constexpr TermFlavour L = TermFlavour::Linux;
+    Check({
+        {"gray *", "\x1bOj", {G | '*'}},
+        {"gray +", "\x1bOk", {G | '+'}},
+        {"gray -", "\x1bOm", {G | '-'}},
+        {"gray /", "\x1bOo", {G | '/'}},
+        {"gray Enter", "\x1bOM", {G | KeyEnter}},
+        {"Ctrl+gray +", "\x1bO5k", {C | G | '+'}},
+        {"an SGR sequence is no key", "\x1b[1;3m", {}},
+        {"Alt+gray -, SS3 form", "\x1bO3m", {A | G | '-'}},
+        {"Ctrl+gray Enter", "\x1bO5M", {C | G | KeyEnter}},
+        {"keypad digits", "\x1bOp\x1bOq\x1bOy", {'0', '1', '9'}},
+        {"keypad point", "\x1bOn", {'.'}},
+        {"linux: gray /", "\x1bOQ", {G | '/'}, L},
+        {"linux: gray *", "\x1bOR", {G | '*'}, L},
+        {"linux: gray -", "\x1bOS", {G | '-'}, L},
+        {"linux: gray +", "\x1bOl", {G | '+'}, L},
+        {"linux: gray Enter", "\x1bOM", {G | KeyEnter}, L},
+        {"linux: Num Lock gives no key", "\x1bOP", {}, L},
+        {"linux: keypad 5", "\x1b[G", {KeyCenter}, L},
+    });
+}
+
+TEST(KeyDecoder, LinuxConsoleFunctionKeys) {
+    constexpr TermFlavour L = TermFlavour::Linux;
+    Check({
+        {"F1", "\x1b[[A", {KeyF1}, L},
+        {"F5", "\x1b[[E", {KeyF5}, L},
+        {"F6", "\x1b[17~", {KeyF6}, L},
+        {"F12", "\x1b[24~", {KeyF12}, L},
+        {"Shift+F3 (F13)", "\x1b[25~", {S | KeyF3}, L},
+        {"Shift+F10 (F20)", "\x1b[34~", {S | KeyF10}, L},
+        {"Home", "\x1b[1~", {G | KeyHome}, L},
+        {"Del", "\x1b[3~", {G | KeyDel}, L},
+        {"Alt+F1", "\x1b\x1b[[A", {A | KeyF1}, L},
+    });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+    Check({
+        {"bracketed paste markers", "\x1b[200~hi\x1b[201~", {'h', 'i'}},
+        {"device attributes reply", "\x1b[?1;2c", {}},
+        {"focus in", "\x1b[I", {}},
+        {"many parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18X", {}},
+        {"a control byte breaks a sequence off", "\x1b[1;\x01", {C | 'A'}},
+        {"an unknown tilde number", "\x1b[99~x", {'x'}},
+        {"a huge number", "\x1b[99999999999999~x", {'x'}},
+        {"ESC [ alone, after the timeout, is Alt+[", "\x1b[", {A | '['}},
+        {"a fragment, after the timeout, is dropped", "\x1b[1;5", {}},
+    });
+}
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
+    KeyDecoder d;
+    TermInput in;
+    d.Feed("\x1b[1;", 0);
+    EXPECT_FALSE(d.Next(in, 5));
+    EXPECT_EQ(d.PendingTimeout(5), KeyDecoder::kEscTimeoutMs - 5);
+    d.Feed("5A", 20);
+    ASSERT_TRUE(d.Next(in, 20));
+    EXPECT_EQ(in.Code, C | G | KeyUp);
+    EXPECT_FALSE(d.Next(in, 2000));
+    EXPECT_EQ(d.PendingTimeout(2000), -1);
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+    KeyDecoder d;
+    TermInput in;
+    d.Feed("\x1b", 100);
+    EXPECT_FALSE(d.Next(in, 100 + KeyDecoder::kEscTimeoutMs - 1)) << "too early: the sequence may go on";
+    EXPECT_EQ(d.PendingTimeout(110), KeyDecoder::kEscTimeoutMs - 10);
+    ASSERT_TRUE(d.Next(in, 100 + KeyDecoder::kEscTimeoutMs));
+    EXPECT_EQ(in.Code, KeyEsc);
+    d.Feed("\x1b", 200);
+    d.Feed("x", 210);
+    ASSERT_TRUE(d.Next(in, 210));
+    EXPECT_EQ(in.Code, A | 'X') << "ESC and a key within the timeout are Alt+key";
+}
+
+TEST(KeyDecoder, MouseReports) {
+    struct MouseCase {
+        const char *Name;
+        std::string Bytes;
+        int X, Y, Buttons, Wheel;
+        TKeyCode Mods;
+    };
+    const std::string x10 = "\x1b[M";
+    const MouseCase cases[] = {
+        {"SGR left press", "\x1b[<0;10;5M", 9, 4, 1, 0, 0},
+        {"drag with the left button", "\x1b[<32;11;5M", 10, 4, 1, 0, 0},
+        {"right press while the left is held", "\x1b[<2;11;5M", 10, 4, 3, 0, 0},
+        {"left release", "\x1b[<0;11;5m", 10, 4, 2, 0, 0},
+        {"right release", "\x1b[<2;11;5m", 10, 4, 0, 0, 0},
+        {"middle press with Ctrl", "\x1b[<17;1;1M", 0, 0, 4, 0, C},
+        {"middle release with Shift and Alt", "\x1b[<13;1;1m", 0, 0, 0, 0, S | A},
+        {"wheel up", "\x1b[<64;3;4M", 2, 3, 0, -1, 0},
+        {"wheel down", "\x1b[<65;3;4M", 2, 3, 0, 1, 0},
+        {"column 500", "\x1b[<0;500;2M", 499, 1, 1, 0, 0},
+        {"X10 release (no button named)", x10 + "#!!", 0, 0, 0, 0, 0},
+        {"X10 press", x10 + " *%", 9, 4, 1, 0, 0},
+    };
+    KeyDecoder d;
+    for (const MouseCase &c : cases) {
+        d.Feed(c.Bytes, 0);
+        TermInput in;
+        ASSERT_TRUE(d.Next(in, 0)) << c.Name;
+        ASSERT_EQ(int(in.What), int(TermInput::Kind::Mouse)) << c.Name;
+        const TermMouse &m = in.Mouse;
+        EXPECT_EQ(m.X, c.X) << c.Name;
+        EXPECT_EQ(m.Y, c.Y) << c.Name;
+        EXPECT_EQ(m.Buttons, c.Buttons) << c.Name;
+        EXPECT_EQ(m.Wheel, c.Wheel) << c.Name;
+        EXPECT_EQ(m.Mods, c.Mods) << c.Name;
+        EXPECT_FALSE(d.Next(in, 1000)) << c.Name << ": nothing else";
+    }
+    d.Feed("\x1b[<66;3;4M\x1b[<128;1;1Mz", 0); // sideways wheel, button 8
+    TermInput in;
+    ASSERT_TRUE(d.Next(in, 0));
+    EXPECT_EQ(in.Code, TKeyCode('z')) << "reports of buttons the editor has not are dropped";
+}
+
+} // namespace
