@@ -76,14 +76,6 @@ void EBuffer::DropDependents() {
     RoutineList = nullptr;
 }
 
-// The file on disk differs from what was loaded or saved last.
-static bool ChangedOnDisk(const EBuffer &b) {
-    struct stat now;
-    if (b.FileName.empty() || !b.FileStatValid || stat(b.FileName.c_str(), &now) != 0) return false;
-    return now.st_size != b.FileStat.st_size || now.st_mtim.tv_sec != b.FileStat.st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != b.FileStat.st_mtim.tv_nsec;
-}
-
 GxView *EBuffer::Pane() const {
     return View && View->MView ? View->MView->Win : nullptr;
 }
@@ -94,7 +86,7 @@ int EBuffer::BeginChange() {
         return 0;
     }
     if (Modified == 0) {
-        if (ChangedOnDisk(*this)) {
+        if (FileChangedOnDisk()) {
             // Without a pane nobody can be asked, and only "&Modify" lets the change through.
             GxView *pane = Pane();
             if (!pane) return 0;

@@ -20,6 +20,7 @@
 
 class EBuffer;
 class EEditPort;
+class EFileOps;
 class EMode;
 class GxView;
 struct MacroCursor;
@@ -385,6 +386,7 @@ class EBuffer : public EModel {
     int ReplaceIndent(int row, int width, int *col);
     int IsBlankLine(int row) const;
     int TrimLineEnd(int row);
+    int FileTrim(); // TrimLineEnd of every line; 0 at the first failure
     int KillChar();
     int LineJoin();
 
@@ -398,6 +400,9 @@ class EBuffer : public EModel {
     int BlockPasteColumn();
     // Pastes a file's text as a block of the mode (0 line, 1 stream, 2 column), the scrap untouched.
     int BlockReadFrom(const char *fileName, int blockMode);
+    // Writes the block's text, each line with its line end, replacing or appending to the file.
+    int BlockWriteTo(const char *fileName, int append);
+    int BlockWriteTo(const char *fileName, int append, EFileOps &ops);
 
     // Search and replace. A hit becomes the found text; FoundLength is what a search with
     // FindOpt_SkipCurrent skips next.
@@ -515,6 +520,22 @@ class EBuffer : public EModel {
     // Switching to another mode, or to its settings only: "Mode '%s' not found." when there is none.
     int ChangeMode(const char *name);
     int ChangeFlags(const char *name);
+    // Files. The open functions find or create the buffer of a path and show it in a view; the
+    // file is read when the view first makes its port.
+    static EBuffer *FindBufferByName(const char *path);
+    static int OpenFile(int createFlags, const char *path, const char *modeName, EView *view);
+    // Every file that a pattern with "*" or "?" matches, else the path itself.
+    static int OpenFiles(int createFlags, const char *path, const char *modeName, EView *view);
+    int Load();
+    int Reload();
+    int FileSave();
+    // 1 success, 0 failure (with its message or error box). ops stands in for the system calls.
+    int LoadFrom(const char *path);
+    int LoadFrom(const char *path, EFileOps &ops);
+    int SaveTo(const char *path);
+    int SaveTo(const char *path, EFileOps &ops);
+    // The file's size or modification time differ from what was last loaded or saved.
+    int FileChangedOnDisk() const;
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }

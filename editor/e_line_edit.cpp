@@ -83,6 +83,12 @@ int EBuffer::TrimLineEnd(int row) {
     return DeleteText(row, ScreenColumn(line, end), -1, 1);
 }
 
+int EBuffer::FileTrim() {
+    for (int row = 0; row < RCount; row++)
+        if (!TrimLineEnd(row)) return 0;
+    return 1;
+}
+
 int EBuffer::KillChar() {
     if (Cursor.Col < CurLineWidth()) return DeleteText(VisToReal(Cursor.Row), Cursor.Col, 1, 1);
     return LineJoin();

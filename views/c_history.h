@@ -2,6 +2,19 @@
 
 #include <deque>
 #include <string>
+#include <vector>
+
+// The history file: the last cursor position of every file closed, and the texts typed into the
+// prompts, grouped by the prompts' history ids.
+
+// The remembered position of one file. FPHistory is kept sorted by file name in byte order, so a
+// lookup is a binary search; names are exact, never folded.
+struct FilePosition {
+    std::string FileName;
+    int Row = 0;
+    int Col = 0;
+};
+extern std::vector<FilePosition> FPHistory;
 
 // The input histories of all prompts together, newest first, at most kInputHistoryMax entries;
 // each entry carries the history id of the prompt it was typed into.
@@ -20,7 +33,14 @@ int CountInputHistory(int id);
 // with buf untouched.
 int GetInputHistory(int id, char *buf, int len, int nth);
 
-// Remembers the cursor position of a file for the history file; 0 when memory runs out.
+// Remembers the cursor position of a file; 1.
 int UpdateFilePos(const char *file, int row, int col);
-// The remembered cursor position of a file: 1 with row and col set, else 0.
+// The remembered position: 1, else 0.
 int RetrieveFilePos(const char *file, int *row, int *col);
+
+// Writes both histories to file (a temporary file renamed over it, mode 0600): 1, or 0 when it
+// cannot be written.
+int SaveHistory(const char *file);
+// Reads a history file (LF or CR LF line ends): 1, or 0 when it is not a readable regular file or
+// its first line is not the header. A malformed line ends the reading, keeping what came before.
+int LoadHistory(const char *file);

@@ -1,11 +1,52 @@
 #include "views/e_cmdline.h"
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <string>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "config/c_config.h"
+#include "config/c_globals.h"
+#include "config/c_macro.h"
 #include "editor/e_model.h"
+#include "views/e_view.h"
+#include "views/ex_view.h"
+#include "views/gui.h"
+#include "views/gx_view.h"
+#include "views/s_files.h"
+
+std::string ConfigFile;
+std::string DesktopFile;
+std::string HistoryFile;
+
+namespace {
+
+bool StartsWith(const char *arg, const char *prefix) {
+    return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// An environment variable that is set and not empty, else null.
+const char *Env(const char *name) {
+    const char *value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The directory of the program, with a trailing "/".
+std::string ProgramDirectory(const char *programPath) {
+    std::string dir;
+    DirectoryPart(programPath ? programPath : "", dir);
+    return dir;
+}
+
+void DesktopOff() {
+    DesktopLoad = 0;
+    DesktopAutoSave = 0;
+    DesktopFile.clear();
+}
+
+} // namespace
 
 void Usage() {
     std::fputs("Usage: wib [-?] [-h] [--help] [-CDHTmlrt] files...\n"
@@ -26,32 +67,174 @@ void Usage() {
                stdout);
 }
 
-int CmdLineAsksUsage(int argc, char **argv) {
+int CmdLoadConfiguration(int &argc, char **argv) {
+    bool builtin = false, named = false, endOptions = false;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strncmp(a, "-?", 2) == 0 || std::strncmp(a, "-h", 2) == 0)
-            return 1;
-        if (std::strncmp(a, "--", 2) == 0 || std::strcmp(a, "-+") == 0) return 0;
+        if (endOptions || a[0] != '-') continue;
+        if (std::strcmp(a, "--help") == 0 || StartsWith(a, "-?") || StartsWith(a, "-h")) {
+            Usage();
+            return 0;
+        }
+        if (StartsWith(a, "--") || std::strcmp(a, "-+") == 0) {
+            endOptions = true;
+        } else if (StartsWith(a, "-!")) {
+            builtin = true;
+        } else if (StartsWith(a, "-c") || StartsWith(a, "-C")) {
+            if (a[2]) {
+                ConfigFile = a + 2;
+                named = true;
+                builtin = false;
+            } else {
+                builtin = true;
+            }
+        }
     }
-    return 0;
+
+    FindConfigFile(argv[0], ConfigFile);
+    // A configuration file that was only searched for and is not there leaves the built-in one.
+    if (builtin || (!named && !FileExists(ConfigFile.c_str()))) {
+        if (LoadBuiltinConfig() == -1) FatalError(1, "Error in internal configuration??? FATAL!");
+    } else if (LoadConfigFile(ConfigFile.c_str()) == -1) {
+        FatalError(1, "Failed to load configuration file '%s'.\nUse '-C' option.", ConfigFile.c_str());
+    }
+
+    endOptions = false;
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (endOptions || a[0] != '-') {
+            if (DesktopLoad == 2) DesktopOff();
+        } else if (StartsWith(a, "--") || std::strcmp(a, "-+") == 0) {
+            endOptions = true;
+        } else if (StartsWith(a, "-D")) {
+            std::string full;
+            if (a[2] && MakeFullPath(a + 2, full) == 0 && IsDirectory(full.c_str())) {
+                SetTrailingSeparator(full, 1);
+                full += "wib.dsk";
+            }
+            DesktopFile = a[2] ? full : std::string();
+            if (DesktopFile.empty())
+                DesktopOff();
+            else
+                DesktopLoad = 1;
+        } else if (StartsWith(a, "-H")) {
+            HistoryFile = a + 2;
+            HistoryEnabled = a[2] ? 1 : 0;
+        }
+    }
+    if (DesktopLoad == 2) DesktopLoad = 1;
+    return 1;
+}
+
+char *GetProgramPath(char *argv0) {
+    static std::string path;
+    std::vector<char> buf(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return argv0;
+        if (std::size_t(n) < buf.size()) {
+            path.assign(buf.data(), std::size_t(n));
+            return path.data();
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::size_t FindExtension(std::string_view path) {
+    std::size_t sep = FindLastSeparator(path);
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return path.size();
+    return dot;
+}
+
+void FindConfigFile(const char *programPath, std::string &file) {
+    if (!file.empty()) return;
+    std::string config;
+    if (const char *xdg = Env("XDG_CONFIG_HOME"))
+        config = xdg;
+    else if (const char *home = Env("HOME"))
+        config = std::string(home) + "/.config";
+    if (!config.empty()) {
+        JoinPath(config, config, "wib/wib.cnf");
+        if (FileExists(config.c_str())) {
+            file = config;
+            return;
+        }
+    }
+    std::string program = programPath ? programPath : "";
+    file = program.substr(0, FindExtension(program)) + ".cnf";
+}
+
+std::string StateDirectory(const char *programPath) {
+    std::string dir;
+    if (const char *xdg = Env("XDG_STATE_HOME"))
+        dir = xdg;
+    else if (const char *home = Env("HOME"))
+        dir = std::string(home) + "/.local/state";
+    else
+        return ProgramDirectory(programPath);
+    JoinPath(dir, dir, "wib/");
+    return dir;
+}
+
+int ModelDirectory(EModel *m, std::string &out) {
+    out.clear();
+    if (m) {
+        std::vector<char> buf(8192);
+        buf[0] = 0;
+        m->PathText(buf.data(), int(buf.size()));
+        out = buf.data();
+    }
+    if (out.empty() && MakeFullPath(".", out) != 0) return 0;
+    SetTrailingSeparator(out, 1);
+    return 1;
 }
 
 int ModelDirectory(EModel *m, char *buf, int size) {
     if (!buf || size <= 0) return 0;
     buf[0] = 0;
-    if (m) m->PathText(buf, size);
-    if (buf[0]) return 1;
-    std::error_code ec;
-    std::string dir = std::filesystem::current_path(ec).string();
-    if (ec) return 0;
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    std::string dir;
+    if (!ModelDirectory(m, dir)) return 0;
     std::snprintf(buf, std::size_t(size), "%s", dir.c_str());
     return 1;
 }
 
-char ConfigFile[kConfigFileSize];
+int ChangeToModelDirectory(EModel *m) {
+    std::string dir;
+    if (!ModelDirectory(m, dir)) return 0;
+    return ChangeDirectory(dir) == 0 ? 1 : 0;
+}
 
-// The help program is not started yet, so asking for help fails.
-int ShowHelp(EView *, MacroCursor &, const char *) {
-    return 0;
+std::string ShellQuote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+int ShowHelp(EView *view, MacroCursor &cursor, const char *word) {
+    GxView *pane = view && view->MView ? view->MView->Win : nullptr;
+    char file[260] = "";
+    if (!NextStringArgument(cursor, view, file, sizeof file) &&
+        (!pane || pane->PromptString("Help file", sizeof file, file, 0) != 1))
+        return 0;
+    char keyword[64] = "";
+    if (word) {
+        std::snprintf(keyword, sizeof keyword, "%s", word);
+    } else if (!NextStringArgument(cursor, view, keyword, sizeof keyword) &&
+               (!pane || pane->PromptString("Keyword", sizeof keyword, keyword, 0) != 1)) {
+        return 0;
+    }
+    // The file and the word come from the user's text: quoted, and after "--" so that neither can
+    // turn into an option of the help program.
+    std::string line = HelpCommand + " -- " + ShellQuote(file) + " " + ShellQuote(keyword);
+    if (!gui || gui->RunProgram(0, line.c_str()) != 0) {
+        if (view) view->Msg(3, "Failed to start view.exe!");
+        return 0;
+    }
+    return 1;
 }

@@ -1,24 +1,50 @@
 #pragma once
 
-// Prints the usage text on the standard output.
-void Usage();
-
-// 1 when the arguments ask for the usage text: "--help" exactly, or an argument starting with "-?"
-// or "-h", met before "--" or "-+" ends the options.
-int CmdLineAsksUsage(int argc, char **argv);
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 class EModel;
-
-// The directory of a model with a trailing "/": its path text, else the current directory; 0 only
-// when the current directory cannot be had.
-int ModelDirectory(EModel *m, char *buf, int size);
-
 class EView;
 struct MacroCursor;
 
-constexpr int kConfigFileSize = 260;
-// The configuration file in use; empty for the built-in configuration.
-extern char ConfigFile[kConfigFileSize];
+// The command line, the configuration search and the places the editor keeps its files.
 
-// The command ShowHelp (word none) and the worker of ShowHelpWord; 1 when the help program ran.
+extern std::string ConfigFile;  // the configuration file: "-C" or the search
+extern std::string DesktopFile; // the desktop file; empty = none
+extern std::string HistoryFile; // the history file: "-H", else in the state directory
+
+// Prints the usage text on the standard output.
+void Usage();
+
+// Both passes over the options around the loading of the configuration: the first reads the usage
+// and configuration options, the second the desktop and history options. 0 when the usage text was
+// shown, else 1. A configuration that cannot be loaded ends the program.
+int CmdLoadConfiguration(int &argc, char **argv);
+
+// The full path of the running program, or argv0 when it cannot be had; the text lives for the run.
+char *GetProgramPath(char *argv0);
+// The index of the extension's "." in path (the last "." after the last "/"), else its length.
+std::size_t FindExtension(std::string_view path);
+// When file is empty: $XDG_CONFIG_HOME/wib/wib.cnf (XDG_CONFIG_HOME defaults to $HOME/.config)
+// when that exists, else the program's path with ".cnf" for its extension.
+void FindConfigFile(const char *programPath, std::string &file);
+// Where the history and desktop files live by default, with a trailing "/": $XDG_STATE_HOME/wib/,
+// XDG_STATE_HOME defaulting to $HOME/.local/state; the program's directory without a home.
+std::string StateDirectory(const char *programPath);
+
+// The directory of a model with a trailing "/": its path text, else the current directory; 0 only
+// when the current directory cannot be had.
+int ModelDirectory(EModel *m, std::string &out);
+// The same into buf, cut to size - 1 characters.
+int ModelDirectory(EModel *m, char *buf, int size);
+// Makes the model's directory the current one; 1, or 0 on failure.
+int ChangeToModelDirectory(EModel *m);
+
+// The command ShowHelp (word none) and the worker of ShowHelpWord: the help command runs with the
+// help file and the keyword as arguments that can be neither options nor shell syntax. 1 when it
+// ran, else 0.
 int ShowHelp(EView *view, MacroCursor &cursor, const char *word);
+
+// text as one word for /bin/sh: in single quotes, each quote written as '\''.
+std::string ShellQuote(std::string_view text);

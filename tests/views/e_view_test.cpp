@@ -28,7 +28,7 @@ class ViewTest : public EditorTest {
     ~ViewTest() override {
         FrontEndCaps = 0;
         ConfigSourcePath.clear();
-        ConfigFile[0] = 0;
+        ConfigFile.clear();
         LastCompileCommand[0] = 0;
     }
 
@@ -179,7 +179,7 @@ TEST_F(ViewTest, ConfigRecompileQuotesItsPaths) {
     EXPECT_EQ(Run(cmd::ConfigRecompile), 0);
     EXPECT_EQ(Message(view), "Cannot recompile (must use external configuration).");
     ConfigSourcePath = "my conf.src";
-    std::snprintf(ConfigFile, sizeof ConfigFile, "%s", "it's.cnf");
+    ConfigFile = "it's.cnf";
     EXPECT_EQ(Run(cmd::ConfigRecompile), 1);
     ASSERT_NE(CompilerMsgs, nullptr);
     EXPECT_EQ(CompilerMsgs->Command, "zore 'my conf.src' 'it'\\''s.cnf'");

@@ -1,0 +1,153 @@
+// Writing a block's text to a file, and reading a file's text in as a block. A failed write never
+// costs the file what it held before: a replaced file is written beside it and renamed over it, an
+// appended one is cut back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "config/c_globals.h"
+#include "editor/e_buffer.h"
+#include "editor/e_loadsave.h"
+#include "views/s_files.h"
+
+namespace {
+
+// The range of a block's text in one line, as offsets.
+struct Piece {
+    int From = 0, To = 0;
+};
+
+Piece PieceOf(const EBuffer &b, int row, EPos bb, EPos be, int mode) {
+    const ETextLine *line = b.RealLine(row);
+    auto offset = [&](int col) { return std::min(b.ColumnToOffset(line, col), line->Count); };
+    switch (mode) {
+    case 0: return {0, line->Count};
+    case 2: return {offset(bb.Col), std::max(offset(bb.Col), offset(be.Col))};
+    default: return {row == bb.Row ? offset(bb.Col) : 0, row == be.Row ? offset(be.Col) : line->Count};
+    }
+}
+
+// Where the text goes: the file itself, or a temporary file that replaces it at the end.
+struct Target {
+    int Fd = -1;
+    std::string Temp;     // set when a regular file is replaced
+    bool Created = false; // the file did not exist
+    off_t OldSize = -1;   // an appended regular file's size before
+};
+
+bool OpenTarget(const char *name, int append, Target &t) {
+    struct stat st;
+    bool exists = stat(name, &st) == 0;
+    if (!exists) {
+        t.Fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        t.Created = t.Fd >= 0;
+    } else if (!S_ISREG(st.st_mode)) {
+        // A FIFO without a reader or a device is written as it is, never replaced; nothing waits.
+        t.Fd = open(name, O_WRONLY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0));
+        if (t.Fd >= 0) fcntl(t.Fd, F_SETFL, fcntl(t.Fd, F_GETFL) & ~O_NONBLOCK);
+    } else if (append) {
+        t.Fd = open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
+        t.OldSize = st.st_size;
+    } else {
+        t.Temp = std::string(name) + ".XXXXXX";
+        t.Fd = mkostemp(t.Temp.data(), O_CLOEXEC);
+        if (t.Fd >= 0 && fchmod(t.Fd, st.st_mode & 0777) != 0) {
+            close(t.Fd);
+            t.Fd = -1;
+        }
+        if (t.Fd < 0) t.Temp.clear();
+    }
+    return t.Fd >= 0;
+}
+
+// Puts the file back as it was before the write began.
+void UndoTarget(const char *name, const Target &t) {
+    if (!t.Temp.empty())
+        unlink(t.Temp.c_str());
+    else if (t.Created)
+        unlink(name);
+    else if (t.OldSize >= 0) {
+        // Should even the cut fail, the text that was there before is still untouched.
+        int rc = truncate(name, t.OldSize);
+        (void)rc;
+    }
+}
+
+} // namespace
+
+int EBuffer::BlockWriteTo(const char *fileName, int append) {
+    return BlockWriteTo(fileName, append, SystemFileOps());
+}
+
+int EBuffer::BlockWriteTo(const char *fileName, int append, EFileOps &ops) {
+    AutoExtend = 0;
+    if (RCount == 0 || !CheckBlock()) return 0;
+    Msg(1, "Writing %s...", fileName);
+    Target target;
+    if (!OpenTarget(fileName, append, target)) {
+        FileErrorBox(*this, "Failed to write block to %s", fileName);
+        return 0;
+    }
+    const EPos bb = BB, be = BE;
+    const int mode = BlockMode;
+    char eol[2];
+    std::size_t eolLen = 0;
+    if (Flag(bf::WriteCR) == 1) eol[eolLen++] = '\r';
+    if (Flag(bf::WriteLF) == 1) eol[eolLen++] = '\n';
+    EFileWriter out(ops, target.Fd);
+    int lines = 0;
+    long long reported = 0;
+    bool ok = true;
+    int last = mode == 1 ? be.Row : be.Row - 1;
+    for (int row = bb.Row; ok && row <= last; row++) {
+        Piece p = PieceOf(*this, row, bb, be, mode);
+        ok = out.Put(RealLine(row)->Chars.get() + p.From, std::size_t(p.To - p.From)) && out.Put(eol, eolLen);
+        if (Flag(bf::WriteLF) == 1) lines++;
+        if (out.Written - reported > 65536) {
+            Msg(1, "Writing %s, %d lines, %d bytes.", fileName, lines,
+                int(std::min<long long>(out.Written, INT_MAX)));
+            reported = out.Written;
+        }
+    }
+    ok = out.Flush() && ok;
+    if (ops.Close(target.Fd) != 0) ok = false;
+    if (ok && !target.Temp.empty() && rename(target.Temp.c_str(), fileName) != 0) ok = false;
+    if (!ok) {
+        UndoTarget(fileName, target);
+        FileErrorBox(*this, "Failed to write block to %s", fileName);
+        return 0;
+    }
+    Msg(1, "Wrote %s, %d lines, %d bytes.", fileName, lines, int(std::min<long long>(out.Written, INT_MAX)));
+    return 1;
+}
+
+int EBuffer::BlockReadFrom(const char *fileName, int blockMode) {
+    if (!FileExists(fileName)) {
+        FileErrorBox(*this, "File not found: %s", fileName);
+        return 0;
+    }
+    // The file is read into a buffer of its own ring, which stands in for the scrap while it is
+    // pasted; the scrap's own text is never touched.
+    EModel *ring = nullptr;
+    auto file = std::make_unique<EBuffer>(0, &ring, fileName);
+    file->SetFileName(fileName, nullptr);
+    int result = 0;
+    if (file->Load()) {
+        EBuffer *scrap = SS;
+        int clipboard = SysClipboard;
+        SS = file.get();
+        SysClipboard = 0;
+        result = blockMode == 0 ? BlockPasteLine() : blockMode == 2 ? BlockPasteColumn() : BlockPasteStream();
+        SysClipboard = clipboard;
+        SS = scrap;
+    }
+    // A file only read for its text leaves no remembered position behind.
+    file->FileName.clear();
+    return result;
+}

@@ -1,0 +1,129 @@
+// Writing a block to a file in each block mode, appending, and what a failed write leaves.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "editor/e_loadsave.h"
+#include "file_fixture.h"
+#include "views/s_files.h"
+
+namespace {
+
+// Writes fail once limit bytes went out.
+class FullDisk : public EFileOps {
+  public:
+    explicit FullDisk(long long limit) : Limit(limit) {}
+    ssize_t Write(int fd, const void *data, std::size_t len) override {
+        if (Written + (long long)len > Limit) {
+            errno = ENOSPC;
+            return -1;
+        }
+        Written += (long long)len;
+        return EFileOps::Write(fd, data, len);
+    }
+    long long Limit, Written = 0;
+};
+
+class BlockFile : public FileTest {
+  protected:
+    EBuffer &Text() {
+        std::string path = Dir.Write("text", "line0\nline1\nline2\nline3\nab\n");
+        EBuffer &b = Open(path);
+        EXPECT_EQ(b.LoadFrom(path.c_str()), 1);
+        return b;
+    }
+    void Mark(EBuffer &b, int mode, EPos bb, EPos be) {
+        b.BlockMode = mode;
+        b.BB = bb;
+        b.BE = be;
+    }
+};
+
+TEST_F(BlockFile, EachModeWritesItsText) {
+    struct Case {
+        const char *Name;
+        int Mode;
+        EPos BB, BE;
+        int CR;
+        std::string Out;
+        int Lines;
+    } cases[] = {
+        {"stream to column 0", 1, {1, 2}, {3, 0}, 1, "ne1\r\nline2\r\n\r\n", 3},
+        {"stream in one line", 1, {0, 1}, {0, 3}, 0, "in\n", 1},
+        {"lines", 0, {1, 0}, {3, 0}, 0, "line1\nline2\n", 2},
+        {"columns, cut at the line end", 2, {2, 3}, {5, 9}, 0, "e2\ne3\n\n", 3},
+    };
+    EBuffer &b = Text();
+    for (const Case &c : cases) {
+        Mark(b, c.Mode, c.BB, c.BE);
+        b.Settings.Num[bf::WriteCR] = c.CR;
+        std::string out = Dir.File("out");
+        ASSERT_EQ(b.BlockWriteTo(out.c_str(), 0), 1) << c.Name;
+        EXPECT_EQ(Dir.Read("out"), c.Out) << c.Name;
+        EXPECT_EQ(Message(), "Wrote " + out + ", " + std::to_string(c.Lines) + " lines, " +
+                                 std::to_string(c.Out.size()) + " bytes.")
+            << c.Name;
+    }
+    b.BB = b.BE = EPos{-1, -1};
+    EXPECT_EQ(b.BlockWriteTo(Dir.File("none").c_str(), 0), 0) << "no block";
+    EXPECT_FALSE(FileExists(Dir.File("none").c_str()));
+}
+
+TEST_F(BlockFile, ReplacingKeepsTheModeAndAppendingAdds) {
+    EBuffer &b = Text();
+    Mark(b, 0, {0, 0}, {1, 0});
+    std::string out = Dir.Write("out", "old\n");
+    chmod(out.c_str(), 0604);
+    ASSERT_EQ(b.BlockWriteTo(out.c_str(), 1), 1);
+    EXPECT_EQ(Dir.Read("out"), "old\nline0\n");
+    ASSERT_EQ(b.BlockWriteTo(out.c_str(), 0), 1);
+    EXPECT_EQ(Dir.Read("out"), "line0\n");
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+TEST_F(BlockFile, AFailedWriteLeavesTheFileAsItWas) {
+    EBuffer &b = Text();
+    Mark(b, 0, {0, 0}, {4, 0});
+    struct Case {
+        const char *Name;
+        bool Exists;
+        int Append;
+    } cases[] = {
+        {"replace", true, 0}, {"append", true, 1}, {"new file", false, 0}, {"new by append", false, 1}};
+    for (const Case &c : cases) {
+        std::string out = Dir.File("out");
+        unlink(out.c_str());
+        if (c.Exists) Dir.Write("out", "precious\n");
+        FullDisk ops(3);
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.BlockWriteTo(out.c_str(), c.Append, ops), 0) << c.Name;
+        EXPECT_EQ(TakeBox(), "Failed to write block to " + out) << c.Name;
+        if (c.Exists)
+            EXPECT_EQ(Dir.Read("out"), "precious\n") << c.Name;
+        else
+            EXPECT_FALSE(FileExists(out.c_str())) << c.Name;
+        std::string listing;
+        for (const auto &e : std::filesystem::directory_iterator(Dir.Path))
+            listing += e.path().filename().string() + " ";
+        EXPECT_EQ(listing.find("out."), std::string::npos)
+            << c.Name << ": a temporary file stayed: " << listing;
+    }
+}
+
+TEST_F(BlockFile, AFifoWithoutAReaderFailsAtOnce) {
+    EBuffer &b = Text();
+    Mark(b, 0, {0, 0}, {1, 0});
+    ASSERT_EQ(mkfifo(Dir.File("fifo").c_str(), 0600), 0);
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.BlockWriteTo(Dir.File("fifo").c_str(), 0), 0);
+    EXPECT_EQ(TakeBox(), "Failed to write block to " + Dir.File("fifo"));
+    struct stat st;
+    ASSERT_EQ(stat(Dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "never replaced by a regular file";
+}
+
+} // namespace

@@ -1,0 +1,461 @@
+// Loading files into buffers and saving them again: line ends, fold markers, odd contents, the
+// backup and what a failing read or write leaves behind.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "editor/e_loadsave.h"
+#include "file_fixture.h"
+#include "views/s_files.h"
+
+namespace {
+
+// System calls that fail on demand: a write once limit bytes went out, the close, or a read once
+// limit bytes came in.
+class FailingOps : public EFileOps {
+  public:
+    long long WriteLimit = -1, ReadLimit = -1;
+    bool FailClose = false;
+    int WriteErrno = ENOSPC;
+
+    ssize_t Write(int fd, const void *data, std::size_t len) override {
+        if (WriteLimit >= 0 && Written + (long long)len > WriteLimit) {
+            errno = WriteErrno;
+            return -1;
+        }
+        Written += (long long)len;
+        return EFileOps::Write(fd, data, len);
+    }
+    ssize_t Read(int fd, void *data, std::size_t len) override {
+        if (ReadLimit >= 0 && ReadBytes >= ReadLimit) {
+            errno = EIO;
+            return -1;
+        }
+        ssize_t n = EFileOps::Read(fd, data, len);
+        if (n > 0) ReadBytes += n;
+        return n;
+    }
+    int Close(int fd) override {
+        int rc = EFileOps::Close(fd);
+        if (FailClose) {
+            errno = EIO;
+            return -1;
+        }
+        return rc;
+    }
+    long long Written = 0, ReadBytes = 0;
+};
+
+std::string Lines(const EBuffer &b) {
+    std::string s;
+    for (const std::string &line : TextOf(b))
+        s += line + "|";
+    return s;
+}
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char &c : s)
+        c = char(gen());
+    return s;
+}
+
+class LoadSave : public FileTest {};
+
+TEST_F(LoadSave, ContentsRoundTripByteForByte) {
+    std::string longLine(100000, 'x');
+    std::string crlfAcross; // CR LF pairs on both sides of the 32 KB piece boundary
+    while (crlfAcross.size() < 70000)
+        crlfAcross += "line of text\r\n";
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        int Lines;
+    } cases[] = {
+        {"LF", "one\ntwo\n", 3},
+        {"CR LF", "one\r\ntwo\r\n", 3},
+        {"CR", "one\rtwo\r", 3},
+        {"no final line end", "one\ntwo", 2},
+        {"0 bytes", "", 1},
+        {"one line end", "\n", 2},
+        {"NUL bytes", std::string("a\0b\n\0\n", 6), 3},
+        {"CR inside LF lines", "a\nb\rc\r\r\n", 3},
+        {"random bytes", "random\n" + RandomBytes(200000, 7), -1},
+        {"random bytes with CR first", "\r\r" + RandomBytes(100000, 8), -1},
+        {"a line longer than a piece", longLine + "\n" + longLine, 2},
+        {"CR LF across pieces", crlfAcross, -1},
+        {"tabs and high bytes", "\tx\xff\xfe\n\x80", 2},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", c.Bytes);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << c.Name;
+        if (c.Lines >= 0) {
+            EXPECT_EQ(b.RCount, c.Lines) << c.Name;
+        }
+        EXPECT_EQ(b.VCount, b.RCount) << c.Name;
+        EXPECT_EQ(Message(), "Loaded " + path + ".") << c.Name;
+        b.Modified = 1;
+        ASSERT_EQ(b.SaveTo(path.c_str()), 1) << c.Name;
+        EXPECT_EQ(b.Modified, 0) << c.Name;
+        EXPECT_EQ(Message(), "Wrote " + path + ".") << c.Name;
+        std::string back = Dir.Read("file");
+        EXPECT_TRUE(back == c.Bytes) << c.Name << ": " << Dir.Read("file~").size() << ": " << back.size()
+                                     << " bytes written back, " << c.Bytes.size() << " read";
+        EXPECT_EQ(Dir.Read("file~"), c.Bytes) << c.Name << ": the backup holds the old contents";
+        view->CloseModel(&b);
+    }
+    EXPECT_EQ(TakeBox(), "");
+}
+
+TEST_F(LoadSave, LineEndsAreDetectedFromTheStart) {
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        int Separator, Strip, WriteCR, WriteLF;
+        const char *Lines;
+    } cases[] = {
+        {"LF", "a\nb\r\n", '\n', -1, 0, 1, "a|b\r||"},
+        {"CR LF", "a\r\nb\n", '\n', '\r', 1, 1, "a|b||"},
+        {"CR: two CRs before any LF", "a\rb\r\nc", '\r', -1, 1, 0, "a|b|\nc|"},
+        {"one CR before the LF", "a\rb\nc", '\n', '\r', 1, 1, "a\rb|c|"},
+        {"neither: the mode's own", "abc", '\n', '\r', 0, 1, "abc|"},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", c.Bytes);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        EXPECT_EQ(b.Settings.Num[bf::LineSeparator], c.Separator) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::StripTrailingChar], c.Strip) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::WriteCR], c.WriteCR) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::WriteLF], c.WriteLF) << c.Name;
+        EXPECT_EQ(Lines(b), c.Lines) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
+TEST_F(LoadSave, SettingsWithoutDetection) {
+    struct Case {
+        const char *Name;
+        int Separator, Strip, Fixed, NewlineAtEnd;
+        std::string Bytes;
+        const char *Lines;
+    } cases[] = {
+        {"NewlineAtEnd adds no empty last line", '\n', -1, -1, 1, "a\nb\n", "a|b|"},
+        {"NewlineAtEnd keeps a last line", '\n', -1, -1, 1, "a\nb", "a|b|"},
+        {"NewlineAtEnd on an empty file", '\n', -1, -1, 1, "", "|"},
+        {"fixed length", -1, -1, 4, 0, "abcdefghij", "abcd|efgh|ij|"},
+        {"fixed length, exact", -1, -1, 2, 0, "abcd", "ab|cd||"},
+        {"no separator at all", -1, -1, -1, 0, "ab\ncd", "ab\ncd|"},
+        {"strip any character", ';', '.', -1, 0, "a.;b;c.", "a|b|c|"},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", c.Bytes);
+        EBuffer &b = Open(path);
+        int *n = b.Settings.Num;
+        n[bf::DetectLineEnds] = 0;
+        n[bf::LineSeparator] = c.Separator;
+        n[bf::StripTrailingChar] = c.Strip;
+        n[bf::FixedLineLength] = c.Fixed;
+        n[bf::NewlineAtEnd] = c.NewlineAtEnd;
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        EXPECT_EQ(Lines(b), c.Lines) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
+TEST_F(LoadSave, FixedLengthLinesAcrossPieces) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 70000; i++)
+        bytes += char('a' + i % 26);
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    b.Settings.Num[bf::DetectLineEnds] = 0;
+    b.Settings.Num[bf::LineSeparator] = -1;
+    b.Settings.Num[bf::FixedLineLength] = 300;
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    for (int row = 0; row < b.RCount - 1; row++)
+        ASSERT_EQ(b.LineCharCount(row), 300) << "row " << row;
+    EXPECT_EQ(b.LineCharCount(b.RCount - 1), int(bytes.size() % 300));
+}
+
+TEST_F(LoadSave, ANewFileIsWrittenWithLineFeeds) {
+    std::string path = Dir.File("new.txt");
+    EBuffer &b = Open(path);
+    EXPECT_EQ(b.LoadFrom(path.c_str()), 0);
+    EXPECT_EQ(Message(), "New file " + path + ".");
+    EXPECT_EQ(b.Loaded, 1);
+    EXPECT_EQ(Lines(b), "|");
+    ASSERT_EQ(b.InsertText(0, 0, 3, "one", 0), 1);
+    ASSERT_EQ(b.InsertLine(1, 0, 0), 1);
+    ASSERT_EQ(b.InsertText(1, 0, 3, "two", 0), 1);
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("new.txt"), "one\ntwo");
+    EXPECT_FALSE(FileExists((path + "~").c_str())) << "nothing to back up";
+    EXPECT_EQ(b.FileStatValid, 1);
+    EXPECT_EQ(b.Modified, 0);
+}
+
+TEST_F(LoadSave, FoldMarkersAtTheEndWithPrefixAndSuffix) {
+    std::string bytes = "int f() /*FOLD01*/\n{\nx /*fold03*/\ny\n}\nz /*FOLD1*/\n";
+    std::string path = Dir.Write("f.c", bytes);
+    EBuffer &b = Open(path);
+    b.Settings.Num[bf::FoldMarkers] = 2;
+    b.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = "/*";
+    b.Settings.Str[bf::FoldMarkerSuffix - bf::FirstText] = "*/";
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    EXPECT_EQ(Lines(b), "int f() |{|x |y|}|z /*FOLD1*/||");
+    ASSERT_EQ(b.FoldCount(), 2);
+    EXPECT_EQ(b.FF[0].Line, 0);
+    EXPECT_EQ(b.FF[0].Level, 1);
+    EXPECT_EQ(b.FF[0].Open, 1);
+    EXPECT_EQ(b.FF[1].Line, 2);
+    EXPECT_EQ(b.FF[1].Level, 3);
+    EXPECT_EQ(b.FF[1].Open, 0);
+    EXPECT_EQ(b.RealToVis(3), -1) << "the closed fold hides the rest of the file";
+    EXPECT_EQ(b.VCount, 3);
+    b.Modified = 1;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("f.c"), bytes);
+}
+
+TEST_F(LoadSave, FoldMarkersAtTheStartNestAndHide) {
+    // Rows: 0 a, 1 closed level 0, 2, 3 open level 1 (inside), 4, 5 closed level 2 inside 3, 6,
+    // 7 a new level-0 fold that ends the first one, 8.
+    std::string bytes = "a\nfold00b\nc\nFOLD01d\ne\nfold02f\ng\nFOLD00h\ni";
+    std::string path = Dir.Write("f", bytes);
+    EBuffer &b = Open(path);
+    b.Settings.Num[bf::FoldMarkers] = 1;
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    EXPECT_EQ(Lines(b), "a|b|c|d|e|f|g|h|i|");
+    ASSERT_EQ(b.FoldCount(), 4);
+    std::string visible;
+    for (int v = 0; v < b.VCount; v++)
+        visible += std::to_string(b.VisToReal(v));
+    EXPECT_EQ(visible, "0178");
+    // The folds work as folds made one by one would.
+    ASSERT_EQ(b.FoldOpen(1), 1);
+    visible.clear();
+    for (int v = 0; v < b.VCount; v++)
+        visible += std::to_string(b.VisToReal(v));
+    EXPECT_EQ(visible, "01234578");
+    ASSERT_EQ(b.FoldClose(1), 1);
+    b.Modified = 1;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("f"), bytes);
+}
+
+TEST_F(LoadSave, AFoldIsWrittenAsItsMarker) {
+    std::string path = Dir.Write("f", "text\nmore");
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    b.FF.push_back(EFoldEntry{1, 7, 1, 0});
+    b.Settings.Num[bf::FoldMarkers] = 1;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("f"), "text\nFOLD07more");
+    b.FF[0].Open = 0;
+    b.Settings.Num[bf::FoldMarkers] = 2;
+    b.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = " // ";
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("f"), "text\nmore // fold07");
+    b.Settings.Num[bf::FoldMarkers] = 0;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("f"), "text\nmore");
+}
+
+TEST_F(LoadSave, AFileWithoutWritePermissionLoadsReadOnly) {
+    std::string path = Dir.Write("ro", "text\n");
+    chmod(path.c_str(), 0444);
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.Settings.Num[bf::ReadOnly], 0);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 1);
+    EXPECT_EQ(b.FileSave(), 0);
+    EXPECT_EQ(Message(), "File is read-only.");
+    chmod(path.c_str(), 0644);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 0) << "whatever the last load said";
+}
+
+TEST_F(LoadSave, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(mkfifo(Dir.File("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string Path;
+        int Errno;
+    } cases[] = {{Dir.File("fifo"), EINVAL}, {Dir.Path, EISDIR}, {"/dev/null", EINVAL}};
+    for (const Case &c : cases) {
+        EBuffer &b = Open(c.Path);
+        EXPECT_EQ(b.LoadFrom(c.Path.c_str()), 0) << c.Path;
+        EXPECT_EQ(Message(), "Could not open file " + c.Path + " (errno=" + std::to_string(c.Errno) + ", " +
+                                 std::strerror(c.Errno) + ") .");
+        EXPECT_EQ(b.Loaded, 1);
+        EXPECT_EQ(b.Modified, 0);
+        view->CloseModel(&b);
+    }
+}
+
+TEST_F(LoadSave, AFailedSaveRestoresTheOldFileAndKeepsTheBufferModified) {
+    std::string old(100000, 'o');
+    struct Case {
+        const char *Name;
+        long long WriteLimit;
+        bool FailClose;
+    } cases[] = {
+        {"full disk at the start", 0, false},
+        {"full disk part way", 40000, false},
+        {"failed close", -1, true},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", old);
+        chmod(path.c_str(), 0640);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+        b.Modified = 5;
+        FailingOps ops;
+        ops.WriteLimit = c.WriteLimit;
+        ops.FailClose = c.FailClose;
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0) << c.Name;
+        EXPECT_EQ(TakeBox(), "Error writing file, backup restored.") << c.Name;
+        EXPECT_TRUE(Dir.Read("file") == old) << c.Name;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << c.Name << ": the restored file keeps its mode";
+        EXPECT_EQ(b.Modified, 5) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
+TEST_F(LoadSave, AFailedSaveOfANewFileLeavesNoFile) {
+    std::string path = Dir.File("new");
+    EBuffer &b = Open(path);
+    b.LoadFrom(path.c_str());
+    ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+    FailingOps ops;
+    ops.WriteLimit = 0;
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0);
+    EXPECT_EQ(TakeBox(), "Error writing " + path + " (errno=28).");
+    EXPECT_FALSE(FileExists(path.c_str()));
+    EXPECT_NE(b.Modified, 0);
+}
+
+TEST_F(LoadSave, WritingElsewhereNeitherMarksSavedNorDeletesThatFile) {
+    std::string own = Dir.Write("own", "own\n");
+    std::string other = Dir.Write("other", "other text");
+    EBuffer &b = Open(own);
+    ASSERT_EQ(b.LoadFrom(own.c_str()), 1);
+    struct stat loaded = b.FileStat;
+    ASSERT_EQ(b.InsertText(0, 0, 1, "x", 0), 1);
+    int modified = b.Modified;
+
+    FailingOps ops;
+    ops.WriteLimit = 2;
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.SaveTo(other.c_str(), ops), 0);
+    EXPECT_EQ(Dir.Read("other"), "other text") << "a failed write to another file puts it back";
+    EXPECT_EQ(TakeBox(), "Error writing file, backup restored.");
+
+    ASSERT_EQ(b.SaveTo(other.c_str()), 1);
+    EXPECT_EQ(Dir.Read("other"), "xown\n");
+    EXPECT_EQ(Dir.Read("own"), "own\n");
+    EXPECT_EQ(b.Modified, modified) << "the buffer's own file was not saved";
+    EXPECT_EQ(b.FileStat.st_ino, loaded.st_ino);
+    EXPECT_EQ(b.FileStatValid, 1);
+
+    // A copy elsewhere does not ask about the buffer's own file changing on disk.
+    Dir.Write("own", "changed on disk, longer");
+    ASSERT_EQ(b.SaveTo(Dir.File("third").c_str()), 1);
+    EXPECT_EQ(TakeBox(), "");
+}
+
+TEST_F(LoadSave, BackupsAreKeptOrRemoved) {
+    std::string path = Dir.Write("file", "old");
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    b.Settings.Num[bf::KeepBackups] = 0;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_FALSE(FileExists((path + "~").c_str()));
+    b.Settings.Num[bf::KeepBackups] = 1;
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("file~"), "old");
+
+    // No backup can be made: nothing is written.
+    ASSERT_EQ(unlink((path + "~").c_str()), 0);
+    mkdir((path + "~").c_str(), 0700);
+    mkdir(Dir.File("fil~").c_str(), 0700);
+    Dir.Write("fil~/x", "");
+    ASSERT_EQ(b.InsertText(0, 0, 1, "!", 0), 1);
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.SaveTo(path.c_str()), 0);
+    EXPECT_EQ(TakeBox(), "Could not create backup file.");
+    EXPECT_EQ(Dir.Read("file"), "old");
+}
+
+TEST_F(LoadSave, AFileChangedOnDiskAsksBeforeItIsOverwritten) {
+    std::string path = Dir.Write("file", "old");
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    Dir.Write("file", "changed elsewhere");
+    headless::AnswerDialog(1); // "&Cancel"
+    EXPECT_EQ(b.SaveTo(path.c_str()), 0);
+    const headless::DialogCall &ask = headless::DialogCalls().back();
+    EXPECT_EQ(ask.Title, "File Changed on Disk");
+    EXPECT_EQ(ask.Message, path);
+    EXPECT_EQ(ask.Buttons, (std::vector<std::string>{"&Save", "&Cancel"}));
+    EXPECT_EQ(ask.Flags, 4);
+    EXPECT_EQ(Dir.Read("file"), "changed elsewhere");
+    headless::AnswerDialog(0); // "&Save"
+    EXPECT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_EQ(Dir.Read("file"), "old");
+    EXPECT_EQ(b.SaveTo(path.c_str()), 1) << "saved: nothing to ask any more";
+}
+
+TEST_F(LoadSave, ALoadThatFailsPartWayCannotBeSavedOverTheFile) {
+    std::string bytes;
+    while (bytes.size() < 100000)
+        bytes += "some line\n";
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    FailingOps ops;
+    ops.ReadLimit = 32768;
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.LoadFrom(path.c_str(), ops), 0);
+    EXPECT_EQ(TakeBox(), "Error loading " + path + ".");
+    EXPECT_GT(b.RCount, 1000);
+    EXPECT_LT(b.RCount, 5000) << "the lines read so far";
+    EXPECT_EQ(b.VCount, b.RCount);
+    EXPECT_EQ(b.Modified, 0) << "nothing asks to save it at exit";
+    EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 1);
+    EXPECT_EQ(b.InsertText(0, 0, 1, "x", 0), 0);
+    EXPECT_EQ(b.FileSave(), 0);
+    EXPECT_TRUE(Dir.Read("file") == bytes);
+    ASSERT_EQ(b.Reload(), 1) << "a good load ends it";
+    EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 0);
+    EXPECT_EQ(b.RCount, 10001);
+}
+
+TEST_F(LoadSave, ReloadKeepsTheCursorAndFileSaveTrims) {
+    std::string path = Dir.Write("file", "a  \nb\t\nc\nd\n");
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.Load(), 1);
+    ASSERT_EQ(b.MoveToReal(1, 2, 0), 1);
+    Dir.Write("file", "1\n2\n3\n4\n5");
+    ASSERT_EQ(b.Reload(), 1);
+    EXPECT_EQ(Lines(b), "1|2|3|4|5|");
+    EXPECT_EQ(b.Cursor.Row, 2);
+    EXPECT_EQ(b.Cursor.Col, 1);
+    Dir.Write("file", "a  \nb\t\n");
+    ASSERT_EQ(b.Reload(), 1);
+    b.Settings.Num[bf::TrimOnSave] = 1;
+    ASSERT_EQ(b.FileSave(), 1);
+    EXPECT_EQ(Dir.Read("file"), "a\nb\n");
+}
+
+} // namespace

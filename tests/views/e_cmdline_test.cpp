@@ -1,0 +1,214 @@
+// The two passes over the command line, the configuration search, the state directory and the help
+// command's quoting.
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/c_builtin.h"
+#include "config/c_globals.h"
+#include "config/config_fixture.h"
+#include "temp_dir.h"
+#include "views/e_cmdline.h"
+#include "views/s_files.h"
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class Env {
+  public:
+    void Set(const char *name, const char *value) {
+        const char *old = std::getenv(name);
+        Saved.push_back({name, old ? old : "", old != nullptr});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Env() {
+        for (auto it = Saved.rbegin(); it != Saved.rend(); ++it) {
+            if (it->Was)
+                setenv(it->Name.c_str(), it->Value.c_str(), 1);
+            else
+                unsetenv(it->Name.c_str());
+        }
+    }
+
+  private:
+    struct Old {
+        std::string Name, Value;
+        bool Was;
+    };
+    std::vector<Old> Saved;
+};
+
+struct ScanResult {
+    int Result;
+    std::string Output;
+};
+
+// Each scan reads its configuration into empty tables, as a program's one read would.
+class CommandLine : public ConfigTest {
+  protected:
+    ScanResult Scan(std::vector<std::string> args) {
+        ConfigTest::Reset();
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = int(args.size());
+        testing::internal::CaptureStdout();
+        int result = CmdLoadConfiguration(argc, argv.data());
+        return {result, testing::internal::GetCapturedStdout()};
+    }
+
+    CommandLine() {
+        env.Set("XDG_CONFIG_HOME", nullptr);
+        env.Set("HOME", Dir.Path.c_str());
+        Reset();
+    }
+    ~CommandLine() override { Reset(); }
+    static void Reset() {
+        ConfigFile.clear();
+        DesktopFile.clear();
+        HistoryFile.clear();
+        DesktopLoad = DesktopAutoSave = HistoryEnabled = 0;
+    }
+    TempDir Dir;
+    Env env;
+};
+
+TEST_F(CommandLine, UsageText) {
+    struct Case {
+        std::vector<std::string> Args;
+        int Result;
+    } cases[] = {
+        {{"wib", "-h"}, 0},       {{"wib", "-help"}, 0},        {{"wib", "-?"}, 0},
+        {{"wib", "--help"}, 0},   {{"wib", "a.c", "-h"}, 0},    {{"wib", "--helpme", "-h"}, 1},
+        {{"wib", "--", "-h"}, 1}, {{"wib", "-+", "--help"}, 1}, {{"wib", "-x"}, 1},
+    };
+    for (const Case &c : cases) {
+        Reset();
+        ScanResult r = Scan(c.Args);
+        std::string args;
+        for (const std::string &a : c.Args)
+            args += " " + a;
+        EXPECT_EQ(r.Result, c.Result) << args;
+        EXPECT_EQ(r.Output.empty(), c.Result == 1) << args;
+        if (c.Result == 0) {
+            EXPECT_EQ(r.Output.substr(0, 51), "Usage: wib [-?] [-h] [--help] [-CDHTmlrt] files...\n") << args;
+        }
+    }
+}
+
+TEST_F(CommandLine, OptionPasses) {
+    // A real compiled configuration: the reader refuses anything else.
+    std::string cnf = Dir.Write(
+        "my.cnf", std::string(reinterpret_cast<const char *>(BuiltinConfigImage), BuiltinConfigSize));
+    mkdir(Dir.File("desk").c_str(), 0700);
+    std::string cwd;
+    MakeFullPath(".", cwd);
+    struct Case {
+        std::vector<std::string> Args;
+        int DesktopLoadBefore;
+        std::string Config, Desktop, History;
+        int DesktopLoad, DesktopAutoSave, HistoryEnabled;
+    } cases[] = {
+        {{"/opt/wib/wib"}, 0, "/opt/wib/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib.d/wib"}, 0, "/opt/wib.d/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib/wib.exe"}, 0, "/opt/wib/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "-C" + cnf}, 0, cnf, "", "", 0, 0, 0},
+        {{"/opt/wib", "-c" + cnf}, 0, cnf, "", "", 0, 0, 0},
+        {{"/opt/wib", "-C"}, 0, "/opt/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "-+", "a", "-Cmissing.cnf"}, 0, "/opt/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "-Dmy.dsk", "--", "-x"}, 0, "/opt/wib.cnf", cwd + "/my.dsk", "", 1, 0, 0},
+        {{"/opt/wib", "-D" + Dir.File("desk")}, 0, "/opt/wib.cnf", Dir.File("desk/wib.dsk"), "", 1, 0, 0},
+        {{"/opt/wib", "-D"}, 1, "/opt/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "a.c"}, 2, "/opt/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "-r", "-l3"}, 2, "/opt/wib.cnf", "", "", 1, 1, 0},
+        {{"/opt/wib", "--", "-r"}, 2, "/opt/wib.cnf", "", "", 0, 0, 0},
+        {{"/opt/wib", "-Hh.his"}, 0, "/opt/wib.cnf", "", "h.his", 0, 0, 1},
+        {{"/opt/wib", "-Hh.his", "-H"}, 0, "/opt/wib.cnf", "", "", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Reset();
+        DesktopLoad = c.DesktopLoadBefore;
+        DesktopAutoSave = c.DesktopLoadBefore ? 1 : 0;
+        std::string args;
+        for (const std::string &a : c.Args)
+            args += " " + a;
+        ASSERT_EQ(Scan(c.Args).Result, 1) << args;
+        EXPECT_EQ(ConfigFile, c.Config) << args;
+        EXPECT_EQ(DesktopFile, c.Desktop) << args;
+        EXPECT_EQ(HistoryFile, c.History) << args;
+        EXPECT_EQ(DesktopLoad, c.DesktopLoad) << args;
+        EXPECT_EQ(DesktopAutoSave, c.DesktopAutoSave) << args;
+        EXPECT_EQ(HistoryEnabled, c.HistoryEnabled) << args;
+    }
+}
+
+TEST_F(CommandLine, ConfigurationSearch) {
+    mkdir(Dir.File(".config").c_str(), 0700);
+    mkdir(Dir.File(".config/wib").c_str(), 0700);
+    std::string found = Dir.Write(".config/wib/wib.cnf", "");
+    std::string file;
+    FindConfigFile("/opt/wib", file);
+    EXPECT_EQ(file, found) << "$HOME/.config when XDG_CONFIG_HOME is unset";
+
+    mkdir(Dir.File("xdg").c_str(), 0700);
+    mkdir(Dir.File("xdg/wib").c_str(), 0700);
+    std::string xdg = Dir.Write("xdg/wib/wib.cnf", "");
+    env.Set("XDG_CONFIG_HOME", Dir.File("xdg").c_str());
+    file.clear();
+    FindConfigFile("/opt/wib", file);
+    EXPECT_EQ(file, xdg);
+
+    env.Set("XDG_CONFIG_HOME", "");
+    env.Set("HOME", "");
+    file.clear();
+    FindConfigFile("/opt/wib", file);
+    EXPECT_EQ(file, "/opt/wib.cnf") << "empty variables count as unset";
+    file = "given.cnf";
+    FindConfigFile("/opt/wib", file);
+    EXPECT_EQ(file, "given.cnf");
+
+    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/opt/bin/") << "without a home: the program's directory";
+    env.Set("HOME", "/home/u");
+    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/home/u/.local/state/wib/");
+    env.Set("XDG_STATE_HOME", "/state");
+    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/state/wib/");
+}
+
+TEST_F(CommandLine, AMissingConfigurationFileIsFatal) {
+    std::string missing = Dir.File("missing.cnf");
+    EXPECT_EXIT(Scan({"wib", "-C" + missing}), testing::ExitedWithCode(1),
+                "Failed to load configuration file '" + missing + "'.\nUse '-C' option.");
+}
+
+TEST(ShellQuote, Table) {
+    struct Case {
+        const char *In, *Out;
+    } cases[] = {{"", "''"},
+                 {"printf", "'printf'"},
+                 {"a b", "'a b'"},
+                 {"it's", "'it'\\''s'"},
+                 {"$(rm -rf ~)", "'$(rm -rf ~)'"},
+                 {"-x", "'-x'"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ShellQuote(c.In), c.Out) << c.In;
+}
+
+TEST(FindExtension, Table) {
+    struct Case {
+        const char *In;
+        std::size_t At;
+    } cases[] = {{"/a/wib", 6}, {"/a/wib.exe", 6}, {"/a.b/wib", 8}, {"wib.x.y", 5}, {"", 0}, {".wib", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FindExtension(c.In), c.At) << c.In;
+}
+
+} // namespace
