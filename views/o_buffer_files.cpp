@@ -1,7 +1,9 @@
 // The buffer commands that ask for a file: reading and writing blocks, saving under another name,
 // writing a copy, reloading, and the question before a modified buffer closes.
-#include <string>
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
 
 #include "config/c_macro.h"
 #include "editor/e_buffer.h"

@@ -2,6 +2,7 @@
 // it, and the buffer's text and number variables.
 #include "views/o_buffer_prompt.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,12 @@ int ScrollCount(MacroCursor &cursor, EView *view, int otherwise) {
     return NextNumberArgument(cursor, view, &n) ? n : otherwise;
 }
 
-// n - 1 without overflow, for the 1-based values of the prompts.
+// n - 1 and n + 1 without overflow, between the 0-based values and the 1-based ones of prompts.
 int LessOne(int n) {
     return n == INT_MIN ? n : n - 1;
+}
+int MoreOne(int n) {
+    return n == INT_MAX ? n : n + 1;
 }
 
 // A code 0 to 255 of a key read with the prompt text; -1 for a key without a character.
@@ -109,7 +113,7 @@ int BookmarkName(MacroCursor &cursor, EView *view, const char *prompt, char (&na
 // current one) the column as the user counts it, from 1.
 int MarginValue(MacroCursor &cursor, EView *view, const char *prompt, int current, int *n) {
     if (NextNumberArgument(cursor, view, n)) return 1;
-    if (!PromptNumber(view, prompt, 10, hist::Setting, current + 1, n)) return 0;
+    if (!PromptNumber(view, prompt, 10, hist::Setting, MoreOne(current), n)) return 0;
     *n = LessOne(*n);
     return 1;
 }
@@ -159,13 +163,14 @@ int EBuffer::ScrollUp(MacroCursor &cursor, EView *view) {
 
 int EBuffer::MoveToLine(MacroCursor &cursor, EView *view) {
     int n = 0;
-    if (!NumberValue(cursor, view, "Goto Line", 10, hist::Position, VisToReal(Cursor.Row) + 1, &n)) return 0;
+    if (!NumberValue(cursor, view, "Goto Line", 10, hist::Position, MoreOne(VisToReal(Cursor.Row)), &n))
+        return 0;
     return MoveNearReal(Cursor.Col, LessOne(n), 0);
 }
 
 int EBuffer::MoveToColumn(MacroCursor &cursor, EView *view) {
     int n = 0;
-    if (!NumberValue(cursor, view, "Goto Column", 8, hist::Position, Cursor.Col + 1, &n)) return 0;
+    if (!NumberValue(cursor, view, "Goto Column", 8, hist::Position, MoreOne(Cursor.Col), &n)) return 0;
     return MoveNear(LessOne(n), Cursor.Row, 0);
 }
 
