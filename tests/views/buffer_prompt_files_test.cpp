@@ -207,6 +207,8 @@ TEST_F(FileCommandTest, BlockWrite) {
     EXPECT_EQ(d.BufLen, 260);
     EXPECT_EQ(d.Flags, 2);
     EXPECT_EQ(TempDir::ReadFile(to), "alpha\nbeta\n");
+    headless::AnswerDialog(0);
+    EXPECT_EQ(Run(cmd::BlockWrite), 0) << "cancelled";
 
     struct Answer {
         int Choice;

@@ -500,12 +500,21 @@ TEST_F(ValueCommandTest, TagFindLoadsTagsWhenThereAreNone) {
     // No tags file has been read: TagFind runs TagLoad with the macro's next argument.
     EXPECT_EQ(Run(cmd::TagFind, {std::string("main"), std::string("/nonexistent/tags")}), 0);
     EXPECT_EQ(Msg(), "Tag file '/nonexistent/tags' not found.");
+    // Asked for: the tag, then the tags file; giving up on the file fails without a message.
+    headless::AnswerDialog(1, "main");
     headless::AnswerDialog(0);
+    std::size_t before = Dialogs();
     EXPECT_EQ(Run(cmd::TagFind), 0);
-    const headless::DialogCall &d = LastDialog();
+    ASSERT_EQ(Dialogs(), before + 2);
+    const headless::DialogCall &d = DialogAt(before);
     EXPECT_EQ(d.Title, "Find tag");
     EXPECT_EQ(d.BufLen, 512);
     EXPECT_EQ(d.HistoryId, 2);
+    EXPECT_EQ(LastDialog().Title, "Load tags");
+    EXPECT_EQ(Msg(), "");
+    headless::AnswerDialog(0);
+    EXPECT_EQ(Run(cmd::TagFind), 0) << "cancelled";
+    EXPECT_EQ(Dialogs(), before + 3);
 }
 
 // The prompts of the input line itself: text and seed on the status row, the answer kept in the
