@@ -130,6 +130,25 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(MoveFoldTop),
     WIB_BUFFER_CMD(MoveFoldPrev),
     WIB_BUFFER_CMD(MoveFoldNext),
+    // Files.
+    WIB_BUFFER_CMD(FileSave),
+    WIB_BUFFER_CMD(FileTrim),
+    // Search and replace: the buffer's view is its own.
+    WIB_BUFFER_OP(Search, Search(c)),
+    WIB_BUFFER_OP(SearchB, SearchB(c)),
+    WIB_BUFFER_OP(SearchRx, SearchRx(c)),
+    WIB_BUFFER_OP(SearchAgain, SearchAgain(c)),
+    WIB_BUFFER_OP(SearchAgainB, SearchAgainB(c)),
+    WIB_BUFFER_OP(SearchReplace, SearchReplace(c)),
+    WIB_BUFFER_OP(SearchReplaceB, SearchReplaceB(c)),
+    WIB_BUFFER_OP(SearchReplaceRx, SearchReplaceRx(c)),
+    WIB_BUFFER_CMD(ShowPosition),
+    // Brackets and words.
+    WIB_BUFFER_CMD(MatchBracket),
+    WIB_BUFFER_OP(SearchWordPrev, SearchWord(0x21)),
+    WIB_BUFFER_OP(SearchWordNext, SearchWord(0x20)),
+    WIB_BUFFER_CMD(HilitMatchBracket),
+    WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
     // Highlighted words.
     WIB_BUFFER_CMD(HilitWord),
 };
