@@ -117,11 +117,6 @@ int FileOpenInMode(EView &v, MacroCursor &cursor) {
     return OpenFilesInView(&v, name, mode);
 }
 
-// Saving comes with loading and saving; until then nothing is saved.
-int SaveBuffer(EBuffer *) {
-    return 0;
-}
-
 int FileSaveAll(EView &v) {
     if (!v.Model) return 1;
     // Showing a buffer reorders the ring, so the buffers to save are listed before any is shown.
@@ -134,7 +129,7 @@ int FileSaveAll(EView &v) {
     for (EBuffer *b : dirty) {
         if (!ModelExists(b)) continue;
         v.ShowModelFirst(b);
-        if (!SaveBuffer(b)) return 0;
+        if (!b->FileSave()) return 0;
     }
     return 1;
 }
@@ -363,7 +358,6 @@ int EView::StartCompiler(const char *command) {
     return 1;
 }
 
-// Opening files into buffers comes with loading and saving; until then nothing opens.
-int OpenFilesInView(EView *, const char *, const char *) {
-    return 0;
+int OpenFilesInView(EView *view, const char *path, const char *modeName) {
+    return EBuffer::OpenFiles(0, path, modeName, view);
 }

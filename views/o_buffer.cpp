@@ -13,8 +13,11 @@
 #include "config/c_macro.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
+#include "editor/e_mark.h"
+#include "views/c_history.h"
 #include "views/e_view.h"
 #include "views/gx_view.h"
+#include "views/o_messages.h"
 #include "views/s_files.h"
 
 int DeferLoad = 0;
@@ -252,6 +255,16 @@ EViewPort *EBuffer::MakePort(EView *view) {
     auto *port = new EEditPort(this, view);
     view->Port = port;
     AddView(view);
+    if (!Loaded && !DeferLoad) {
+        // A file opened while loading was deferred is read when a view first shows it.
+        Load();
+        if (CompilerMsgs) CompilerMsgs->FindFileErrors(this);
+        GlobalMarks.retrieveForBuffer(this);
+        int row = 0, col = 0;
+        if (RetrieveFilePos(FileName.c_str(), &row, &col) == 1) MoveNearReal(col, row, 0);
+        port->LoadPosition();
+        port->ReCenter = 1;
+    }
     return port;
 }
 

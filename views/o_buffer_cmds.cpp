@@ -136,6 +136,25 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(MoveFoldTop),
     WIB_BUFFER_CMD(MoveFoldPrev),
     WIB_BUFFER_CMD(MoveFoldNext),
+    // Files.
+    WIB_BUFFER_CMD(FileSave),
+    WIB_BUFFER_CMD(FileTrim),
+    // Search and replace: the buffer's view is its own.
+    WIB_BUFFER_OP(Search, Search(c)),
+    WIB_BUFFER_OP(SearchB, SearchB(c)),
+    WIB_BUFFER_OP(SearchRx, SearchRx(c)),
+    WIB_BUFFER_OP(SearchAgain, SearchAgain(c)),
+    WIB_BUFFER_OP(SearchAgainB, SearchAgainB(c)),
+    WIB_BUFFER_OP(SearchReplace, SearchReplace(c)),
+    WIB_BUFFER_OP(SearchReplaceB, SearchReplaceB(c)),
+    WIB_BUFFER_OP(SearchReplaceRx, SearchReplaceRx(c)),
+    WIB_BUFFER_CMD(ShowPosition),
+    // Brackets and words.
+    WIB_BUFFER_CMD(MatchBracket),
+    WIB_BUFFER_CMD(SearchWordPrev),
+    WIB_BUFFER_CMD(SearchWordNext),
+    WIB_BUFFER_CMD(HilitMatchBracket),
+    WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
     // Highlighted words.
     WIB_BUFFER_CMD(HilitWord),
     // The commands that take their value from the macro or else ask in the buffer's view.
@@ -179,22 +198,6 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_PROMPTING(InsertUid),
     WIB_BUFFER_PROMPTING(ShowHelpWord),
     WIB_BUFFER_PROMPTING(SetIndentWithTabs),
-    // Search and replace.
-    WIB_BUFFER_OP(Search, Search(c)),
-    WIB_BUFFER_OP(SearchB, SearchB(c)),
-    WIB_BUFFER_OP(SearchRx, SearchRx(c)),
-    WIB_BUFFER_OP(SearchAgain, SearchAgain(c)),
-    WIB_BUFFER_OP(SearchAgainB, SearchAgainB(c)),
-    WIB_BUFFER_OP(SearchReplace, SearchReplace(c)),
-    WIB_BUFFER_OP(SearchReplaceB, SearchReplaceB(c)),
-    WIB_BUFFER_OP(SearchReplaceRx, SearchReplaceRx(c)),
-    WIB_BUFFER_CMD(ShowPosition),
-    // Brackets and the word at the cursor.
-    WIB_BUFFER_CMD(MatchBracket),
-    WIB_BUFFER_CMD(HilitMatchBracket),
-    WIB_BUFFER_CMD(SearchWordPrev),
-    WIB_BUFFER_CMD(SearchWordNext),
-    WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
 };
 // clang-format on
 

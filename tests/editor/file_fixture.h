@@ -14,6 +14,7 @@
 #include "views/e_view.h"
 #include "views/ex_view.h"
 #include "views/gx_view.h"
+#include "views/o_buffer.h"
 
 class FileTest : public ::testing::Test {
   protected:
@@ -36,12 +37,15 @@ class FileTest : public ::testing::Test {
         auto *b = new EBuffer(0, &ActiveModel, path.c_str());
         b->SetFileName(path.c_str(), nullptr);
         b->Settings = DefaultModeFlags();
+        // Shown without being read, so that each test loads it as it needs.
+        DeferLoad = 1;
         if (!view) {
             view = new EView(b);
             pane->PushView(new ExModelView(view));
         } else {
             view->ShowModel(b);
         }
+        DeferLoad = 0;
         return *b;
     }
     std::string Message() const { return view && view->CurMsg ? view->CurMsg : ""; }
