@@ -42,8 +42,9 @@ inline int MacroCount() {
     return static_cast<int>(Macros.size());
 }
 
-// Macro ids are 0x1000 + index with that bit marking a macro, so only this many can be numbered.
-constexpr int kMaxMacroCount = 0x1000;
+// Macro ids are 0x1000 + index with that bit marking a macro; a configuration may hold at most this
+// many macros, and one more is refused.
+constexpr int kMaxMacroCount = 4095;
 
 // True when index addresses a macro of the table; indexes from outside are checked with it.
 inline bool IsMacroIndex(int index) {

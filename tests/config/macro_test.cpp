@@ -85,8 +85,8 @@ TEST_F(MacroBuildTest, BuildersRefuseAMacroThatDoesNotExist) {
 TEST_F(MacroBuildTest, NoMoreMacrosThanIdsCanNumber) {
     for (int i = 0; i < kMaxMacroCount; i++)
         ASSERT_EQ(NewMacro(i == kMaxMacroCount - 1 ? "Last" : nullptr), i);
-    EXPECT_EQ(CommandName(0x1FFF), std::string("Last"));
-    EXPECT_EQ(CommandId("Last"), 0x1FFF);
+    EXPECT_EQ(CommandName(0x1000 + kMaxMacroCount - 1), std::string("Last"));
+    EXPECT_EQ(CommandId("Last"), 0x1000 + kMaxMacroCount - 1);
 
     EXPECT_EQ(NewMacro("OneTooMany"), -1);
     EXPECT_EQ(MacroCount(), kMaxMacroCount);

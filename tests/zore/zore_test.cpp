@@ -120,8 +120,9 @@ TEST(Zore, TooManyMacros) {
     Result r = Compile(source);
     EXPECT_FALSE(r.Ok);
     ASSERT_EQ(r.Messages.size(), 1u);
-    EXPECT_EQ(r.Messages[0], "test.zore:4098:13: error: more than 4096 macros (every key, menu item and "
-                             "abbreviation with commands is one)");
+    EXPECT_EQ(r.Messages[0], "test.zore:" + std::to_string(kMaxMacroCount + 2) + ":13: error: more than " +
+                                 std::to_string(kMaxMacroCount) +
+                                 " macros (every key, menu item and abbreviation with commands is one)");
 }
 
 TEST(Zore, ErrorMessagesSayWhereAndWhat) {
