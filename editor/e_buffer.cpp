@@ -78,6 +78,10 @@ void EBuffer::DropDependents() {
     RoutineList = nullptr;
 }
 
+GxView *EBuffer::Pane() const {
+    return View && View->MView ? View->MView->Win : nullptr;
+}
+
 int EBuffer::BeginChange() {
     if (Flag(bf::ReadOnly)) {
         Msg(3, "File is read-only.");
@@ -86,7 +90,7 @@ int EBuffer::BeginChange() {
     if (Modified == 0) {
         if (FileChangedOnDisk()) {
             // Without a pane nobody can be asked, and only "&Modify" lets the change through.
-            GxView *pane = View && View->MView ? View->MView->Win : nullptr;
+            GxView *pane = Pane();
             if (!pane) return 0;
             pane->PromptChoice(4, "Warning! Press Esc!", 0, "File %-.55s changed on disk!", FileName.c_str());
             if (pane->PromptChoice(0, "File Changed on Disk", 2, "&Modify", "&Cancel", "%s",

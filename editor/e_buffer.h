@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/c_settings.h"
@@ -12,6 +13,7 @@
 #include "editor/e_line.h"
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
+#include "editor/e_regex.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
 #include "highlight/h_syntax.h"
@@ -20,6 +22,8 @@ class EBuffer;
 class EEditPort;
 class EFileOps;
 class EMode;
+class GxView;
+struct SearchReplaceRecord;
 struct TCell;
 
 // The model of one text file. A buffer owns its lines (in a gap array), the visible-row array that
@@ -69,6 +73,7 @@ class EBuffer : public EModel {
     int FoundCol = -1;
     int FoundWidth = 0;
     int FoundLength = 0;
+    RegexMatch LastMatch{}; // the last expression hit, offsets from its line's start
 
     std::vector<EBookmarkEntry> Bookmarks; // in order of first placement
     std::vector<int> RoutineRows;          // real rows of routine lines
@@ -99,13 +104,28 @@ class EBuffer : public EModel {
     // Stores the name and takes the named mode (or the one chosen for the file) with its settings.
     int SetFileName(const char *name, const char *modeName);
 
+    void DropDependents() override;
+
+    // --- Model face towards the views (views/o_buffer.cpp) ---
     EViewPort *MakePort(EView *view) override;
     int ContextId() override;
-    void DropDependents() override;
+    EEventMap *KeyMap() override;
+    int PrepareCommand() override;
+    // Every command id of the buffer to the operation that carries it out; 0 for the others.
+    int RunCommand(int command, MacroCursor &cursor) override;
+    void HandleInput(GEvent &event) override;
+    void NameText(char *buf, int max) override;
+    void PathText(char *buf, int max) override;
+    void InfoText(char *buf, int max) override;
+    void TitleText(char *title, int max, char *shortTitle, int smax) override;
+    int MayClose() override;
+    // --- end of the model face ---
 
     // Every primitive that changes the text or the folds passes here first: 0 refuses the change
     // (read-only, or the file changed on disk and the user did not choose to modify it).
     int BeginChange();
+    // The pane of the current view, which asks the questions; none without one.
+    GxView *Pane() const;
 
     // Queries.
     int IsValidPos(EPos pos) const { return pos.Col >= 0 && pos.Row >= 0 && pos.Row < VCount; }
@@ -375,6 +395,56 @@ class EBuffer : public EModel {
     int BlockWriteTo(const char *fileName, int append);
     int BlockWriteTo(const char *fileName, int append, EFileOps &ops);
 
+    // Search and replace. A hit becomes the found text; FoundLength is what a search with
+    // FindOpt_SkipCurrent skips next.
+    // Plain search; 1 when found (found text set, cursor moved unless FindOpt_KeepCursor), else 0.
+    int FindText(const char *text, int length, uint32_t options);
+    // Expression search from the cursor, forward only; 1 or 0.
+    int FindRegex(const RegexNode *pattern, uint32_t options);
+    // One whole find, replace, join or delete run of the request; 1 or 0.
+    int RunFind(SearchReplaceRecord *record);
+    // The workers of the search commands. A text not given comes from the macro, else a prompt.
+    int SearchPrompt(MacroCursor &cursor, const char *text, uint32_t options);
+    int SearchRepeat(MacroCursor &cursor, int backward);
+    int ReplacePrompt(MacroCursor &cursor, const char *find, const char *replace, uint32_t options);
+    int Search(MacroCursor &cursor);
+    int SearchB(MacroCursor &cursor);
+    int SearchRx(MacroCursor &cursor);
+    int SearchAgain(MacroCursor &cursor);
+    int SearchAgainB(MacroCursor &cursor);
+    int SearchReplace(MacroCursor &cursor);
+    int SearchReplaceB(MacroCursor &cursor);
+    int SearchReplaceRx(MacroCursor &cursor);
+    // Fills RoutineRows with the lines that RoutinePattern matches; 1 or 0.
+    int ScanRoutines();
+    // The diagnostic report of the cursor, line storage, undo and redraw state.
+    int ShowPosition();
+
+    // Bookmarks, at real rows. The position must lie in the buffer.
+    int PlaceBookmark(const char *name, EPos pos);
+    int RemoveBookmark(const char *name);
+    int GetBookmark(const char *name, EPos *pos);
+    // The cursor goes to the bookmark, centred; a fold hiding it opens.
+    int GotoBookmark(const char *name);
+
+    // The partner of the bracket at *pos (a visible row and column), searched in real rows
+    // firstRow <= row < endRow among the brackets in the same highlight state; *pos becomes its real
+    // row and column. report shows how many partners are missing when none is found.
+    int FindMatchingBracket(EPos *pos, int firstRow, int endRow, int report);
+    int MatchBracket();
+    // The partner within the rows of the active port becomes the found text.
+    int HilitMatchBracket();
+
+    // The word under or just before the cursor on its line (word characters and "_"), at most
+    // maxLength characters from its start (the offset given in *start); empty when there is none.
+    std::string_view CursorWord(int maxLength, int *start) const;
+    // A whole-word search of the word at the cursor, passing over that word first.
+    int SearchWord(uint32_t options);
+    int SearchWordPrev();
+    int SearchWordNext();
+    // The tag lookup of the word at the cursor; with no tags loaded TagLoad runs first.
+    int TagFindWord(MacroCursor &cursor);
+
     // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
     // keyword colouring draws; AddHilitWord refuses any other.
     int FindHilitWord(std::string_view word) const;
@@ -402,6 +472,11 @@ class EBuffer : public EModel {
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }
+    // The searches from a given start (real row, column); skip characters are passed over first.
+    int FindTextFrom(const char *text, int length, uint32_t options, EPos start, int skip);
+    int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
+    int MarkFound(int row, int from, int to, uint32_t options);
+    void DropFound();
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);
 };

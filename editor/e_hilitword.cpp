@@ -32,17 +32,7 @@ int EBuffer::RemoveHilitWord(std::string_view word) {
 }
 
 int EBuffer::HilitWord() {
-    if (Cursor.Row < 0 || Cursor.Row >= VCount) return 0;
-    const ETextLine *line = VisLine(Cursor.Row);
-    const char *text = line->Chars.get();
-    auto isWordChar = [&](unsigned char c) { return c == '_' || Settings.WordChars.Has(c); };
-    int start = std::clamp(ColumnToOffset(line, Cursor.Col), 0, line->Count);
-    while (start > 0 && isWordChar(text[start - 1]))
-        start--;
-    int end = start;
-    while (end < line->Count && end - start < int(kMaxHilitWord) && isWordChar(text[end]))
-        end++;
-    if (end == start) return 0;
-    std::string_view word(text + start, end - start);
+    std::string_view word = CursorWord(int(kMaxHilitWord), nullptr);
+    if (word.empty()) return 0;
     return FindHilitWord(word) ? RemoveHilitWord(word) : AddHilitWord(word);
 }

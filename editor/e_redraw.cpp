@@ -156,6 +156,7 @@ void EBuffer::UpdateViews() {
     }
 
     CatchUpHilit(VisToReal(Cursor.Row));
+    if (Settings.Num[bf::ShowMatchingBracket] == 1 && FoundRow == -1) HilitMatchBracket();
 
     if (RedrawFirst == -1) return;
     const int first = RealToVisNear(std::clamp(RedrawFirst, 0, RCount));

@@ -1,13 +1,20 @@
 #include "views/e_view.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "config/c_color.h"
+#include "editor/e_buffer.h"
 #include "editor/e_model.h"
+#include "views/egui.h"
 #include "views/gx_view.h"
+#include "views/o_buffer.h"
+#include "views/s_files.h"
 
 EView *ActiveView = nullptr;
+char LastCompileCommand[kLastCompileCommandSize];
 
 EView::EView(EModel *m) {
     if (ActiveView) {
@@ -32,20 +39,22 @@ EView::~EView() {
         if (ActiveView == this) ActiveView = Next;
     }
     if (MView) MView->View = nullptr;
-    if (Model) Model->RemoveView(this);
+    // As when switching away: the model ends up with the position of its current view.
+    Activate(0);
     delete Port;
     delete[] CurMsg;
 }
 
 void EView::Activate(int on) {
     if (!Model) return;
+    // The current view's cursor lives in the model until it is taken back into the port.
+    SyncCurrentPort(Model);
     if (!on) {
         Model->RemoveView(this);
         delete Port; // saves its position into the model first
         Port = nullptr;
         if (Model->View && Model->View->Port) Model->View->Port->SavePosition();
     } else {
-        if (Model->View && Model->View->Port) Model->View->Port->LoadPosition();
         Port = Model->MakePort(this);
     }
 }
@@ -66,13 +75,17 @@ int EView::BeginCommand() {
     return Model ? Model->PrepareCommand() : 0;
 }
 
-int EView::RunCommand(int command, MacroCursor &cursor) {
-    return Model ? Model->RunCommand(command, cursor) : 0;
-}
-
 void EView::HandleEvent(GEvent &event) {
     if (Model) Model->HandleInput(event);
     if (Port) Port->HandleEvent(event);
+    if (event.What == EventCommand && event.Command == EventCmdDroppedFile && event.Param2) {
+        const char *path = static_cast<const char *>(event.Param2);
+        event.What = EventNone;
+        if (IsDirectory(path))
+            OpenDir(path);
+        else
+            OpenFilesInView(this, path, nullptr);
+    }
 }
 
 void EView::RefreshView() {
@@ -92,13 +105,12 @@ void EView::DrawStatus() {
 }
 
 void EView::FocusChange(int gotFocus) {
-    if (Model && Port && Model->View != this) {
-        // The model keeps the position of its current view.
+    // The model keeps the position of its current view. Only the view that gains the focus takes
+    // that place: a view losing it keeps its own position rather than the other view's.
+    if (gotFocus && Model && Port && Model->View != this) {
+        SyncCurrentPort(Model);
         Model->SelectView(this);
-        if (gotFocus)
-            Port->SavePosition();
-        else
-            Port->LoadPosition();
+        Port->SavePosition();
         Port->RepaintAll();
     }
     if (gotFocus) ActiveView = this;
@@ -141,8 +153,13 @@ void EView::CloseModel(EModel *m) {
         if (v->Model == m) v->ShowModel(next);
         v = v->Next;
     } while (v != this);
+    ForgetTitleModel(m);
     delete m;
     ShowMessage(nullptr);
+}
+
+int EView::MayClose() {
+    return Model ? Model->MayClose() : 1;
 }
 
 int EView::TextVariable(int id, char *buf, int len) {
@@ -161,7 +178,6 @@ void EView::Msg(int level, const char *fmt, ...) {
     if (level != 0) ShowMessage(MsgBuffer);
 }
 
-// Drawing the message on the pane's status row comes with the panes.
 void EView::ShowMessage(const char *text) {
     delete[] CurMsg;
     CurMsg = nullptr;
@@ -170,4 +186,16 @@ void EView::ShowMessage(const char *text) {
         CurMsg = new char[n + 1];
         std::memcpy(CurMsg, text, n + 1);
     }
+    GxView *pane = MView ? MView->Win : nullptr;
+    if (!CurMsg || !pane || pane->GetStatusTarget() != MView) return;
+    int w = 0, h = 0;
+    pane->QueryGridSize(&w, &h);
+    if (w <= 0 || h <= 0) return;
+    constexpr int kMaxCells = 256;
+    w = std::min(w, kMaxCells);
+    TCell row[kMaxCells];
+    TAttr attr = ColorOf(pane->IsActive() ? UiColor::StatusActive : UiColor::StatusNormal);
+    FillCells(row, U' ', attr, w);
+    PutTextCells(row, 0, w, CurMsg, attr, int(std::strlen(CurMsg)));
+    pane->WriteBox(0, h - 1, w, 1, row);
 }

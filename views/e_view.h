@@ -48,11 +48,25 @@ class EView {
     void ShowModelFirst(EModel *m);
     // Every view showing m moves to the next model, then m is deleted.
     void CloseModel(EModel *m);
+    // 1 without a model, else whether the model may close without asking.
+    int MayClose();
     int TextVariable(int id, char *buf, int len);
     int NumberVariable(int id, int *value);
     // Formats into MsgBuffer; a level other than 0 shows the text.
     void Msg(int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
     void ShowMessage(const char *text);
+
+    // Shows the directory model of dir, reusing one of the same path; 0 when dir cannot be expanded.
+    int OpenDir(const char *dir);
+    // Runs the command in the messages list (made in the model's directory when there is none).
+    int StartCompiler(const char *command);
 };
 
 extern EView *ActiveView;
+
+// Opens the files that path names (wildcards allowed) as buffers shown in the view; 1 when done.
+int OpenFilesInView(EView *view, const char *path, const char *modeName);
+
+constexpr int kLastCompileCommandSize = 256;
+// The compile command last accepted at the Compile prompt.
+extern char LastCompileCommand[kLastCompileCommandSize];

@@ -216,3 +216,8 @@ TKeyCode GxView::PromptKey(const char *prompt) {
     int result = RunComponent(key.get());
     return result == 1 ? key->Key : 0;
 }
+
+// The incremental search prompt is not there yet, so the search ends at once as if cancelled.
+int GxView::IncrementalSearch(EView *) {
+    return 0;
+}

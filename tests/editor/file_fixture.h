@@ -14,6 +14,7 @@
 #include "views/e_view.h"
 #include "views/ex_view.h"
 #include "views/gx_view.h"
+#include "views/o_buffer.h"
 
 class FileTest : public ::testing::Test {
   protected:
@@ -31,17 +32,20 @@ class FileTest : public ::testing::Test {
             delete ActiveModel;
     }
 
-    // A new buffer for the file name, shown in the pane, with the default settings.
+    // A new buffer for the file name, shown in the pane without reading it, with the default
+    // settings.
     EBuffer &Open(const std::string &path) {
         auto *b = new EBuffer(0, &ActiveModel, path.c_str());
         b->SetFileName(path.c_str(), nullptr);
         b->Settings = DefaultModeFlags();
+        DeferLoad = 1;
         if (!view) {
             view = new EView(b);
             pane->PushView(new ExModelView(view));
         } else {
             view->ShowModel(b);
         }
+        DeferLoad = 0;
         return *b;
     }
     std::string Message() const { return view && view->CurMsg ? view->CurMsg : ""; }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "config/c_globals.h"
+#include "config/c_mode.h"
 #include "temp_dir.h"
 #include "views/e_cmdline.h"
 #include "views/s_files.h"
@@ -55,8 +56,15 @@ ScanResult Scan(std::vector<std::string> args) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     int argc = int(args.size());
+    // The passes as CmdLoadConfiguration runs them, with the search in place of the loading: a
+    // configuration is read once in a run.
     testing::internal::CaptureStdout();
-    int result = CmdLoadConfiguration(argc, argv.data());
+    ConfigChoice choice;
+    int result = ScanConfigOptions(argc, argv.data(), choice);
+    if (result) {
+        FindConfigFile(argv[0], ConfigFile);
+        ScanDesktopOptions(argc, argv.data());
+    }
     return {result, testing::internal::GetCapturedStdout()};
 }
 
@@ -177,10 +185,19 @@ TEST_F(CommandLine, ConfigurationSearch) {
     EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/state/wib/");
 }
 
-TEST_F(CommandLine, AMissingConfigurationFileIsFatal) {
+TEST_F(CommandLine, AMissingConfigurationFileIsFatalOnlyWhenNamed) {
     std::string missing = Dir.File("missing.cnf");
-    EXPECT_EXIT(Scan({"wib", "-C" + missing}), testing::ExitedWithCode(1),
+    ConfigFile = missing;
+    EXPECT_EXIT(LoadConfiguration("/opt/wib", ConfigChoice{false, true}), testing::ExitedWithCode(1),
                 "Failed to load configuration file '" + missing + "'.\nUse '-C' option.");
+    // Searched for and not found: the built-in configuration, and the program goes on.
+    ConfigFile.clear();
+    EXPECT_EXIT(
+        {
+            LoadConfiguration("/opt/wib", ConfigChoice{});
+            std::exit(LookupMode("PLAIN") ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST(ShellQuote, Table) {

@@ -1,0 +1,15 @@
+#pragma once
+
+class EBuffer;
+class EView;
+
+// Tags files and the tag stack. The least of it: no tags file is ever read, so there is no tag
+// to go to.
+int TagsAddAndLoad(const char *path); // the work of TagLoad; 1 when added and loaded
+int TagClear();                       // drops every tag; 1
+int TagNext(EView *view);
+int TagPrev(EView *view);
+int TagPop(EView *view);
+// The tag lookup of TagFind and TagFindWord: 1 found and shown, 0 not found, -1 when no tags are
+// loaded at all (the caller runs TagLoad and tries once more).
+int TagsFind(EBuffer *buffer, EView *view, const char *name);

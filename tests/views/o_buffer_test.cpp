@@ -1,0 +1,274 @@
+// The buffer's face towards the views and its edit port: the model texts, two views keeping their
+// own cursors, the scroll-bar commands, the mouse and typing through the port.
+
+#include <cstring>
+
+#include "config/c_commands.h"
+#include "config/c_globals.h"
+#include "views/editor_fixture.h"
+#include "views/o_buffer.h"
+
+namespace {
+
+std::vector<std::string> Lines(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; i++)
+        lines.push_back("line " + std::to_string(i) + " word");
+    return lines;
+}
+
+class EditPortTest : public EditorTest {
+  protected:
+    EditPortTest() {
+        Bind(Map.get(), "C+D", MakeMacro({{cmd::MoveDown, ""}}));
+        Bind(Map.get(), "C+R", MakeMacro({{cmd::MoveRight, ""}}));
+        buffer = NewBuffer("/src/dir/file.c", Lines(100));
+        OpenFrame(buffer);
+    }
+    ~EditPortTest() override { SysClipboard = 0; }
+    EEditPort *Port(EView *v = nullptr) { return static_cast<EEditPort *>((v ? v : ActiveView)->Port); }
+    EPos Cursor() const { return buffer->Cursor; }
+
+    EBuffer *buffer = nullptr;
+};
+
+TEST_F(EditPortTest, ModelTexts) {
+    char text[512];
+    buffer->NameText(text, sizeof text);
+    EXPECT_STREQ(text, "/src/dir/file.c");
+    buffer->PathText(text, sizeof text);
+    EXPECT_STREQ(text, "/src/dir/");
+    char title[256], shortTitle[256];
+    buffer->TitleText(title, sizeof title, shortTitle, 5);
+    EXPECT_STREQ(title, "/src/dir/file.c");
+    EXPECT_STREQ(shortTitle, "file") << "cut to the caller's size";
+    buffer->MoveNear(4, 11, 0);
+    buffer->Modified = 3;
+    buffer->InfoText(text, sizeof text);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%2d 0012:005*%-150s ", buffer->ModelNo, "/src/dir/file.c");
+    EXPECT_STREQ(text, expected);
+    std::string longName(600, 'x');
+    buffer->FileName = longName;
+    buffer->InfoText(text, sizeof text);
+    EXPECT_EQ(std::strlen(text), sizeof text - 1) << "a long name is cut at the caller's buffer";
+    EXPECT_EQ(buffer->MayClose(), 0);
+    buffer->Modified = 0;
+    EXPECT_EQ(buffer->MayClose(), 1);
+    EXPECT_EQ(buffer->ContextId(), 1);
+    EXPECT_EQ(buffer->KeyMap(), Map.get());
+}
+
+TEST_F(EditPortTest, TheModeOfAParentGivesTheEventMap) {
+    EMode child(Mode.get(), nullptr, "T-CHILD");
+    buffer->Mode = &child;
+    EXPECT_EQ(buffer->KeyMap(), Map.get());
+    buffer->Mode = Mode.get();
+}
+
+TEST_F(EditPortTest, ThePortTakesThePaneSize) {
+    EXPECT_EQ(Port()->Cols, 80);
+    EXPECT_EQ(Port()->Rows, 24);
+    ASSERT_EQ(app.WinHSplit(Pane()), 1);
+    EXPECT_EQ(Port()->Rows, headless::BandOf(Pane()).Height - 1);
+}
+
+TEST_F(EditPortTest, TwoViewsOfOneBufferKeepTheirOwnCursors) {
+    ASSERT_EQ(app.WinHSplit(Pane()), 1);
+    EView *lower = ActiveView;
+    EView *upper = lower->Next;
+    ASSERT_EQ(lower->Model, buffer);
+    ASSERT_EQ(upper->Model, buffer);
+    headless::Press("C+D C+D C+D");
+    headless::Press("F12"); // to the upper pane
+    headless::Then([&] {
+        EXPECT_EQ(ActiveView, upper);
+        EXPECT_EQ(Cursor().Row, 0) << "the upper view's own cursor";
+    });
+    headless::Press("C+D C+D C+D C+D C+D C+D C+D C+R");
+    headless::Press("F12");
+    headless::Then([&] {
+        EXPECT_EQ(ActiveView, lower);
+        EXPECT_EQ(Cursor(), (EPos{3, 0}));
+    });
+    headless::Press("F12");
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{7, 1}));
+
+    // Closing the other pane leaves this view's cursor where it is.
+    MacroCursor none;
+    headless::Press("F12");
+    headless::Drain();
+    ASSERT_EQ(ActiveView, lower);
+    upper->Next->MView->Win->Parent->SelectNextView(0);
+    ASSERT_EQ(ActiveView, upper);
+    EXPECT_EQ(app.RunCommand(Pane(), cmd::WinClose, none), 1);
+    EXPECT_EQ(ActiveView, lower);
+    EXPECT_EQ(Cursor(), (EPos{3, 0}));
+}
+
+TEST_F(EditPortTest, ScrollBarCommands) {
+    struct Case {
+        int command;
+        long param;
+        int top, row; // the port's top row and the cursor row afterwards
+    };
+    const Case cases[] = {
+        {EventCmdVScrollDown, 0, 1, 1},     {EventCmdVScrollDown, 0, 2, 2}, {EventCmdVScrollUp, 0, 1, 1},
+        {EventCmdVScrollPgDn, 0, 25, 25},   {EventCmdVScrollPgUp, 0, 1, 1}, {EventCmdVScrollMove, 50, 50, 50},
+        {EventCmdVScrollMove, 500, 76, 99}, // past the last row; the drawing keeps the last page full
+        {EventCmdVScrollMove, 10, 10, 33},  // the cursor keeps its place in the window
+    };
+    for (const Case &c : cases) {
+        headless::Command(c.command, c.param);
+        headless::Drain();
+        EXPECT_EQ(Port()->TopRow, c.top) << "command " << c.command << " " << c.param;
+        EXPECT_EQ(Cursor().Row, c.row) << "command " << c.command << " " << c.param;
+    }
+    Port()->SetTop(0, 500);
+    EXPECT_EQ(Port()->TopRow, 99) << "the top is held to the last visible row";
+    headless::Command(EventCmdVScrollMove, 0);
+    headless::Command(EventCmdHScrollMove, 6);
+    headless::Drain();
+    EXPECT_EQ(Port()->TopCol, 6);
+    EXPECT_EQ(Cursor().Col, 6) << "the cursor keeps its place in the window";
+    headless::Command(EventCmdHScrollRight);
+    headless::Drain();
+    EXPECT_EQ(Port()->TopCol, 7);
+    headless::Command(EventCmdHScrollLeft);
+    headless::Command(EventCmdHScrollLeft);
+    headless::Drain();
+    EXPECT_EQ(Port()->TopCol, 5);
+}
+
+TEST_F(EditPortTest, AnUnboundCharacterIsTyped) {
+    headless::Type("ab");
+    headless::Drain();
+    EXPECT_EQ(std::string(buffer->RealLine(0)->Chars.get(), 4), "abli");
+}
+
+TEST_F(EditPortTest, AClickMovesTheCursorButNotOnTheStatusRow) {
+    headless::Click(5, 3);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{3, 5}));
+    headless::Click(9, 24);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{3, 5})) << "the status row is the pane's";
+    ScrollPastEnd = 1;
+    headless::Command(EventCmdVScrollMove, 95);
+    headless::Click(2, 10); // below the last line: clamped into the text
+    headless::Drain();
+    ScrollPastEnd = 0;
+    EXPECT_EQ(Port()->TopRow, 95);
+    EXPECT_EQ(Cursor(), (EPos{99, 2}));
+}
+
+TEST_F(EditPortTest, ARightClickPopsTheLocalMenu) {
+    headless::Click(1, 2, MouseRight);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{2, 1}));
+    ASSERT_EQ(headless::MenuRequests().size(), 1u);
+    EXPECT_EQ(headless::MenuRequests()[0].Name, "Local") << "no map names a local menu";
+    Parent->SetMenu(1, "TLocal");
+    headless::Click(1, 2, MouseRight);
+    headless::Drain();
+    ASSERT_EQ(headless::MenuRequests().size(), 2u);
+    EXPECT_EQ(headless::MenuRequests()[1].Name, "TLocal");
+}
+
+TEST_F(EditPortTest, AStreamDragMarksFromThePressToTheMouse) {
+    headless::MouseDown(2, 1);
+    headless::MouseAuto(2, 1);
+    headless::MouseMove(6, 3);
+    headless::MouseUp(6, 3);
+    headless::Drain();
+    EXPECT_EQ(buffer->BB, (EPos{1, 2}));
+    EXPECT_EQ(buffer->BE, (EPos{3, 6}));
+    EXPECT_EQ(Cursor(), (EPos{3, 6}));
+    EXPECT_EQ(ActiveView->MView->MouseCaptured, 0) << "the release ends the capture";
+}
+
+TEST_F(EditPortTest, MovesWithoutACaptureAreLeftAlone) {
+    headless::MouseMove(6, 3);
+    headless::MouseUp(6, 3);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{0, 0}));
+    EXPECT_EQ(buffer->BB, (EPos{-1, -1}));
+}
+
+TEST_F(EditPortTest, MultiClicksSelect) {
+    struct Case {
+        int count;
+        int mode; // the block mode afterwards
+        EPos bb, be;
+    };
+    // Row 2 is "line 2 word"; the click is on "word".
+    const Case cases[] = {
+        {1, 1, {-1, -1}, {-1, -1}}, {2, 1, {2, 7}, {2, 11}},    {3, 1, {2, 0}, {3, 0}},
+        {4, 1, {-1, -1}, {-1, -1}}, {5, 1, {-1, -1}, {-1, -1}}, {7, 1, {2, 7}, {2, 11}},
+    };
+    for (const Case &c : cases) {
+        buffer->BlockUnmark();
+        buffer->BlockMode = 1;
+        headless::MouseDown(8, 2, MouseLeft, c.count);
+        headless::MouseUp(8, 2);
+        headless::Drain();
+        EXPECT_EQ(Cursor(), (EPos{2, 8})) << "count " << c.count;
+        EXPECT_EQ(buffer->BlockMode, c.mode) << "count " << c.count;
+        EXPECT_EQ(buffer->BB, c.bb) << "count " << c.count;
+        EXPECT_EQ(buffer->BE, c.be) << "count " << c.count;
+    }
+}
+
+TEST_F(EditPortTest, DragsMarkByTheModifiers) {
+    struct Case {
+        TKeyCode mods;
+        int mode;
+        EPos bb, be;
+    };
+    const Case cases[] = {
+        {0, 1, {1, 2}, {3, 6}},
+        {KeyModCtrl, 2, {1, 2}, {3, 6}},
+        {KeyModAlt, 0, {1, 0}, {3, 0}},
+        {KeyModShift, 1, {1, 2}, {3, 6}},
+        {KeyModCtrl | KeyModAlt, 1, {1, 2}, {3, 6}}, // not exactly one: a stream
+    };
+    for (const Case &c : cases) {
+        buffer->BlockUnmark();
+        buffer->BlockMode = 1;
+        headless::MouseDown(2, 1, MouseLeft, 1, c.mods);
+        GEvent move;
+        move.What = EventMouseMove;
+        move.X = 6;
+        move.Y = 3;
+        move.Buttons = MouseLeft;
+        move.KeyMask = c.mods;
+        headless::Event(move);
+        headless::MouseUp(6, 3);
+        headless::Drain();
+        EXPECT_EQ(buffer->BlockMode, c.mode) << "modifiers " << std::hex << c.mods;
+        EXPECT_EQ(buffer->BB, c.bb) << "modifiers " << std::hex << c.mods;
+        EXPECT_EQ(buffer->BE, c.be) << "modifiers " << std::hex << c.mods;
+    }
+}
+
+TEST_F(EditPortTest, ARightDragMovesTheCursorUnlessAltIsHeld) {
+    headless::MouseDown(1, 1, MouseRight);
+    headless::MouseMove(4, 5, MouseRight);
+    headless::MouseUp(4, 5, MouseRight);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{5, 4}));
+    GEvent move;
+    move.What = EventMouseMove;
+    move.X = 9;
+    move.Y = 9;
+    move.Buttons = MouseRight;
+    move.KeyMask = KeyModAlt;
+    headless::MouseDown(4, 5, MouseRight);
+    headless::Event(move);
+    headless::MouseUp(9, 9, MouseRight);
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{5, 4})) << "with Alt the cursor stays";
+}
+
+} // namespace

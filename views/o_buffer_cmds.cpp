@@ -1,0 +1,168 @@
+// The buffer's command table: every command id that a buffer takes, with the one operation it runs.
+#include <array>
+
+#include "config/c_commands.h"
+#include "config/c_macro.h"
+#include "editor/e_buffer.h"
+#include "views/o_buffer.h"
+
+namespace {
+
+// The number argument of the macro, 0 when there is none.
+int NumberArg(MacroCursor &cursor, EView *view) {
+    int n = 0;
+    return NextNumberArgument(cursor, view, &n) ? n : 0;
+}
+
+int CursorLine(const EBuffer &b) {
+    return b.VisToReal(b.Cursor.Row);
+}
+
+// One entry: the command, the operation as called on the buffer b (with the argument cursor c).
+#define WIB_BUFFER_OP(name, call)                                                                            \
+    BufferCommand {                                                                                          \
+        cmd::name, #call, [](EBuffer &b, MacroCursor &c) -> int {                                            \
+            (void)c;                                                                                         \
+            return b.call;                                                                                   \
+        }                                                                                                    \
+    }
+// The many commands that run the operation of their own name without an argument.
+#define WIB_BUFFER_CMD(name) WIB_BUFFER_OP(name, name())
+
+// clang-format off
+const BufferCommand kBufferCommands[] = {
+    // Cursor movement.
+    WIB_BUFFER_CMD(MoveDown),
+    WIB_BUFFER_CMD(MoveUp),
+    WIB_BUFFER_CMD(MoveLeft),
+    WIB_BUFFER_CMD(MoveRight),
+    WIB_BUFFER_CMD(MovePrev),
+    WIB_BUFFER_CMD(MoveNext),
+    WIB_BUFFER_CMD(MoveWordLeft),
+    WIB_BUFFER_CMD(MoveWordRight),
+    WIB_BUFFER_CMD(MoveWordPrev),
+    WIB_BUFFER_CMD(MoveWordNext),
+    WIB_BUFFER_CMD(MoveWordEndLeft),
+    WIB_BUFFER_CMD(MoveWordEndRight),
+    WIB_BUFFER_CMD(MoveWordEndPrev),
+    WIB_BUFFER_CMD(MoveWordEndNext),
+    WIB_BUFFER_CMD(MoveWordOrCapLeft),
+    WIB_BUFFER_CMD(MoveWordOrCapRight),
+    WIB_BUFFER_CMD(MoveWordOrCapPrev),
+    WIB_BUFFER_CMD(MoveWordOrCapNext),
+    WIB_BUFFER_CMD(MoveWordOrCapEndLeft),
+    WIB_BUFFER_CMD(MoveWordOrCapEndRight),
+    WIB_BUFFER_CMD(MoveWordOrCapEndPrev),
+    WIB_BUFFER_CMD(MoveWordOrCapEndNext),
+    WIB_BUFFER_CMD(MoveLineStart),
+    WIB_BUFFER_CMD(MoveLineEnd),
+    WIB_BUFFER_CMD(MovePageStart),
+    WIB_BUFFER_CMD(MovePageEnd),
+    WIB_BUFFER_CMD(MovePageUp),
+    WIB_BUFFER_CMD(MovePageDown),
+    WIB_BUFFER_CMD(MoveFileStart),
+    WIB_BUFFER_CMD(MoveFileEnd),
+    WIB_BUFFER_CMD(MovePageLeft),
+    WIB_BUFFER_CMD(MovePageRight),
+    WIB_BUFFER_CMD(MoveBlockStart),
+    WIB_BUFFER_CMD(MoveBlockEnd),
+    WIB_BUFFER_CMD(MoveFirstNonWhite),
+    WIB_BUFFER_CMD(MoveLastNonWhite),
+    WIB_BUFFER_CMD(MovePrevEqualIndent),
+    WIB_BUFFER_CMD(MoveNextEqualIndent),
+    WIB_BUFFER_CMD(MovePrevTab),
+    WIB_BUFFER_CMD(MoveNextTab),
+    WIB_BUFFER_CMD(MoveTabStart),
+    WIB_BUFFER_CMD(MoveTabEnd),
+    WIB_BUFFER_CMD(MoveLineTop),
+    WIB_BUFFER_CMD(MoveLineCenter),
+    WIB_BUFFER_CMD(MoveLineBottom),
+    WIB_BUFFER_CMD(MoveBeginOrNonWhite),
+    WIB_BUFFER_CMD(MoveBeginLinePageFile),
+    WIB_BUFFER_CMD(MoveEndLinePageFile),
+    WIB_BUFFER_CMD(MoveSavedPosCol),
+    WIB_BUFFER_CMD(MoveSavedPosRow),
+    WIB_BUFFER_CMD(MoveSavedPos),
+    WIB_BUFFER_CMD(SavePos),
+    WIB_BUFFER_CMD(MovePrevPos),
+    // Line editing.
+    WIB_BUFFER_CMD(KillChar),
+    WIB_BUFFER_CMD(LineJoin),
+    // Typing.
+    WIB_BUFFER_CMD(Delete),
+    WIB_BUFFER_CMD(BackSpace),
+    WIB_BUFFER_CMD(InsertSpace),
+    WIB_BUFFER_CMD(InsertTab),
+    WIB_BUFFER_OP(InsertSpacesToTab, InsertSpacesToTab(NumberArg(c, b.View))),
+    WIB_BUFFER_CMD(WrapPara),
+    WIB_BUFFER_CMD(InsPrevLineChar),
+    WIB_BUFFER_CMD(InsPrevLineToEol),
+    // Block selection.
+    WIB_BUFFER_CMD(BlockBegin),
+    WIB_BUFFER_CMD(BlockEnd),
+    WIB_BUFFER_CMD(BlockUnmark),
+    WIB_BUFFER_CMD(BlockMarkStream),
+    WIB_BUFFER_CMD(BlockMarkLine),
+    WIB_BUFFER_CMD(BlockMarkColumn),
+    WIB_BUFFER_CMD(BlockExtendBegin),
+    WIB_BUFFER_CMD(BlockExtendEnd),
+    WIB_BUFFER_CMD(BlockSelectWord),
+    WIB_BUFFER_CMD(BlockSelectLine),
+    WIB_BUFFER_CMD(BlockSelectPara),
+    // Block operations.
+    WIB_BUFFER_CMD(BlockKill),
+    // Undo.
+    WIB_BUFFER_CMD(Undo),
+    WIB_BUFFER_CMD(Redo),
+    // Folds: the real line of the cursor.
+    WIB_BUFFER_OP(FoldCreate, FoldCreate(CursorLine(b))),
+    WIB_BUFFER_OP(FoldDestroy, FoldDestroy(CursorLine(b))),
+    WIB_BUFFER_OP(FoldPromote, FoldPromote(CursorLine(b))),
+    WIB_BUFFER_OP(FoldDemote, FoldDemote(CursorLine(b))),
+    WIB_BUFFER_OP(FoldOpen, FoldOpen(CursorLine(b))),
+    WIB_BUFFER_OP(FoldClose, FoldClose(CursorLine(b))),
+    WIB_BUFFER_CMD(FoldDestroyAll),
+    WIB_BUFFER_CMD(FoldOpenAll),
+    WIB_BUFFER_CMD(FoldOpenNested),
+    WIB_BUFFER_CMD(FoldCloseAll),
+    WIB_BUFFER_CMD(FoldToggleOpenClose),
+    WIB_BUFFER_CMD(FoldCreateAtRoutines),
+    WIB_BUFFER_CMD(MoveFoldTop),
+    WIB_BUFFER_CMD(MoveFoldPrev),
+    WIB_BUFFER_CMD(MoveFoldNext),
+    // Highlighted words.
+    WIB_BUFFER_CMD(HilitWord),
+    // Files.
+    WIB_BUFFER_CMD(FileSave),
+    WIB_BUFFER_CMD(FileTrim),
+};
+// clang-format on
+
+constexpr int kBufferCommandCount = int(sizeof kBufferCommands / sizeof kBufferCommands[0]);
+constexpr int kFirstBufferCommand = 2;
+constexpr int kLastBufferCommand = 294;
+
+const std::array<const BufferCommand *, kLastBufferCommand + 1> &ById() {
+    static const auto table = [] {
+        std::array<const BufferCommand *, kLastBufferCommand + 1> t{};
+        for (const BufferCommand &c : kBufferCommands)
+            t[c.Id] = &c;
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+int BufferCommandCount() {
+    return kBufferCommandCount;
+}
+
+const BufferCommand &BufferCommandAt(int index) {
+    return kBufferCommands[index];
+}
+
+const BufferCommand *FindBufferCommand(int id) {
+    if (id < kFirstBufferCommand || id > kLastBufferCommand) return nullptr;
+    return ById()[id];
+}
