@@ -44,7 +44,10 @@ class Startup : public ::testing::Test {
         EXPECT_EQ(chdir(Dir.Path.c_str()), 0);
     }
     ~Startup() override {
+        // Stop forgets the ring of models that an exit would have closed: they go after the views.
+        EModel *ring = ActiveModel;
         app.Stop();
+        ActiveModel = ring;
         while (ActiveModel)
             delete ActiveModel;
         HistoryFile.clear();
@@ -147,7 +150,9 @@ TEST_F(Startup, HistoryIsReadAtStartAndWrittenAtStop) {
     ASSERT_EQ(Start({}), 0);
     EXPECT_EQ(CountInputHistory(3), 1);
     AddToInputHistory(3, "typed now");
+    EModel *ring = ActiveModel;
     app.Stop();
+    ActiveModel = ring;
     EXPECT_EQ(Dir.Read("wib.his"), "WIB History 1\nI|3|typed now\nI|3|typed before\n");
 }
 
@@ -162,7 +167,9 @@ TEST_F(Startup, HistoryAndDesktopFilesAreFound) {
     FindHistoryFile("/opt/bin/wib");
     EXPECT_EQ(HistoryFile, Dir.File("state/wib/wib.his"));
     HistoryEnabled = 1;
+    EModel *ring = ActiveModel;
     app.Stop();
+    ActiveModel = ring;
     struct stat st;
     ASSERT_EQ(stat(Dir.File("state/wib").c_str(), &st), 0) << "the state directory is made";
     EXPECT_EQ(st.st_mode & 0777, 0700u);
