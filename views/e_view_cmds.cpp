@@ -117,10 +117,6 @@ int FileOpenInMode(EView &v, MacroCursor &cursor) {
     return OpenFilesInView(&v, name, mode);
 }
 
-int SaveBuffer(EBuffer *b) {
-    return b->FileSave();
-}
-
 int FileSaveAll(EView &v) {
     if (!v.Model) return 1;
     // Showing a buffer reorders the ring, so the buffers to save are listed before any is shown.
@@ -133,7 +129,7 @@ int FileSaveAll(EView &v) {
     for (EBuffer *b : dirty) {
         if (!ModelExists(b)) continue;
         v.ShowModelFirst(b);
-        if (!SaveBuffer(b)) return 0;
+        if (!b->FileSave()) return 0;
     }
     return 1;
 }
@@ -260,7 +256,7 @@ int ViewModeMap(EView &v) {
 }
 
 int ConfigRecompile(EView &v) {
-    if (ConfigSourcePath.empty() || ConfigFile.empty()) {
+    if (ConfigSourcePath.empty() || !ConfigFile[0]) {
         v.Msg(3, "Cannot recompile (must use external configuration).");
         return 0;
     }

@@ -257,13 +257,13 @@ EViewPort *EBuffer::MakePort(EView *view) {
     auto *port = new EEditPort(this, view);
     view->Port = port;
     AddView(view);
-    // A buffer is read when a view first shows it, unless its opening put that off.
     if (!Loaded && !DeferLoad) {
+        // A file opened while loading was deferred is read when a view first shows it.
         Load();
         if (CompilerMsgs) CompilerMsgs->FindFileErrors(this);
         GlobalMarks.retrieveForBuffer(this);
         int row = 0, col = 0;
-        if (RetrieveFilePos(FileName.c_str(), &row, &col)) MoveNearReal(col, row, 0);
+        if (RetrieveFilePos(FileName.c_str(), &row, &col) == 1) MoveNearReal(col, row, 0);
         port->LoadPosition();
         port->ReCenter = 1;
     }

@@ -22,7 +22,7 @@ std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string
     }
     b->Settings = DefaultModeFlags();
     b->Modified = 0;
-    b->Loaded = 1; // the text is the test's: no view reads a file into it
+    b->Loaded = 1; // its text is all there: a view showing it reads no file
     b->RedrawFirst = b->RedrawLast = -1;
     b->RedrawToEnd = 0;
     return b;

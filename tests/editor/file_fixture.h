@@ -32,12 +32,12 @@ class FileTest : public ::testing::Test {
             delete ActiveModel;
     }
 
-    // A new buffer for the file name, shown in the pane without reading it, with the default
-    // settings.
+    // A new buffer for the file name, shown in the pane, with the default settings.
     EBuffer &Open(const std::string &path) {
         auto *b = new EBuffer(0, &ActiveModel, path.c_str());
         b->SetFileName(path.c_str(), nullptr);
         b->Settings = DefaultModeFlags();
+        // Shown without being read, so that each test loads it as it needs.
         DeferLoad = 1;
         if (!view) {
             view = new EView(b);

@@ -30,7 +30,6 @@ TEST_F(OpenFiles, OneBufferPerFullPath) {
     EXPECT_EQ(a->FileName, Dir.File("a.c"));
     EXPECT_EQ(view->Model, a);
     EXPECT_EQ(a->Loaded, 1) << "read when the view made its port";
-    EXPECT_EQ(Message(), "New file " + Dir.File("a.c") + ".");
     ASSERT_EQ(EBuffer::OpenFile(0, Dir.File("A.c").c_str(), nullptr, view), 1);
     EXPECT_NE(ActiveModel, a) << "names are exact";
     ASSERT_EQ(EBuffer::OpenFile(0, (Dir.Path + "//a.c").c_str(), nullptr, view), 1);

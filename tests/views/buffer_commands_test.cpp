@@ -14,7 +14,7 @@ namespace {
 
 // The commands a buffer takes, as its command table must list them.
 const char *const kBufferCommandNames[] = {
-    // 1.120 Cursor movement
+    // Cursor movement
     "MoveDown",
     "MoveUp",
     "MoveLeft",
@@ -68,7 +68,7 @@ const char *const kBufferCommandNames[] = {
     "MoveSavedPos",
     "SavePos",
     "MovePrevPos",
-    // 1.121 Line editing
+    // Line editing
     "KillLine",
     "KillChar",
     "KillCharPrev",
@@ -92,7 +92,7 @@ const char *const kBufferCommandNames[] = {
     "LineCenter",
     "BlockTrim",
     "FileTrim",
-    // 1.128 Typing
+    // Typing
     "Delete",
     "BackSpace",
     "InsertSpace",
@@ -101,7 +101,7 @@ const char *const kBufferCommandNames[] = {
     "WrapPara",
     "InsPrevLineChar",
     "InsPrevLineToEol",
-    // 1.122 Settings and modes
+    // Settings and modes
     "ToggleAutoIndent",
     "ToggleInsert",
     "ToggleExpandTabs",
@@ -120,7 +120,7 @@ const char *const kBufferCommandNames[] = {
     "ToggleShowMarkers",
     "SetLeftMargin",
     "SetRightMargin",
-    // 1.123 Block selection
+    // Block selection
     "BlockBegin",
     "BlockEnd",
     "BlockUnmark",
@@ -132,7 +132,7 @@ const char *const kBufferCommandNames[] = {
     "BlockSelectWord",
     "BlockSelectLine",
     "BlockSelectPara",
-    // 1.129 Block operations
+    // Block operations
     "BlockCut",
     "BlockCopy",
     "BlockCutAppend",
@@ -151,12 +151,12 @@ const char *const kBufferCommandNames[] = {
     "BlockUnTab",
     "BlockEnTab",
     "ClipClear",
-    // 1.124 Routines
+    // Routines
     "BlockMarkFunction",
     "IndentFunction",
     "MoveFunctionPrev",
     "MoveFunctionNext",
-    // 1.125 Translation
+    // Translation
     "CharCaseUp",
     "CharCaseDown",
     "CharCaseToggle",
@@ -169,10 +169,10 @@ const char *const kBufferCommandNames[] = {
     "BlockCaseDown",
     "BlockCaseToggle",
     "BlockTrans",
-    // 1.104 Undo
+    // Undo
     "Undo",
     "Redo",
-    // 1.105 Folds
+    // Folds
     "MoveFoldTop",
     "MoveFoldPrev",
     "MoveFoldNext",
@@ -188,9 +188,9 @@ const char *const kBufferCommandNames[] = {
     "FoldOpenAll",
     "FoldCloseAll",
     "FoldToggleOpenClose",
-    // 1.106 Files
+    // Files
     "FileSave",
-    // 1.142 Search and replace
+    // Search and replace
     "CompleteWord",
     "Search",
     "SearchB",
@@ -201,17 +201,58 @@ const char *const kBufferCommandNames[] = {
     "SearchReplaceB",
     "SearchReplaceRx",
     "ShowPosition",
-    // 1.143 Brackets and words
+    // Brackets and words
     "MatchBracket",
     "SearchWordPrev",
     "SearchWordNext",
     "HilitMatchBracket",
     "TagFindWord",
-    // 1.144 Printing
+    // Printing
     "BlockPrint",
     "FilePrint",
-    // 2.109 Highlighted words
+    // Highlighted words
     "HilitWord",
+    // Prompting commands
+    "ScrollLeft",
+    "ScrollRight",
+    "ScrollDown",
+    "ScrollUp",
+    "MoveToLine",
+    "MoveToColumn",
+    "BlockRead",
+    "BlockReadStream",
+    "BlockReadLine",
+    "BlockReadColumn",
+    "BlockWrite",
+    "FoldCreateByRegexp",
+    "PlaceBookmark",
+    "RemoveBookmark",
+    "GotoBookmark",
+    "PlaceGlobalBookmark",
+    "PushGlobalBookmark",
+    "InsertString",
+    "InsertChar",
+    "TypeChar",
+    "SelfInsert",
+    "FileReload",
+    "FileSaveAs",
+    "FileWriteTo",
+    "Find",
+    "FindReplace",
+    "FindRepeat",
+    "FindRepeatOnce",
+    "FindRepeatReverse",
+    "TagFind",
+    "ChangeTabSize",
+    "ChangeLeftMargin",
+    "ChangeRightMargin",
+    "ChangeMode",
+    "ChangeFlags",
+    "ASCIITable",
+    "InsertDate",
+    "InsertUid",
+    "ShowHelpWord",
+    "SetIndentWithTabs",
 };
 
 // The operations that are not named after their command or that take arguments.
@@ -222,8 +263,15 @@ const std::map<std::string, std::string> kOperationOf = {
     {"BlockCopyAppend", "BlockCopy(1)"},
     {"BlockSort", "BlockSort(0)"},
     {"BlockSortReverse", "BlockSort(1)"},
-    {"SearchWordPrev", "SearchWord(0x21)"},
-    {"SearchWordNext", "SearchWord(0x20)"},
+    {"Search", "Search(c)"},
+    {"SearchB", "SearchB(c)"},
+    {"SearchRx", "SearchRx(c)"},
+    {"SearchAgain", "SearchAgain(c)"},
+    {"SearchAgainB", "SearchAgainB(c)"},
+    {"SearchReplace", "SearchReplace(c)"},
+    {"SearchReplaceB", "SearchReplaceB(c)"},
+    {"SearchReplaceRx", "SearchReplaceRx(c)"},
+    {"TagFindWord", "TagFindWord(c)"},
     {"FoldCreate", "FoldCreate(CursorLine(b))"},
     {"FoldDestroy", "FoldDestroy(CursorLine(b))"},
     {"FoldPromote", "FoldPromote(CursorLine(b))"},
@@ -233,20 +281,17 @@ const std::map<std::string, std::string> kOperationOf = {
     {"InsertSpacesToTab", "InsertSpacesToTab(NumberArg(c, b.View))"},
 };
 
-// The commands that read the macro's arguments and may prompt in the buffer's view.
+// The search commands read the macro's arguments and prompt in the buffer's own view.
+const std::set<std::string> kWithCursor = {
+    "TagFindWord",  "Search",        "SearchB",        "SearchRx",        "SearchAgain",
+    "SearchAgainB", "SearchReplace", "SearchReplaceB", "SearchReplaceRx",
+};
+
+// The other commands that read the macro's arguments and may prompt in the buffer's view.
 const std::set<std::string> kWithCursorAndView = {
     "CharTrans",
     "LineTrans",
     "BlockTrans",
-    "TagFindWord",
-    "Search",
-    "SearchB",
-    "SearchRx",
-    "SearchAgain",
-    "SearchAgainB",
-    "SearchReplace",
-    "SearchReplaceB",
-    "SearchReplaceRx",
     "SetCIndentStyle",
     "ScrollLeft",
     "ScrollRight",
@@ -312,6 +357,7 @@ const std::set<std::string> kNotYetThere = {
     "LineDuplicate",
     "LineCenter",
     "BlockTrim",
+
     "ToggleAutoIndent",
     "ToggleInsert",
     "ToggleExpandTabs",
@@ -336,13 +382,9 @@ const std::set<std::string> kNotYetThere = {
     "BlockCutAppend",
     "BlockCopyAppend",
     "BlockClear",
-    "BlockPaste",
     "BlockIndent",
     "BlockUnindent",
     "BlockReIndent",
-    "BlockPasteStream",
-    "BlockPasteLine",
-    "BlockPasteColumn",
     "BlockSort",
     "BlockSortReverse",
     "BlockUnTab",
@@ -366,20 +408,6 @@ const std::set<std::string> kNotYetThere = {
     "BlockTrans",
 
     "CompleteWord",
-    "Search",
-    "SearchB",
-    "SearchRx",
-    "SearchAgain",
-    "SearchAgainB",
-    "SearchReplace",
-    "SearchReplaceB",
-    "SearchReplaceRx",
-    "ShowPosition",
-    "MatchBracket",
-    "SearchWordPrev",
-    "SearchWordNext",
-    "HilitMatchBracket",
-    "TagFindWord",
     "BlockPrint",
     "FilePrint",
 
@@ -387,6 +415,7 @@ const std::set<std::string> kNotYetThere = {
 
 std::string ExpectedOperation(const std::string &name) {
     if (auto it = kOperationOf.find(name); it != kOperationOf.end()) return it->second;
+    if (kWithCursor.count(name)) return name + "(c)";
     if (kWithCursorAndView.count(name)) return name + "(c, b.View)";
     return name + "()";
 }

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "config/c_builtin.h"
 #include "config/c_globals.h"
 #include "config/c_mode.h"
+#include "config/config_fixture.h"
 #include "temp_dir.h"
 #include "views/e_cmdline.h"
 #include "views/s_files.h"
@@ -50,26 +52,21 @@ struct ScanResult {
     std::string Output;
 };
 
-ScanResult Scan(std::vector<std::string> args) {
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    // The passes as CmdLoadConfiguration runs them, with the search in place of the loading: a
-    // configuration is read once in a run.
-    testing::internal::CaptureStdout();
-    ConfigChoice choice;
-    int result = ScanConfigOptions(argc, argv.data(), choice);
-    if (result) {
-        FindConfigFile(argv[0], ConfigFile);
-        ScanDesktopOptions(argc, argv.data());
-    }
-    return {result, testing::internal::GetCapturedStdout()};
-}
-
-class CommandLine : public ::testing::Test {
+// Each scan reads its configuration into empty tables, as a program's one read would.
+class CommandLine : public ConfigTest {
   protected:
+    ScanResult Scan(std::vector<std::string> args) {
+        ConfigTest::Reset();
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = int(args.size());
+        testing::internal::CaptureStdout();
+        int result = CmdLoadConfiguration(argc, argv.data());
+        return {result, testing::internal::GetCapturedStdout()};
+    }
+
     CommandLine() {
         env.Set("XDG_CONFIG_HOME", nullptr);
         env.Set("HOME", Dir.Path.c_str());
@@ -110,7 +107,9 @@ TEST_F(CommandLine, UsageText) {
 }
 
 TEST_F(CommandLine, OptionPasses) {
-    std::string cnf = Dir.Write("my.cnf", "");
+    // A real compiled configuration: the reader refuses anything else.
+    std::string cnf = Dir.Write(
+        "my.cnf", std::string(reinterpret_cast<const char *>(BuiltinConfigImage), BuiltinConfigSize));
     mkdir(Dir.File("desk").c_str(), 0700);
     std::string cwd;
     MakeFullPath(".", cwd);
@@ -187,15 +186,13 @@ TEST_F(CommandLine, ConfigurationSearch) {
 
 TEST_F(CommandLine, AMissingConfigurationFileIsFatalOnlyWhenNamed) {
     std::string missing = Dir.File("missing.cnf");
-    ConfigFile = missing;
-    EXPECT_EXIT(LoadConfiguration("/opt/wib", ConfigChoice{false, true}), testing::ExitedWithCode(1),
+    EXPECT_EXIT(Scan({"wib", "-C" + missing}), testing::ExitedWithCode(1),
                 "Failed to load configuration file '" + missing + "'.\nUse '-C' option.");
     // Searched for and not found: the built-in configuration, and the program goes on.
-    ConfigFile.clear();
     EXPECT_EXIT(
         {
-            LoadConfiguration("/opt/wib", ConfigChoice{});
-            std::exit(LookupMode("PLAIN") ? 3 : 4);
+            ScanResult r = Scan({"/opt/wib"});
+            std::exit(r.Result == 1 && LookupMode("PLAIN") ? 3 : 4);
         },
         testing::ExitedWithCode(3), "");
 }

@@ -210,14 +210,19 @@ TEST_F(Startup, AllAtExitClosesNothingWhenASaveFails) {
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->InsertText(0, 0, 1, "x", 0), 1);
     b->Settings.Num[bf::ReadOnly] = 1; // so its save fails
-    auto *asking = new Asking(-2);     // "A&ll"
+    auto *asking = new Asking(0);      // would cancel, if it were asked
+    ActiveModel = b;
+    headless::AnswerDialog(2); // "A&ll" for the buffer
     EXPECT_EQ(app.ExitEditor(View()), 0);
+    EXPECT_EQ(headless::DialogCalls().back().Title, "File Modified");
     EXPECT_EQ(Buffer("a.c"), b) << "the buffer whose save failed stays open";
     EXPECT_TRUE(ModelExists(asking)) << "and so does everything else";
     EXPECT_EQ(Dir.Read("a.c"), "text\n");
 
     b->Settings.Num[bf::ReadOnly] = 0;
-    EXPECT_EQ(app.ExitEditor(View()), 1);
+    ActiveModel = b;
+    headless::AnswerDialog(2);
+    EXPECT_EQ(app.ExitEditor(View()), 1) << "after A&ll saved everything, nothing more is asked";
     EXPECT_EQ(ActiveModel, nullptr);
     EXPECT_EQ(Dir.Read("a.c"), "xtext\n");
 }
