@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "config/c_globals.h"
+#include "config/c_macro.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
 #include "headless/headless.h"
@@ -232,6 +233,18 @@ TEST_F(Startup, CancelAtExitKeepsEverything) {
     new Asking(0);
     EXPECT_EQ(app.ExitEditor(View()), 0);
     EXPECT_NE(ActiveModel, nullptr);
+}
+
+TEST_F(Startup, HelpRunsWithItsWordsQuotedAndNeverAsOptions) {
+    ASSERT_EQ(Start({}), 0);
+    FrontEndCaps = kCapChoiceBox | kCapPrompt;
+    headless::AnswerDialog(1, "my help's file");
+    MacroCursor none;
+    ASSERT_EQ(ShowHelp(View(), none, "-rf; $(reboot)"), 1);
+    ASSERT_FALSE(headless::ProgramRuns().empty());
+    EXPECT_EQ(headless::ProgramRuns().back().Command, "man -a -- 'my help'\\''s file' '-rf; $(reboot)'");
+    headless::AnswerDialog(0); // the prompt cancelled
+    EXPECT_EQ(ShowHelp(View(), none, "word"), 0);
 }
 
 } // namespace
