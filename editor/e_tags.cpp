@@ -23,3 +23,11 @@ int TagPop(EView *) {
 int TagsFind(EBuffer *, EView *, const char *) {
     return -1;
 }
+
+int TagsAddFile(const char *) {
+    return 1;
+}
+
+int TagsGotoFirst(EView *, const char *) {
+    return 0;
+}

@@ -13,3 +13,8 @@ int TagPop(EView *view);
 // The tag lookup of TagFind and TagFindWord: 1 found and shown, 0 not found, -1 when no tags are
 // loaded at all (the caller runs TagLoad and tries once more).
 int TagsFind(EBuffer *buffer, EView *view, const char *name);
+// Adds a tags file to the list, read on first use (the command line's "-T"); 1.
+int TagsAddFile(const char *path);
+// Goes to the first definition of a name without remembering where from (the command line's "-t");
+// 1 when shown.
+int TagsGotoFirst(EView *view, const char *name);

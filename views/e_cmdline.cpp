@@ -67,8 +67,8 @@ void Usage() {
                stdout);
 }
 
-int CmdLoadConfiguration(int &argc, char **argv) {
-    bool builtin = false, named = false, endOptions = false;
+int ScanConfigOptions(int argc, char **argv, ConfigChoice &choice) {
+    bool endOptions = false;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (endOptions || a[0] != '-') continue;
@@ -79,27 +79,32 @@ int CmdLoadConfiguration(int &argc, char **argv) {
         if (StartsWith(a, "--") || std::strcmp(a, "-+") == 0) {
             endOptions = true;
         } else if (StartsWith(a, "-!")) {
-            builtin = true;
+            choice.Builtin = true;
         } else if (StartsWith(a, "-c") || StartsWith(a, "-C")) {
             if (a[2]) {
                 ConfigFile = a + 2;
-                named = true;
-                builtin = false;
+                choice.Named = true;
+                choice.Builtin = false;
             } else {
-                builtin = true;
+                choice.Builtin = true;
             }
         }
     }
+    return 1;
+}
 
-    FindConfigFile(argv[0], ConfigFile);
+void LoadConfiguration(const char *programPath, const ConfigChoice &choice) {
+    FindConfigFile(programPath, ConfigFile);
     // A configuration file that was only searched for and is not there leaves the built-in one.
-    if (builtin || (!named && !FileExists(ConfigFile.c_str()))) {
+    if (choice.Builtin || (!choice.Named && !FileExists(ConfigFile.c_str()))) {
         if (LoadBuiltinConfig() == -1) FatalError(1, "Error in internal configuration??? FATAL!");
     } else if (LoadConfigFile(ConfigFile.c_str()) == -1) {
         FatalError(1, "Failed to load configuration file '%s'.\nUse '-C' option.", ConfigFile.c_str());
     }
+}
 
-    endOptions = false;
+void ScanDesktopOptions(int argc, char **argv) {
+    bool endOptions = false;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (endOptions || a[0] != '-') {
@@ -123,6 +128,13 @@ int CmdLoadConfiguration(int &argc, char **argv) {
         }
     }
     if (DesktopLoad == 2) DesktopLoad = 1;
+}
+
+int CmdLoadConfiguration(int &argc, char **argv) {
+    ConfigChoice choice;
+    if (!ScanConfigOptions(argc, argv, choice)) return 0;
+    LoadConfiguration(argv[0], choice);
+    ScanDesktopOptions(argc, argv);
     return 1;
 }
 

@@ -22,6 +22,19 @@ void Usage();
 // shown, else 1. A configuration that cannot be loaded ends the program.
 int CmdLoadConfiguration(int &argc, char **argv);
 
+// The passes one by one. The first reads the usage and configuration options: 0 when the usage
+// text was shown.
+struct ConfigChoice {
+    bool Builtin = false; // "-!", "-c" or "-C" alone
+    bool Named = false;   // "-C" or "-c" with a file name, now in ConfigFile
+};
+int ScanConfigOptions(int argc, char **argv, ConfigChoice &choice);
+// The configuration search and the loading: the built-in configuration when it was asked for or
+// no file was named and none was found.
+void LoadConfiguration(const char *programPath, const ConfigChoice &choice);
+// The second pass: the desktop and history options.
+void ScanDesktopOptions(int argc, char **argv);
+
 // The full path of the running program, or argv0 when it cannot be had; the text lives for the run.
 char *GetProgramPath(char *argv0);
 // The index of the extension's "." in path (the last "." after the last "/"), else its length.

@@ -1,14 +1,19 @@
 #include <csignal>
-#include <cstdio>
 
+#include "config/c_globals.h"
 #include "views/e_cmdline.h"
+#include "views/egui.h"
 
 int main(int argc, char **argv) {
     // A child or a pipe that goes away is an error result, never the end of the editor.
     std::signal(SIGPIPE, SIG_IGN);
     argv[0] = GetProgramPath(argv[0]);
     if (!CmdLoadConfiguration(argc, argv)) return 1;
-    // The application object that runs the editor is not part of the program yet.
-    std::fputs("wib: the editor cannot start yet; see --help\n", stderr);
-    return 1;
+    // The application object brings the front end up and becomes gui.
+    new EGUI(argc, argv, InitialWidth, InitialHeight);
+    if (!gui) FatalError(1, "Failed to initialize display\n");
+    gui->Run();
+    delete gui;
+    gui = nullptr;
+    return 0;
 }

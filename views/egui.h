@@ -92,3 +92,13 @@ class EFrame : public GFrame {
 
 // A model went: no frame may go on comparing against its address.
 void ForgetTitleModel(EModel *model);
+
+// Parts of the start (views/egui_start.cpp).
+// The files and options of the command line, in order: each file is opened into a buffer (only the
+// first one read now), a directory into a directory view; an invalid option ends the program with
+// exit code 2. 1, or 0 when a file could not be opened.
+int LoadCommandLine(int argc, char **argv);
+// Where the history and desktop files are: the name given (a directory gets "wib.his" or
+// "wib.dsk"), else the state directory; the desktop is first searched for as DesktopLocation says.
+void FindHistoryFile(const char *programPath);
+void FindDesktopFile(const char *programPath);

@@ -1,15 +1,162 @@
-// Start, exit and stop of the application: the least of them that a run needs, the first window,
-// the scrap buffer and a directory view at start, the questions and the closing at exit.
+// Start, exit and stop of the application: the first window, the scrap buffer, the history and
+// desktop files and the command line's files at start; the questions, the desktop and the closing
+// at exit; the history file and the frames at the end.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "config/c_commands.h"
+#include "config/c_globals.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_tags.h"
+#include "views/c_desktop.h"
+#include "views/c_history.h"
 #include "views/e_cmdline.h"
 #include "views/e_view.h"
 #include "views/egui.h"
 #include "views/gx_view.h"
+#include "views/o_buffer.h"
 #include "views/o_directory.h"
+#include "views/s_files.h"
 
 static constexpr const char *kCheckUnit = "egui";
+
+namespace {
+
+bool StartsWith(const char *arg, const char *prefix) {
+    return std::strncmp(arg, prefix, std::strlen(prefix)) == 0;
+}
+
+// A name given for one of the editor's files, expanded; a directory gets the default name.
+std::string ExpandFileName(const std::string &name, const char *defaultName) {
+    std::string full;
+    if (MakeFullPath(name.c_str(), full) != 0) return name;
+    if (IsDirectory(full.c_str())) {
+        SetTrailingSeparator(full, 1);
+        full += defaultName;
+    }
+    return full;
+}
+
+bool IsExistingDirectory(const std::string &path) {
+    return IsDirectory(path.c_str()) && FileExists(path.c_str());
+}
+
+// Closes the view's model and every next model that may close without asking, through the views.
+void CloseRun(EView *view, EModel *m) {
+    m->DropDependents();
+    while (ModelExists(m) && m->Next != m && m->Next->MayClose()) {
+        EModel *next = m->Next;
+        next->DropDependents();
+        if (ModelExists(next)) view->CloseModel(next);
+    }
+    if (ModelExists(m)) view->CloseModel(m);
+}
+
+} // namespace
+
+void FindHistoryFile(const char *programPath) {
+    if (HistoryFile.empty())
+        HistoryFile = StateDirectory(programPath) + "wib.his";
+    else
+        HistoryFile = ExpandFileName(HistoryFile, "wib.his");
+}
+
+void FindDesktopFile(const char *programPath) {
+    if (DesktopFile.empty()) {
+        std::string here;
+        MakeFullPath(".", here);
+        if (DesktopLocation == 1 || DesktopLocation == 2) {
+            for (std::string dir = here;;) {
+                std::string candidate;
+                JoinPath(candidate, dir, "wib.dsk");
+                if (FileExists(candidate.c_str())) {
+                    DesktopFile = candidate;
+                    break;
+                }
+                if (dir == "/") {
+                    // None up to the root: one here, which is not written at exit.
+                    JoinPath(DesktopFile, here, "wib.dsk");
+                    DesktopAutoSave = 0;
+                    break;
+                }
+                DirectoryPart(dir.c_str(), dir);
+                SetTrailingSeparator(dir, 0);
+            }
+        } else {
+            JoinPath(DesktopFile, here, "wib.dsk");
+            if (!FileExists(DesktopFile.c_str())) DesktopFile = StateDirectory(programPath) + "wib.dsk";
+        }
+    }
+    DesktopFile = ExpandFileName(DesktopFile, "wib.dsk");
+}
+
+int LoadCommandLine(int argc, char **argv) {
+    bool endOptions = false, nextIsFile = false, readOnly = false, linePending = false;
+    int line = 1, col = 1, count = 0;
+    std::string mode;
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (endOptions || nextIsFile || a[0] != '-') {
+            nextIsFile = false;
+            std::string full;
+            if (MakeFullPath(a, full) == 0 && IsExistingDirectory(full)) {
+                EModel *m = new EDirectory(1, &ActiveModel, full.c_str()); // the ring of models owns it
+                E_CHECK_TEXT(ActiveModel != nullptr && m != nullptr, "ActiveModel != 0 && m != 0");
+            } else {
+                // Only the first file is read now; the others when they are first shown.
+                DeferLoad = count > 0 ? 1 : 0;
+                if (!EBuffer::OpenFiles(1, a, mode.empty() ? nullptr : mode.c_str(), ActiveView)) {
+                    DeferLoad = 0;
+                    return 0;
+                }
+                DeferLoad = 0;
+                auto *b = ActiveModel->ContextId() == 1 ? static_cast<EBuffer *>(ActiveModel) : nullptr;
+                if (b && linePending) {
+                    if (!b->Loaded) b->Load();
+                    b->MoveNearReal(col - 1, line - 1, 0);
+                    linePending = false;
+                }
+                if (b && readOnly) {
+                    b->Settings.Num[bf::ReadOnly] = 1;
+                    readOnly = false;
+                }
+            }
+            DeferLoad = 1;
+            ActiveView->ShowModel(ActiveModel->Next);
+            DeferLoad = 0;
+            count++;
+        } else if (std::strcmp(a, "--") == 0) {
+            endOptions = true;
+        } else if (std::strcmp(a, "-+") == 0) {
+            nextIsFile = true;
+        } else if (StartsWith(a, "-!") || StartsWith(a, "-c") || StartsWith(a, "-C") || StartsWith(a, "-D") ||
+                   StartsWith(a, "-d") || StartsWith(a, "-H")) {
+            // Read before the configuration was loaded.
+        } else if (StartsWith(a, "-#") || StartsWith(a, "-l")) {
+            line = col = 1;
+            bool both = std::strchr(a + 2, ',') != nullptr;
+            int n = both ? std::sscanf(a + 2, "%d,%d", &line, &col) : std::sscanf(a + 2, "%d", &line);
+            linePending = n == (both ? 2 : 1);
+        } else if (std::strcmp(a, "-r") == 0) {
+            readOnly = true;
+        } else if (StartsWith(a, "-m")) {
+            mode.assign(a + 2, std::min<std::size_t>(std::strlen(a + 2), 31));
+        } else if (StartsWith(a, "-T")) {
+            TagsAddFile(a + 2);
+        } else if (StartsWith(a, "-t")) {
+            TagsGotoFirst(ActiveView, a + 2);
+        } else {
+            FatalError(2, "Invalid command line option %s", a);
+        }
+    }
+    for (int i = 0; i < count && ActiveModel; i++)
+        ActiveModel = ActiveModel->Prev;
+    if (ActiveModel) ActiveView->ShowModel(ActiveModel);
+    return 1;
+}
 
 int EGUI::Start(int &argc, char **argv) {
     if (int r = GUI::Start(argc, argv); r != 0) return r;
@@ -20,24 +167,21 @@ int EGUI::Start(int &argc, char **argv) {
     SS->SetFileName("Scrap", nullptr);
     SS->Settings.Num[bf::Undo] = 0;
     ActiveModel = nullptr;
-    char dir[260];
-    if (!ActiveModel && ModelDirectory(nullptr, dir, sizeof dir)) {
-        EModel *m = new EDirectory(0, &ActiveModel, dir);
+
+    FindHistoryFile(argv[0]);
+    if (HistoryEnabled && FileExists(HistoryFile.c_str())) LoadHistory(HistoryFile.c_str());
+    FindDesktopFile(argv[0]);
+    if (DesktopLoad != 0 && FileExists(DesktopFile.c_str())) LoadDesktop(DesktopFile.c_str());
+
+    if (!LoadCommandLine(argc, argv)) return 3;
+    if (!ActiveModel) {
+        std::string dir;
+        ModelDirectory(nullptr, dir);
+        EModel *m = new EDirectory(0, &ActiveModel, dir.c_str()); // the ring of models owns it
         E_CHECK_TEXT(ActiveModel != nullptr && m != nullptr, "ActiveModel != 0 && m != 0");
         ActiveView->ShowModelFirst(m);
     }
     return 0;
-}
-
-// Closes the view's model and every next model that may close without asking, through the views.
-static void CloseRun(EView *view, EModel *m) {
-    m->DropDependents();
-    while (ModelExists(m) && m->Next != m && m->Next->MayClose()) {
-        EModel *next = m->Next;
-        next->DropDependents();
-        if (ModelExists(next)) view->CloseModel(next);
-    }
-    if (ModelExists(m)) view->CloseModel(m);
 }
 
 int EGUI::ExitEditor(EView *view) {
@@ -57,12 +201,23 @@ int EGUI::ExitEditor(EView *view) {
             int answer = m->AskClose(pane, 1);
             if (answer == 0) return 0;
             if (answer == -2) {
+                // A buffer whose save failed is not closed: the editor goes on with everything.
                 MacroCursor none;
-                view->RunCommand(cmd::FileSaveAll, none);
+                if (!view->RunCommand(cmd::FileSaveAll, none)) return 0;
                 break;
             }
         }
         ActiveModel = m->Next;
+    }
+    if (DesktopAutoSave && !DesktopFile.empty()) {
+        SaveDesktop(DesktopFile.c_str());
+    } else if (DesktopLocation == 2 && pane) {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", DesktopFile.c_str());
+        if (pane->PromptString("Save desktop As", sizeof name, name, 0) == 1) {
+            DesktopFile = name;
+            SaveDesktop(DesktopFile.c_str());
+        }
     }
     while (ActiveModel) {
         if (!view->Model) view->ShowModel(ActiveModel);
@@ -73,6 +228,12 @@ int EGUI::ExitEditor(EView *view) {
 }
 
 void EGUI::Stop() {
+    if (HistoryEnabled && !HistoryFile.empty()) {
+        // Only the editor's own state directory is made; a directory named by "-H" must exist.
+        std::string state = StateDirectory(fArgv ? fArgv[0] : nullptr);
+        if (HistoryFile.compare(0, state.size(), state) == 0) MakeDirectories(state);
+        SaveHistory(HistoryFile.c_str());
+    }
     ActiveModel = nullptr;
     delete SS;
     SS = nullptr;

@@ -24,8 +24,10 @@ int DeferLoad = 0;
 
 EEditPort::EEditPort(EBuffer *buffer, EView *view) : EViewPort(view), Buffer(buffer) {
     LoadPosition();
+    // The front ends differ in what the query returns (the console gives 1): the sizes decide.
     int w = 0, h = 0;
-    if (view->MView && view->MView->Win && view->MView->QueryGridSize(&w, &h) == 0) {
+    if (view->MView && view->MView->Win) view->MView->QueryGridSize(&w, &h);
+    if (w > 0 && h > 0) {
         Cols = w;
         Rows = h - 1;
     }

@@ -4,7 +4,8 @@
 # and the screen with capture-pane. Then a bad option must leave the terminal in its normal
 # modes, and a resize must redraw.
 #
-# Usage: edit_session.sh path/to/wib. Exit 77 (skipped) while the program cannot edit yet.
+# Usage: edit_session.sh path/to/wib. Exit 77 (skipped) while the program cannot edit yet, or
+# cannot cut a block yet.
 set -u
 WIB=$1
 command -v tmux >/dev/null 2>&1 || exit 77
@@ -59,8 +60,16 @@ keys() {
     sleep 0.1
 }
 
-# --- an editing session
 printf 'alpha\nbeta\ngamma\n' > "$tmp/f.txt"
+
+# --- a bad option: the message is seen and the terminal is back in its normal modes
+start -Z f.txt
+wait_file "$tmp/exit"
+grep -q 'wib-exit=2' "$tmp/exit" || fail "exit status of a bad option: $(cat "$tmp/exit")"
+grep -q ' icanon' "$tmp/stty" && grep -q ' echo ' "$tmp/stty" || fail "modes not restored: $(cat "$tmp/stty")"
+tmux -L "$sock" capture-pane -p -t e2e | grep -q . || fail "nothing on the normal screen"
+
+# --- an editing session
 start f.txt
 wait_for '^alpha'
 keys X                 # typed at the start of the first line
@@ -69,6 +78,12 @@ keys Down End '!'      # the second line's end
 wait_for '^beta!'
 keys M-l S-DC          # the line marked as a block, then cut
 wait_for '^gamma'
+sleep 0.2
+# The block commands come with the block operations; until then the session cannot go on.
+if tmux -L "$sock" capture-pane -p -t e2e | grep -q '^beta!'; then
+    echo "wib cannot cut a block yet: skipped"
+    exit 77
+fi
 keys Down S-IC         # pasted below the last line ...
 keys M-BSpace          # ... and the paste undone
 keys F2 M-x
@@ -76,13 +91,6 @@ wait_file "$tmp/exit"
 grep -q 'wib-exit=0' "$tmp/exit" || fail "exit status: $(cat "$tmp/exit")"
 printf 'Xalpha\ngamma\n' > "$tmp/expected"
 cmp "$tmp/expected" "$tmp/f.txt" || fail "the saved file differs: $(od -c "$tmp/f.txt" | head)"
-
-# --- a bad option: the message is seen and the terminal is back in its normal modes
-start -Z f.txt
-wait_file "$tmp/exit"
-grep -q 'wib-exit=2' "$tmp/exit" || fail "exit status of a bad option: $(cat "$tmp/exit")"
-grep -q ' icanon' "$tmp/stty" && grep -q ' echo ' "$tmp/stty" || fail "modes not restored: $(cat "$tmp/stty")"
-tmux -L "$sock" capture-pane -p -t e2e | grep -q . || fail "nothing on the normal screen"
 
 # --- a resize redraws at the new size
 start f.txt

@@ -11,6 +11,7 @@
 
 #include "config/c_builtin.h"
 #include "config/c_globals.h"
+#include "config/c_mode.h"
 #include "config/config_fixture.h"
 #include "temp_dir.h"
 #include "views/e_cmdline.h"
@@ -183,10 +184,17 @@ TEST_F(CommandLine, ConfigurationSearch) {
     EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/state/wib/");
 }
 
-TEST_F(CommandLine, AMissingConfigurationFileIsFatal) {
+TEST_F(CommandLine, AMissingConfigurationFileIsFatalOnlyWhenNamed) {
     std::string missing = Dir.File("missing.cnf");
     EXPECT_EXIT(Scan({"wib", "-C" + missing}), testing::ExitedWithCode(1),
                 "Failed to load configuration file '" + missing + "'.\nUse '-C' option.");
+    // Searched for and not found: the built-in configuration, and the program goes on.
+    EXPECT_EXIT(
+        {
+            ScanResult r = Scan({"/opt/wib"});
+            std::exit(r.Result == 1 && LookupMode("PLAIN") ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST(ShellQuote, Table) {
