@@ -16,13 +16,8 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
-#include "editor/e_gap.h"
-#include "views/e_view.h"
-#include "views/ex_view.h"
 #include "views/gx_view.h"
 #include "views/s_files.h"
-
-static constexpr const char *kCheckUnit = "e_loadsave";
 
 char FileBuffer[kFileBufferSize];
 
@@ -46,10 +41,6 @@ EFileOps &SystemFileOps() {
 namespace {
 
 constexpr int kMarkerLength = 6; // "FOLD" or "fold" and two digits
-
-GxView *PaneOf(const EBuffer &b) {
-    return b.View && b.View->MView ? b.View->MView->Win : nullptr;
-}
 
 int Clamped(long long n) {
     return n > INT_MAX ? INT_MAX : int(n);
@@ -290,7 +281,7 @@ bool WriteLines(EBuffer &b, EFileWriter &out) {
 } // namespace
 
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
-    GxView *pane = PaneOf(b);
+    GxView *pane = b.Pane();
     if (!pane) return;
     va_list args;
     va_start(args, format);
@@ -438,7 +429,7 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     // copy elsewhere leaves the buffer as it is.
     bool own = SameFile(path, FileName.c_str()) == 1;
     if (own && FileChangedOnDisk()) {
-        GxView *pane = PaneOf(*this);
+        GxView *pane = Pane();
         if (!pane ||
             pane->PromptChoice(4, "File Changed on Disk", 2, "&Save", "&Cancel", "%s", FileName.c_str()) != 0)
             return 0;
