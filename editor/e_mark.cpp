@@ -121,7 +121,8 @@ EMark *EMarkTable::pushNumbered(EBuffer *buffer, EPos point) {
     for (auto &m : Marks)
         top = std::max(top, MarkNumber(m->Name));
     if (top >= INT_MAX) return nullptr;
-    std::string name = "#" + std::to_string(top + 1);
+    std::string name = std::to_string(top + 1);
+    name.insert(name.begin(), '#');
     return insertForBuffer(name.c_str(), buffer, point);
 }
 

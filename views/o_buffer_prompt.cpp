@@ -46,7 +46,8 @@ int PromptNumber(EView *view, const char *prompt, int len, int histId, int seed,
     GxView *pane = PromptPane(view);
     if (!pane) return 0;
     std::vector<char> buf(std::size_t(len > 0 ? len : 1));
-    std::snprintf(buf.data(), buf.size(), "%d", seed);
+    // A seed wider than the prompt's field is cut to it.
+    if (std::snprintf(buf.data(), buf.size(), "%d", seed) < 0) buf[0] = 0;
     if (pane->PromptString(prompt, len, buf.data(), histId) != 1) return 0;
     *value = ReadNumber(buf.data());
     return 1;
