@@ -106,10 +106,10 @@ EKey *SetKey(EEventMap *map, std::string_view keys) {
             return result;
         }
 
-        KeySpec spec = ParseKey(keyText);
+        KeySpec keySpec = ParseKey(keyText);
         EKey *prefix = nullptr;
         if (*slot)
-            prefix = (*slot)->FindKey(spec.Key);
+            prefix = (*slot)->FindKey(keySpec.Key);
         else
             *slot = std::make_unique<EKeyMap>(parentMap);
         if (!prefix) {
@@ -122,7 +122,7 @@ EKey *SetKey(EEventMap *map, std::string_view keys) {
         // The same prefix in the parent maps gives the parent of the next level.
         EKey *inherited = nullptr;
         for (EKeyMap *pm = parentMap; pm && !inherited; pm = pm->fParent)
-            inherited = pm->FindKey(spec.Key);
+            inherited = pm->FindKey(keySpec.Key);
         parentMap = inherited ? inherited->fKeyMap.get() : nullptr;
     }
 }

@@ -20,12 +20,12 @@ TKeyCode ModifierBit(char letter) {
 } // namespace
 
 KeySpec ParseKey(std::string_view text) {
-    KeySpec spec;
+    KeySpec keySpec;
     TKeyCode required = 0;
     while (text.size() >= 2 && (text[1] == '+' || text[1] == '-')) {
         TKeyCode bit = ModifierBit(text[0]);
         if (text[1] == '-')
-            spec.Mask |= bit;
+            keySpec.Mask |= bit;
         else
             required |= bit;
         text.remove_prefix(2);
@@ -34,25 +34,25 @@ KeySpec ParseKey(std::string_view text) {
     bool named = false;
     for (const KeyName &row : KeyNameTable) {
         if (text == row.Name) {
-            spec.Key = row.Code;
+            keySpec.Key = row.Code;
             named = true;
             break;
         }
     }
-    if (!named) spec.Key = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    if (!named) keySpec.Key = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
 
     // Ctrl with a character names the letter, the way the front ends deliver it.
-    if ((required & KeyModCtrl) && !(required & KeySpecial) && spec.Key <= 0xFF) {
-        if (spec.Key <= 0x1F)
-            spec.Key += 0x40;
-        else if (IsLowerAscii(spec.Key))
-            spec.Key -= 0x20;
+    if ((required & KeyModCtrl) && !(required & KeySpecial) && keySpec.Key <= 0xFF) {
+        if (keySpec.Key <= 0x1F)
+            keySpec.Key += 0x40;
+        else if (IsLowerAscii(keySpec.Key))
+            keySpec.Key -= 0x20;
     }
-    spec.Key |= required;
-    return spec;
+    keySpec.Key |= required;
+    return keySpec;
 }
 
-std::string GetKeyName(const KeySpec &spec) {
+std::string GetKeyName(const KeySpec &keySpec) {
     static constexpr struct {
         TKeyCode Bit;
         char Letter;
@@ -60,11 +60,11 @@ std::string GetKeyName(const KeySpec &spec) {
 
     std::string out;
     for (const auto &pair : kPairs) {
-        if (spec.Key & pair.Bit) out.append({pair.Letter, '+'});
-        if (spec.Mask & pair.Bit) out.append({pair.Letter, '-'});
+        if (keySpec.Key & pair.Bit) out.append({pair.Letter, '+'});
+        if (keySpec.Mask & pair.Bit) out.append({pair.Letter, '-'});
     }
 
-    TKeyCode k = spec.Key & 0xFFFFF;
+    TKeyCode k = keySpec.Key & 0xFFFFF;
     if (k == 0x20) {
         out += "Space";
     } else if (k <= 0xFF) {

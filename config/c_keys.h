@@ -32,6 +32,6 @@ inline constexpr KeyName KeyNameTable[] = {
 // Never fails: text that names no key gives its first character (or 0 when nothing is left).
 KeySpec ParseKey(std::string_view text);
 // The text form that ParseKey reads back; at most 22 characters.
-std::string GetKeyName(const KeySpec &spec);
+std::string GetKeyName(const KeySpec &keySpec);
 // 1 when a key code delivered by a front end matches the binding (Mask, Key), else 0.
 int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key);

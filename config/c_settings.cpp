@@ -6,10 +6,10 @@ void EBufferSettings::SetNumber(int id, int value) {
     Num[id] = value;
 }
 
-void SetCharSet(ECharSet &set, const char *spec) {
+void SetCharSet(ECharSet &set, const char *keySpec) {
     set.Clear();
-    if (!spec) return;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(spec);
+    if (!keySpec) return;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(keySpec);
     while (*p) {
         if (*p == '\\') {
             if (!p[1]) return;

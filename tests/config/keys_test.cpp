@@ -58,13 +58,13 @@ TEST(KeySpec, ParsesAndPrintsBack) {
          KeyModAlt | KeyModCtrl | KeyModGray | KeyModShift | KeyCenter, "A+A-C+C-G+G-S+S-Center"},
     };
     for (const ParseCase &c : cases) {
-        KeySpec spec = ParseKey(c.Text);
-        EXPECT_EQ(Hex(spec.Mask), Hex(c.Mask)) << "mask of \"" << c.Text << '"';
-        EXPECT_EQ(Hex(spec.Key), Hex(c.Key)) << "key of \"" << c.Text << '"';
-        std::string printed = GetKeyName(spec);
+        KeySpec keySpec = ParseKey(c.Text);
+        EXPECT_EQ(Hex(keySpec.Mask), Hex(c.Mask)) << "mask of \"" << c.Text << '"';
+        EXPECT_EQ(Hex(keySpec.Key), Hex(c.Key)) << "key of \"" << c.Text << '"';
+        std::string printed = GetKeyName(keySpec);
         EXPECT_EQ(printed, c.Printed) << "name of \"" << c.Text << '"';
         KeySpec again = ParseKey(printed);
-        EXPECT_TRUE(again.Mask == spec.Mask && again.Key == spec.Key)
+        EXPECT_TRUE(again.Mask == keySpec.Mask && again.Key == keySpec.Key)
             << "\"" << printed << "\" reads back differently";
     }
 }
@@ -127,8 +127,8 @@ TEST(KeySpec, MatchesKeyCodes) {
         {"C+Space", KeyModCtrl | ' ', 1},
     };
     for (const MatchCase &c : cases) {
-        KeySpec spec = ParseKey(c.Spec);
-        EXPECT_EQ(KeyMatch(c.Code, spec.Mask, spec.Key), c.Expected)
+        KeySpec keySpec = ParseKey(c.Spec);
+        EXPECT_EQ(KeyMatch(c.Code, keySpec.Mask, keySpec.Key), c.Expected)
             << '"' << c.Spec << "\" against " << Hex(c.Code);
     }
 }

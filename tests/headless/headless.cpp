@@ -100,9 +100,9 @@ std::string TrimRight(std::string s) {
 
 } // namespace
 
-TKeyCode KeyCode(std::string_view spec) {
+TKeyCode KeyCode(std::string_view keySpec) {
     // The keys a binding requires; "X-" modifiers (either) are left off the key pressed.
-    return ParseKey(spec).Key;
+    return ParseKey(keySpec).Key;
 }
 
 void Type(std::string_view text) {

@@ -31,8 +31,8 @@ class KeysTest : public EditorTest {
     LogModel *model = nullptr;
 };
 
-std::string Code(const char *spec) {
-    return std::to_string(headless::KeyCode(spec));
+std::string Code(const char *keySpec) {
+    return std::to_string(headless::KeyCode(keySpec));
 }
 
 TEST_F(KeysTest, ChordTable) {
