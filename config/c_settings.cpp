@@ -6,10 +6,10 @@ void EBufferSettings::SetNumber(int id, int value) {
     Num[id] = value;
 }
 
-void SetCharSet(ECharSet &set, const char *keySpec) {
+void SetCharSet(ECharSet &set, const char *chars) {
     set.Clear();
-    if (!keySpec) return;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(keySpec);
+    if (!chars) return;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(chars);
     while (*p) {
         if (*p == '\\') {
             if (!p[1]) return;

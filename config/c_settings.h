@@ -73,7 +73,7 @@ struct ECharSet {
 
 // Fills a set from a specification such as "a-zA-Z0-9_": "x-y" adds the inclusive range, a
 // backslash takes the next character literally, and a dangling backslash or "x-" ends the reading.
-void SetCharSet(ECharSet &set, const char *keySpec);
+void SetCharSet(ECharSet &set, const char *chars);
 
 struct EBufferSettings {
     int Num[bf::NumberCount] = {};

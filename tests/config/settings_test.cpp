@@ -401,7 +401,7 @@ std::string Members(const ECharSet &set) {
 
 TEST(Settings, CharacterSetSpecifications) {
     struct Case {
-        const char *keySpec;
+        const char *chars;
         std::string members;
     } cases[] = {
         {"a-zA-Z0-9_", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz"},
@@ -420,8 +420,8 @@ TEST(Settings, CharacterSetSpecifications) {
     for (const Case &c : cases) {
         ECharSet set;
         set.Add('!'); // the set is cleared first
-        SetCharSet(set, c.keySpec);
-        EXPECT_EQ(Members(set), c.members) << "keySpec '" << c.keySpec << "'";
+        SetCharSet(set, c.chars);
+        EXPECT_EQ(Members(set), c.members) << "characters '" << c.chars << "'";
     }
 }
 

@@ -29,16 +29,16 @@ HTrans Lit(const char *text, int next, int color, int flags = 0) {
 }
 
 // One character in (or, with notIn, outside) a set written as "a-z0-9".
-HTrans Set(const char *keySpec, int next, int color, int flags = 0, bool notIn = false) {
+HTrans Set(const char *chars, int next, int color, int flags = 0, bool notIn = false) {
     HTrans t = Lit("", next, color, flags | (notIn ? hmf::NotInSet : hmf::InSet));
-    SetCharSet(t.matchSet, keySpec);
+    SetCharSet(t.matchSet, chars);
     t.matchLen = 1;
     return t;
 }
 
-ECharSet Chars(const char *keySpec) {
+ECharSet Chars(const char *chars) {
     ECharSet set;
-    SetCharSet(set, keySpec);
+    SetCharSet(set, chars);
     return set;
 }
 
