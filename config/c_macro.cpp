@@ -103,6 +103,23 @@ int NextStringArgument(MacroCursor &cursor, EView *view, char *buf, int maxlen) 
     }
 }
 
+int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out) {
+    constexpr std::size_t kFirstSize = 512;
+    constexpr std::size_t kMaxSize = std::size_t(1) << 30;
+    std::vector<char> buf(kFirstSize);
+    for (;;) {
+        MacroCursor at = cursor;
+        int got = NextStringArgument(at, view, buf.data(), int(buf.size()));
+        if (got && std::strlen(buf.data()) + 1 >= buf.size() && buf.size() < kMaxSize) {
+            buf.resize(buf.size() * 2);
+            continue;
+        }
+        cursor = at;
+        if (got) out.assign(buf.data());
+        return got;
+    }
+}
+
 int NextNumberArgument(MacroCursor &cursor, EView *view, int *value) {
     const MacroItem *item = ArgumentAt(cursor);
     if (!item) return 0;

@@ -69,6 +69,9 @@ int AddMacroConcat(int macro);
 // concatenated parts; 1 when there is one. A view resolves view variables; without one they are
 // no argument.
 int NextStringArgument(MacroCursor &cursor, EView *view, char *buf, int maxlen);
+// The same without a limit: a text that fills the buffer is fetched again into a larger one, so a
+// long path is never cut to a name of another file.
+int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out);
 int NextNumberArgument(MacroCursor &cursor, EView *view, int *value);
 
 // Runs the command items of macros, keeping how deeply macros are running inside each other. A

@@ -1,5 +1,6 @@
-// Writing a block's text to a file. A failed write never costs the file what it held before: a
-// replaced file is written beside it and renamed over it, an appended one is cut back.
+// Writing a block's text to a file, and reading a file's text in as a block. A failed write never
+// costs the file what it held before: a replaced file is written beside it and renamed over it, an
+// appended one is cut back.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <string>
 
+#include "config/c_globals.h"
 #include "editor/e_buffer.h"
 #include "editor/e_loadsave.h"
+#include "views/s_files.h"
 
 namespace {
 
@@ -121,4 +125,29 @@ int EBuffer::BlockWriteTo(const char *fileName, int append, EFileOps &ops) {
     }
     Msg(1, "Wrote %s, %d lines, %d bytes.", fileName, lines, int(std::min<long long>(out.Written, INT_MAX)));
     return 1;
+}
+
+int EBuffer::BlockReadFrom(const char *fileName, int blockMode) {
+    if (!FileExists(fileName)) {
+        FileErrorBox(*this, "File not found: %s", fileName);
+        return 0;
+    }
+    // The file is read into a buffer of its own ring, which stands in for the scrap while it is
+    // pasted; the scrap's own text is never touched.
+    EModel *ring = nullptr;
+    auto file = std::make_unique<EBuffer>(0, &ring, fileName);
+    file->SetFileName(fileName, nullptr);
+    int result = 0;
+    if (file->Load()) {
+        EBuffer *scrap = SS;
+        int clipboard = SysClipboard;
+        SS = file.get();
+        SysClipboard = 0;
+        result = blockMode == 0 ? BlockPasteLine() : blockMode == 2 ? BlockPasteColumn() : BlockPasteStream();
+        SysClipboard = clipboard;
+        SS = scrap;
+    }
+    // A file only read for its text leaves no remembered position behind.
+    file->FileName.clear();
+    return result;
 }

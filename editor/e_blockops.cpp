@@ -1,5 +1,7 @@
 // Operations on the text of a marked block.
+#include "config/c_globals.h"
 #include "editor/e_buffer.h"
+#include "views/gui.h"
 
 namespace {
 
@@ -48,7 +50,67 @@ int DeleteBlockText(EBuffer &b, EPos bb, EPos be, int mode) {
     return 0;
 }
 
+// The scrap's lines into b at (row, col) in a block mode, marking them; 1, or 0 when an edit fails.
+int PasteScrap(EBuffer &b, const EBuffer &scrap, int row, int col, int mode) {
+    const int n = scrap.RCount;
+    const ETextLine *first = scrap.RealLine(0);
+    switch (mode) {
+    case 0:
+        for (int i = 0; i < n; i++)
+            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i)))
+                return 0;
+        return b.SetBB(EPos{row, 0}) && b.SetBE(EPos{row + n, 0});
+    case 1: {
+        if (n >= 2 && !b.SplitLine(row, col)) return 0;
+        if (!b.InsertLinePiece(row, col, -1, 0, first)) return 0;
+        if (n == 1) return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row, col + scrap.LineWidth(0)});
+        for (int i = 1; i < n - 1; i++)
+            if (!b.InsertLine(row + i, 0, 1) || !b.InsertLinePiece(row + i, 0, -1, 0, scrap.RealLine(i)))
+                return 0;
+        if (!b.InsertLinePiece(row + n - 1, 0, -1, 0, scrap.RealLine(n - 1))) return 0;
+        return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row + n - 1, scrap.LineWidth(n - 1)});
+    }
+    case 2:
+        for (int i = 0; i < n; i++) {
+            if (row + i == b.RCount && !b.InsertLine(b.RCount, 0, 1)) return 0;
+            if (!b.InsertLinePiece(row + i, col, -1, 0, scrap.RealLine(i)) || !b.TrimLineEnd(row + i))
+                return 0;
+        }
+        if (row + n == b.RCount && !b.InsertLine(b.RCount, 0, 1)) return 0;
+        return b.SetBB(EPos{row, col}) && b.SetBE(EPos{row + n, col + scrap.LineWidth(0)});
+    default: return 1;
+    }
+}
+
 } // namespace
+
+int EBuffer::BlockPaste() {
+    if (SysClipboard) ClipboardToScrap();
+    if (!SS || SS->RCount == 0) return 0;
+    // Columns must mean the same in both buffers; the scrap keeps no history of its own.
+    SS->Settings.SetNumber(bf::TabSize, Settings.Num[bf::TabSize]);
+    SS->Settings.Num[bf::ExpandTabs] = Settings.Num[bf::ExpandTabs];
+    SS->Settings.Num[bf::Undo] = 0;
+    SS->UndoSettingChanged();
+    AutoExtend = 0;
+    BlockUnmark();
+    return PasteScrap(*this, *SS, VisToReal(Cursor.Row), Cursor.Col, BlockMode);
+}
+
+int EBuffer::BlockPasteStream() {
+    BlockMode = 1;
+    return BlockPaste();
+}
+
+int EBuffer::BlockPasteLine() {
+    BlockMode = 0;
+    return BlockPaste();
+}
+
+int EBuffer::BlockPasteColumn() {
+    BlockMode = 2;
+    return BlockPaste();
+}
 
 int EBuffer::BlockKill() {
     AutoExtend = 0;

@@ -15,8 +15,7 @@
 
 static constexpr const char *kCheckUnit = "e_buffer";
 
-// The highlighter of a mode's colorizer; none without a colorizer.
-static SyntaxProc HighlighterOf(const EMode *mode) {
+SyntaxProc HighlighterOf(const EMode *mode) {
     return mode->fColorize ? HilitProcById(mode->fColorize->SyntaxParser) : nullptr;
 }
 
@@ -34,10 +33,9 @@ EBuffer::EBuffer(int createFlags, EModel **root, const char *) : EModel(createFl
 }
 
 EBuffer::~EBuffer() {
-    if (!FileName.empty() && Loaded) {
-        UpdateFilePos(FileName.c_str(), VisToReal(Cursor.Row), Cursor.Col);
-        GlobalMarks.storeForBuffer(this);
-    }
+    if (!FileName.empty() && Loaded) UpdateFilePos(FileName.c_str(), VisToReal(Cursor.Row), Cursor.Col);
+    // No global bookmark may keep pointing at a buffer that is gone.
+    GlobalMarks.storeForBuffer(this);
     Clear();
 }
 

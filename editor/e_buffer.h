@@ -23,6 +23,7 @@ class EEditPort;
 class EFileOps;
 class EMode;
 class GxView;
+struct MacroCursor;
 struct SearchReplaceRecord;
 struct TCell;
 
@@ -391,6 +392,14 @@ class EBuffer : public EModel {
 
     // Block operations.
     int BlockKill();
+    // Pastes the scrap at the cursor in the buffer's block mode and leaves it marked; the others
+    // set the block mode first.
+    int BlockPaste();
+    int BlockPasteStream();
+    int BlockPasteLine();
+    int BlockPasteColumn();
+    // Pastes a file's text as a block of the mode (0 line, 1 stream, 2 column), the scrap untouched.
+    int BlockReadFrom(const char *fileName, int blockMode);
     // Writes the block's text, each line with its line end, replacing or appending to the file.
     int BlockWriteTo(const char *fileName, int append);
     int BlockWriteTo(const char *fileName, int append, EFileOps &ops);
@@ -453,6 +462,64 @@ class EBuffer : public EModel {
     // The HilitWord command: toggles the word under the cursor (its first 31 characters).
     int HilitWord();
 
+    // The prompting commands: each takes its value from the macro's arguments (cursor) and asks in
+    // the pane of view only when the macro gives none; a cancelled prompt fails without a message.
+    int ScrollLeft(MacroCursor &cursor, EView *view);
+    int ScrollRight(MacroCursor &cursor, EView *view);
+    int ScrollDown(MacroCursor &cursor, EView *view);
+    int ScrollUp(MacroCursor &cursor, EView *view);
+    int MoveToLine(MacroCursor &cursor, EView *view);
+    int MoveToColumn(MacroCursor &cursor, EView *view);
+    int BlockRead(MacroCursor &cursor, EView *view);
+    int BlockReadStream(MacroCursor &cursor, EView *view);
+    int BlockReadLine(MacroCursor &cursor, EView *view);
+    int BlockReadColumn(MacroCursor &cursor, EView *view);
+    int BlockWrite(MacroCursor &cursor, EView *view);
+    int FoldCreateByRegexp(MacroCursor &cursor, EView *view);
+    int PlaceBookmark(MacroCursor &cursor, EView *view);
+    int RemoveBookmark(MacroCursor &cursor, EView *view);
+    int GotoBookmark(MacroCursor &cursor, EView *view);
+    int PlaceGlobalBookmark(MacroCursor &cursor, EView *view);
+    int PushGlobalBookmark(MacroCursor &cursor, EView *view);
+    int InsertString(MacroCursor &cursor, EView *view);
+    int InsertChar(MacroCursor &cursor, EView *view);
+    int TypeChar(MacroCursor &cursor, EView *view);
+    int SelfInsert(MacroCursor &cursor, EView *view);
+    int FileReload(MacroCursor &cursor, EView *view);
+    int FileSaveAs(MacroCursor &cursor, EView *view);
+    int FileWriteTo(MacroCursor &cursor, EView *view);
+    int Find(MacroCursor &cursor, EView *view);
+    int FindReplace(MacroCursor &cursor, EView *view);
+    int FindRepeat(MacroCursor &cursor, EView *view);
+    int FindRepeatOnce(MacroCursor &cursor, EView *view);
+    int FindRepeatReverse(MacroCursor &cursor, EView *view);
+    int TagFind(MacroCursor &cursor, EView *view);
+    int ChangeTabSize(MacroCursor &cursor, EView *view);
+    int ChangeLeftMargin(MacroCursor &cursor, EView *view);
+    int ChangeRightMargin(MacroCursor &cursor, EView *view);
+    int ChangeMode(MacroCursor &cursor, EView *view);
+    int ChangeFlags(MacroCursor &cursor, EView *view);
+    int ASCIITable(MacroCursor &cursor, EView *view);
+    int InsertDate(MacroCursor &cursor, EView *view);
+    int InsertUid(MacroCursor &cursor, EView *view);
+    int ShowHelpWord(MacroCursor &cursor, EView *view);
+    int SetIndentWithTabs(MacroCursor &cursor, EView *view);
+    // Save As: the buffer takes the new name and is saved there (keeping its old name when that
+    // fails). Write To: a copy goes there. Both refuse a file some buffer edits, and ask before
+    // replacing one that exists.
+    int SaveAsFile(const char *name);
+    int WriteToFile(const char *name);
+    // A buffer with unsaved changes asks: 1 may close, 0 not, -2 save all and stop asking.
+    int AskClose(GxView *pane, int several) override;
+    // 1 full name, 2 name, 3 directory, 4 name without extension, 5 extension (a name's leading
+    // dots start no extension); cut to len - 1 characters.
+    int TextVariable(int id, char *buf, int len) override;
+    // 7 the cursor's line (1-based), 8 its column (0-based).
+    int NumberVariable(int id, int *value) override;
+
+    // Switching to another mode, or to its settings only: "Mode '%s' not found." when there is none.
+    int ChangeMode(const char *name);
+    int ChangeFlags(const char *name);
     // Files. The open functions find or create the buffer of a path and show it in a view; the
     // file is read when the view first makes its port.
     static EBuffer *FindBufferByName(const char *path);
@@ -480,6 +547,9 @@ class EBuffer : public EModel {
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);
 };
+
+// The highlighter of a mode's colorizer; none without a colorizer.
+SyntaxProc HighlighterOf(const EMode *mode);
 
 // The scrap buffer: cut and copied text. It is kept outside the ring of models; none until the
 // application creates it.

@@ -1,24 +1,142 @@
+// Global bookmarks: the table, attaching to and detaching from the buffers of their files, and the
+// stack of numbered bookmarks.
 #include "editor/e_mark.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/e_buffer.h"
+#include "editor/e_check.h"
+#include "views/e_view.h"
+
+static constexpr const char *kCheckUnit = "e_mark";
 
 EMarkTable GlobalMarks;
 
-// No bookmark is ever attached yet.
-int EMarkTable::storeForBuffer(EBuffer *) {
+namespace {
+
+// The number of a name "#" followed by digits, else -1.
+long long MarkNumber(const std::string &name) {
+    if (name.size() < 2 || name[0] != '#' || name[1] < '0' || name[1] > '9') return -1;
+    return std::strtoll(name.c_str() + 1, nullptr, 10);
+}
+
+} // namespace
+
+EMark::EMark(const char *name, const char *fileName, EPos point, EBuffer *buffer)
+    : Name(name), FileName(fileName), Point(point) {
+    if (!buffer) buffer = EBuffer::FindBufferByName(fileName);
+    if (buffer && buffer->Loaded) attach(buffer);
+}
+
+EMark::~EMark() {
+    if (Buffer) detach(Buffer);
+}
+
+int EMark::attach(EBuffer *buffer) {
+    E_CHECK_TEXT(buffer != nullptr, "B != 0");
+    E_CHECK_TEXT(buffer->FileName == FileName, "filecmp(FileName, B->FileName) == 0");
+    Point.Row = std::max(std::min(Point.Row, buffer->RCount - 1), 0);
+    Point.Col = std::max(Point.Col, 0);
+    if (!buffer->PlaceBookmark(Name.c_str(), Point)) return 0;
+    Buffer = buffer;
     return 1;
 }
 
-int EMarkTable::retrieveForBuffer(EBuffer *) {
+int EMark::detach(EBuffer *buffer) {
+    if (!buffer || Buffer != buffer) return 0;
+    // The buffer's own RemoveBookmark may have taken the place away: the last one known stays.
+    EPos at;
+    if (Buffer->GetBookmark(Name.c_str(), &at)) {
+        Point = at;
+        Buffer->RemoveBookmark(Name.c_str());
+    }
+    Buffer = nullptr;
     return 1;
 }
 
-int EMarkTable::remove(const char *) {
-    return 0;
+EPos EMark::getPoint() {
+    if (Buffer) Buffer->GetBookmark(Name.c_str(), &Point);
+    return Point;
 }
 
-int EMarkTable::goTo(EView *, const char *) {
-    return 0;
+EMark *EMarkTable::insert(const char *name, const char *fileName, EPos point, EBuffer *buffer) {
+    // Names come from the user: an empty one is refused like a taken one.
+    if (!name || !*name || !fileName || !*fileName) return nullptr;
+    auto at = std::lower_bound(Marks.begin(), Marks.end(), name,
+                               [](const std::unique_ptr<EMark> &m, const char *n) { return m->Name < n; });
+    if (at != Marks.end() && (*at)->Name == name) return nullptr;
+    return Marks.insert(at, std::make_unique<EMark>(name, fileName, point, buffer))->get();
 }
 
-int EMarkTable::popNumbered(EView *) {
-    return 0;
+EMark *EMarkTable::insertForBuffer(const char *name, EBuffer *buffer, EPos point) {
+    E_CHECK_TEXT(buffer != nullptr, "B != 0");
+    return insert(name, buffer->FileName.c_str(), point, buffer);
+}
+
+EMark *EMarkTable::find(const char *name) {
+    auto at = std::lower_bound(Marks.begin(), Marks.end(), name,
+                               [](const std::unique_ptr<EMark> &m, const char *n) { return m->Name < n; });
+    return at != Marks.end() && (*at)->Name == name ? at->get() : nullptr;
+}
+
+int EMarkTable::remove(const char *name) {
+    EMark *mark = find(name);
+    if (!mark) return 0;
+    Marks.erase(std::find_if(Marks.begin(), Marks.end(), [mark](const auto &m) { return m.get() == mark; }));
+    return 1;
+}
+
+int EMarkTable::goTo(EView *view, const char *name) {
+    EMark *mark = find(name);
+    if (!mark || !view) return 0;
+    if (!mark->Buffer) {
+        const std::string file = mark->FileName;
+        if (!EBuffer::OpenFile(0, file.c_str(), nullptr, view)) return 0;
+        EBuffer *opened = EBuffer::FindBufferByName(file.c_str());
+        if (!opened || !retrieveForBuffer(opened)) return 0;
+        if (!mark->Buffer) return 0;
+    }
+    EBuffer *buffer = mark->Buffer;
+    view->ShowModelFirst(buffer);
+    return buffer->GotoBookmark(name);
+}
+
+int EMarkTable::retrieveForBuffer(EBuffer *buffer) {
+    for (auto &m : Marks)
+        if (!m->Buffer && m->FileName == buffer->FileName && !m->attach(buffer)) return 0;
+    return 1;
+}
+
+int EMarkTable::storeForBuffer(EBuffer *buffer) {
+    for (auto &m : Marks)
+        if (m->Buffer == buffer && !m->detach(buffer)) return 0;
+    return 1;
+}
+
+EMark *EMarkTable::pushNumbered(EBuffer *buffer, EPos point) {
+    long long top = -1;
+    for (auto &m : Marks)
+        top = std::max(top, MarkNumber(m->Name));
+    if (top >= INT_MAX) return nullptr;
+    std::string name = "#" + std::to_string(top + 1);
+    return insertForBuffer(name.c_str(), buffer, point);
+}
+
+int EMarkTable::popNumbered(EView *view) {
+    EMark *last = nullptr;
+    long long top = -1;
+    for (auto &m : Marks) {
+        long long n = MarkNumber(m->Name);
+        if (n > top) {
+            top = n;
+            last = m.get();
+        }
+    }
+    if (!last) return 0;
+    std::string name = last->Name;
+    if (!goTo(view, name.c_str())) return 0;
+    return remove(name.c_str());
 }

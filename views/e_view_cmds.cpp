@@ -51,18 +51,6 @@ int FileNameArg(EView &v, MacroCursor &cursor, const char *prompt, char *buf, in
     return pane && pane->PromptFileName(prompt, len, buf, histId, 1) == 1;
 }
 
-// Text put into a shell command line as one word, whatever it holds.
-std::string ShellQuote(const std::string &text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 EBuffer *BufferOf(EModel *m) {
     return m && m->ContextId() == 1 ? static_cast<EBuffer *>(m) : nullptr;
 }

@@ -217,6 +217,11 @@ TKeyCode GxView::PromptKey(const char *prompt) {
     return result == 1 ? key->Key : 0;
 }
 
+// The character table is not there yet, so the pick ends at once as if cancelled.
+int GxView::PickASCII() {
+    return -1;
+}
+
 // The incremental search prompt is not there yet, so the search ends at once as if cancelled.
 int GxView::IncrementalSearch(EView *) {
     return 0;

@@ -49,6 +49,7 @@ class GxView : public GView {
     // nopt option labels, then a printf format and its arguments; the option index or -1.
     int PromptChoice(int flags, const char *title, int nopt, ...);
     TKeyCode PromptKey(const char *prompt); // 0 unless a key ended the prompt
+    int PickASCII();                        // the character chosen from the table, -1 for none
     // The incremental search on a view of a text buffer: 1 Enter, 0 Esc or another kind of view.
     int IncrementalSearch(EView *view);
 

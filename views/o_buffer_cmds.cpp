@@ -28,6 +28,8 @@ int CursorLine(const EBuffer &b) {
     }
 // The many commands that run the operation of their own name without an argument.
 #define WIB_BUFFER_CMD(name) WIB_BUFFER_OP(name, name())
+// The commands that read the macro's arguments and may ask in the buffer's view.
+#define WIB_BUFFER_PROMPTING(name) WIB_BUFFER_OP(name, name(c, b.View))
 
 // clang-format off
 const BufferCommand kBufferCommands[] = {
@@ -110,7 +112,11 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(BlockSelectLine),
     WIB_BUFFER_CMD(BlockSelectPara),
     // Block operations.
+    WIB_BUFFER_CMD(BlockPaste),
     WIB_BUFFER_CMD(BlockKill),
+    WIB_BUFFER_CMD(BlockPasteStream),
+    WIB_BUFFER_CMD(BlockPasteLine),
+    WIB_BUFFER_CMD(BlockPasteColumn),
     // Undo.
     WIB_BUFFER_CMD(Undo),
     WIB_BUFFER_CMD(Redo),
@@ -151,6 +157,47 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
     // Highlighted words.
     WIB_BUFFER_CMD(HilitWord),
+    // The commands that take their value from the macro or else ask in the buffer's view.
+    WIB_BUFFER_PROMPTING(ScrollLeft),
+    WIB_BUFFER_PROMPTING(ScrollRight),
+    WIB_BUFFER_PROMPTING(ScrollDown),
+    WIB_BUFFER_PROMPTING(ScrollUp),
+    WIB_BUFFER_PROMPTING(MoveToLine),
+    WIB_BUFFER_PROMPTING(MoveToColumn),
+    WIB_BUFFER_PROMPTING(BlockRead),
+    WIB_BUFFER_PROMPTING(BlockReadStream),
+    WIB_BUFFER_PROMPTING(BlockReadLine),
+    WIB_BUFFER_PROMPTING(BlockReadColumn),
+    WIB_BUFFER_PROMPTING(BlockWrite),
+    WIB_BUFFER_PROMPTING(FoldCreateByRegexp),
+    WIB_BUFFER_PROMPTING(PlaceBookmark),
+    WIB_BUFFER_PROMPTING(RemoveBookmark),
+    WIB_BUFFER_PROMPTING(GotoBookmark),
+    WIB_BUFFER_PROMPTING(PlaceGlobalBookmark),
+    WIB_BUFFER_PROMPTING(PushGlobalBookmark),
+    WIB_BUFFER_PROMPTING(InsertString),
+    WIB_BUFFER_PROMPTING(InsertChar),
+    WIB_BUFFER_PROMPTING(TypeChar),
+    WIB_BUFFER_PROMPTING(SelfInsert),
+    WIB_BUFFER_PROMPTING(FileReload),
+    WIB_BUFFER_PROMPTING(FileSaveAs),
+    WIB_BUFFER_PROMPTING(FileWriteTo),
+    WIB_BUFFER_PROMPTING(Find),
+    WIB_BUFFER_PROMPTING(FindReplace),
+    WIB_BUFFER_PROMPTING(FindRepeat),
+    WIB_BUFFER_PROMPTING(FindRepeatOnce),
+    WIB_BUFFER_PROMPTING(FindRepeatReverse),
+    WIB_BUFFER_PROMPTING(TagFind),
+    WIB_BUFFER_PROMPTING(ChangeTabSize),
+    WIB_BUFFER_PROMPTING(ChangeLeftMargin),
+    WIB_BUFFER_PROMPTING(ChangeRightMargin),
+    WIB_BUFFER_PROMPTING(ChangeMode),
+    WIB_BUFFER_PROMPTING(ChangeFlags),
+    WIB_BUFFER_PROMPTING(ASCIITable),
+    WIB_BUFFER_PROMPTING(InsertDate),
+    WIB_BUFFER_PROMPTING(InsertUid),
+    WIB_BUFFER_PROMPTING(ShowHelpWord),
+    WIB_BUFFER_PROMPTING(SetIndentWithTabs),
 };
 // clang-format on
 

@@ -596,3 +596,26 @@ TEST_F(SearchPane, TheFoundTextShowsWhileTheQuestionIsAsked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchPane, TheBufferDispatchesTheSearchCommands) {
+    EBuffer &b = Show("|one two (one)");
+    int macro = NewMacro(nullptr);
+    AddMacroCommand(macro, cmd::Search, 1, 0);
+    AddMacroString(macro, "two");
+    MacroCursor cursor{macro, 1};
+    EXPECT_EQ(b.RunCommand(cmd::Search, cursor), 1);
+    EXPECT_EQ(Text(), "one |two (one)");
+    MacroCursor none;
+    b.Cursor = EPos{0, 0};
+    EXPECT_EQ(b.RunCommand(cmd::SearchWordNext, none), 1);
+    EXPECT_EQ(Text(), "one two (|one)");
+    b.Cursor.Col = 8;
+    EXPECT_EQ(b.RunCommand(cmd::MatchBracket, none), 1);
+    EXPECT_EQ(Text(), "one two (one|)");
+    EXPECT_EQ(b.RunCommand(cmd::ShowPosition, none), 1);
+    EXPECT_EQ(Message().substr(0, 9), "L1/1 G1/1");
+}
+
+} // namespace

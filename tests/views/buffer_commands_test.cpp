@@ -212,6 +212,47 @@ const char *const kBufferCommandNames[] = {
     "FilePrint",
     // Highlighted words
     "HilitWord",
+    // Prompting commands
+    "ScrollLeft",
+    "ScrollRight",
+    "ScrollDown",
+    "ScrollUp",
+    "MoveToLine",
+    "MoveToColumn",
+    "BlockRead",
+    "BlockReadStream",
+    "BlockReadLine",
+    "BlockReadColumn",
+    "BlockWrite",
+    "FoldCreateByRegexp",
+    "PlaceBookmark",
+    "RemoveBookmark",
+    "GotoBookmark",
+    "PlaceGlobalBookmark",
+    "PushGlobalBookmark",
+    "InsertString",
+    "InsertChar",
+    "TypeChar",
+    "SelfInsert",
+    "FileReload",
+    "FileSaveAs",
+    "FileWriteTo",
+    "Find",
+    "FindReplace",
+    "FindRepeat",
+    "FindRepeatOnce",
+    "FindRepeatReverse",
+    "TagFind",
+    "ChangeTabSize",
+    "ChangeLeftMargin",
+    "ChangeRightMargin",
+    "ChangeMode",
+    "ChangeFlags",
+    "ASCIITable",
+    "InsertDate",
+    "InsertUid",
+    "ShowHelpWord",
+    "SetIndentWithTabs",
 };
 
 // The operations that are not named after their command or that take arguments.
@@ -222,6 +263,15 @@ const std::map<std::string, std::string> kOperationOf = {
     {"BlockCopyAppend", "BlockCopy(1)"},
     {"BlockSort", "BlockSort(0)"},
     {"BlockSortReverse", "BlockSort(1)"},
+    {"Search", "Search(c)"},
+    {"SearchB", "SearchB(c)"},
+    {"SearchRx", "SearchRx(c)"},
+    {"SearchAgain", "SearchAgain(c)"},
+    {"SearchAgainB", "SearchAgainB(c)"},
+    {"SearchReplace", "SearchReplace(c)"},
+    {"SearchReplaceB", "SearchReplaceB(c)"},
+    {"SearchReplaceRx", "SearchReplaceRx(c)"},
+    {"TagFindWord", "TagFindWord(c)"},
     {"SearchWordPrev", "SearchWord(0x21)"},
     {"SearchWordNext", "SearchWord(0x20)"},
     {"FoldCreate", "FoldCreate(CursorLine(b))"},
@@ -231,12 +281,6 @@ const std::map<std::string, std::string> kOperationOf = {
     {"FoldOpen", "FoldOpen(CursorLine(b))"},
     {"FoldClose", "FoldClose(CursorLine(b))"},
     {"InsertSpacesToTab", "InsertSpacesToTab(NumberArg(c, b.View))"},
-};
-
-// The search commands read the macro's arguments and prompt in the buffer's own view.
-const std::set<std::string> kWithCursor = {
-    "TagFindWord",  "Search",        "SearchB",        "SearchRx",        "SearchAgain",
-    "SearchAgainB", "SearchReplace", "SearchReplaceB", "SearchReplaceRx",
 };
 
 // The other commands that read the macro's arguments and may prompt in the buffer's view.
@@ -334,13 +378,9 @@ const std::set<std::string> kNotYetThere = {
     "BlockCutAppend",
     "BlockCopyAppend",
     "BlockClear",
-    "BlockPaste",
     "BlockIndent",
     "BlockUnindent",
     "BlockReIndent",
-    "BlockPasteStream",
-    "BlockPasteLine",
-    "BlockPasteColumn",
     "BlockSort",
     "BlockSortReverse",
     "BlockUnTab",
@@ -364,7 +404,6 @@ const std::set<std::string> kNotYetThere = {
     "BlockTrans",
 
     "CompleteWord",
-
     "BlockPrint",
     "FilePrint",
 
@@ -372,7 +411,6 @@ const std::set<std::string> kNotYetThere = {
 
 std::string ExpectedOperation(const std::string &name) {
     if (auto it = kOperationOf.find(name); it != kOperationOf.end()) return it->second;
-    if (kWithCursor.count(name)) return name + "(c)";
     if (kWithCursorAndView.count(name)) return name + "(c, b.View)";
     return name + "()";
 }

@@ -87,7 +87,10 @@ TEST_F(CloseTest, ClosingABufferClosesItsRoutineListInTheOtherPane) {
 
 TEST_F(CloseTest, ExitClosesEveryModelThroughTheViews) {
     OpenLists();
-    second->Modified = 1; // asked about, and the base answer lets it go
+    second->Modified = 1;      // asked about: discarding its changes lets it go
+    frames->SelectNextView(0); // keys go to the pane that asks
+    ASSERT_EQ(ActiveView, top);
+    headless::Type("d");
     EXPECT_EQ(Run(top, cmd::ExitEditor), 1);
     EXPECT_EQ(ActiveModel, nullptr);
     EXPECT_EQ(top->Model, nullptr);
