@@ -272,6 +272,8 @@ const std::map<std::string, std::string> kOperationOf = {
     {"SearchReplaceB", "SearchReplaceB(c)"},
     {"SearchReplaceRx", "SearchReplaceRx(c)"},
     {"TagFindWord", "TagFindWord(c)"},
+    {"SearchWordPrev", "SearchWord(0x21)"},
+    {"SearchWordNext", "SearchWord(0x20)"},
     {"FoldCreate", "FoldCreate(CursorLine(b))"},
     {"FoldDestroy", "FoldDestroy(CursorLine(b))"},
     {"FoldPromote", "FoldPromote(CursorLine(b))"},
@@ -279,12 +281,6 @@ const std::map<std::string, std::string> kOperationOf = {
     {"FoldOpen", "FoldOpen(CursorLine(b))"},
     {"FoldClose", "FoldClose(CursorLine(b))"},
     {"InsertSpacesToTab", "InsertSpacesToTab(NumberArg(c, b.View))"},
-};
-
-// The search commands read the macro's arguments and prompt in the buffer's own view.
-const std::set<std::string> kWithCursor = {
-    "TagFindWord",  "Search",        "SearchB",        "SearchRx",        "SearchAgain",
-    "SearchAgainB", "SearchReplace", "SearchReplaceB", "SearchReplaceRx",
 };
 
 // The other commands that read the macro's arguments and may prompt in the buffer's view.
@@ -415,7 +411,6 @@ const std::set<std::string> kNotYetThere = {
 
 std::string ExpectedOperation(const std::string &name) {
     if (auto it = kOperationOf.find(name); it != kOperationOf.end()) return it->second;
-    if (kWithCursor.count(name)) return name + "(c)";
     if (kWithCursorAndView.count(name)) return name + "(c, b.View)";
     return name + "()";
 }
