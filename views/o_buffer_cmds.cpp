@@ -151,8 +151,8 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(ShowPosition),
     // Brackets and words.
     WIB_BUFFER_CMD(MatchBracket),
-    WIB_BUFFER_CMD(SearchWordPrev),
-    WIB_BUFFER_CMD(SearchWordNext),
+    WIB_BUFFER_OP(SearchWordPrev, SearchWord(0x21)),
+    WIB_BUFFER_OP(SearchWordNext, SearchWord(0x20)),
     WIB_BUFFER_CMD(HilitMatchBracket),
     WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
     // Highlighted words.
