@@ -3,6 +3,7 @@
 // pseudo-terminal as its controlling terminal.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,15 +12,16 @@
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/con_input.h"
-#include "views/g_event.h"
 #include "console/con_screen.h"
 #include "console/pty_terminal.h"
 #include "editor/e_check.h"
+#include "views/g_event.h"
 #include "views/gui.h"
 
 namespace {
@@ -150,7 +152,8 @@ TEST(ConsoleExit, SuspendAndResume) {
     ASSERT_TRUE(WIFSTOPPED(status)) << Describe(status);
     term.Sync();
     std::string stopped = term.TakeRaw();
-    EXPECT_GT(stopped.rfind("\x1b[?1049l"), stopped.rfind("\x1b[?1049h")) << "the normal screen while stopped";
+    EXPECT_GT(stopped.rfind("\x1b[?1049l"), stopped.rfind("\x1b[?1049h"))
+        << "the normal screen while stopped";
     termios meanwhile{};
     ASSERT_EQ(tcgetattr(term.Slave(), &meanwhile), 0);
     EXPECT_EQ(meanwhile.c_lflag, before.c_lflag) << "the terminal's own modes while stopped";
@@ -216,10 +219,14 @@ TEST(ConsoleProgram, AnEmptyCommandStartsTheUsersShell) {
     char dir[] = "/tmp/wib-shell-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string base = dir;
+    // A shell of our own that ends at once: typed input could be taken by the terminal's mode
+    // changes before an interactive shell reads it, and the test would wait for ever.
+    std::string shell = base + "/fake-shell";
+    std::ofstream(shell) << "#!/bin/sh\nexit 5\n";
+    chmod(shell.c_str(), 0700);
     PtyTerminal term;
-    term.Type("exit 5\r"); // read by the interactive shell once it runs
     int status = InChild(term, [&] {
-        setenv("SHELL", "/bin/sh", 1);
+        setenv("SHELL", shell.c_str(), 1);
         std::ofstream(base + "/shell") << gui->RunProgram(1, "");
         delete gui;
     });
