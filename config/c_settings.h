@@ -71,7 +71,7 @@ struct ECharSet {
     void Clear() { *this = ECharSet(); }
 };
 
-// Fills a set from a specification such as "a-zA-Z0-9_": "x-y" adds the inclusive range, a
+// Fills a set from a text such as "a-zA-Z0-9_": "x-y" adds the inclusive range, a
 // backslash takes the next character literally, and a dangling backslash or "x-" ends the reading.
 void SetCharSet(ECharSet &set, const char *chars);
 

@@ -1,5 +1,5 @@
 // The configuration language: "#" comments, "%" directives, strings, expressions between "/" and key
-// specifications between "[" and "]", the last four with backslash escapes.
+// names between "[" and "]", the last four with backslash escapes.
 #include "highlight/h_wib.h"
 
 #include "highlight/h_run.h"

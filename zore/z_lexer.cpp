@@ -268,7 +268,7 @@ class Lexer {
 
     bool ReadKey(Token &t) {
         t.Kind = TokenKind::Key;
-        return ReadQuoted(t, ']', "key specification", false);
+        return ReadQuoted(t, ']', "key name", false);
     }
 
     bool ReadVariable(Token &t) {

@@ -50,7 +50,7 @@ std::string CheckOneKey(std::string_view key) {
 // Splits a chord the way the editor binds it: keys joined by "_", where "__" is a "_" that belongs
 // to the key before it and a "_" at the very end belongs to the last key.
 std::string CheckKeySpec(std::string_view keys) {
-    if (keys.empty()) return "an empty key specification";
+    if (keys.empty()) return "an empty key name";
     for (;;) {
         std::size_t sep = keys.find('_');
         if (sep == std::string_view::npos || sep + 1 >= keys.size()) return CheckOneKey(keys);
@@ -568,7 +568,7 @@ bool Parser::EventMapBlock() {
             Advance();
             const Token &key = Peek();
             if (key.Kind != TokenKind::Key && key.Kind != TokenKind::String)
-                return SyntaxError("a key specification such as [C+F2] expected");
+                return SyntaxError("a key name such as [C+F2] expected");
             Advance();
             std::string problem = CheckKeySpec(key.Text);
             if (!problem.empty()) ErrorAt(key, problem);

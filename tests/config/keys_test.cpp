@@ -77,7 +77,7 @@ TEST(KeySpec, UnnamedSpecialKeysPrintOnlyTheirModifiers) {
 namespace {
 
 struct MatchCase {
-    const char *Spec;
+    const char *Name;
     TKeyCode Code;
     int Expected;
 };
@@ -127,8 +127,8 @@ TEST(KeySpec, MatchesKeyCodes) {
         {"C+Space", KeyModCtrl | ' ', 1},
     };
     for (const MatchCase &c : cases) {
-        KeySpec keySpec = ParseKey(c.Spec);
+        KeySpec keySpec = ParseKey(c.Name);
         EXPECT_EQ(KeyMatch(c.Code, keySpec.Mask, keySpec.Key), c.Expected)
-            << '"' << c.Spec << "\" against " << Hex(c.Code);
+            << '"' << c.Name << "\" against " << Hex(c.Code);
     }
 }

@@ -399,7 +399,7 @@ std::string Members(const ECharSet &set) {
     return out;
 }
 
-TEST(Settings, CharacterSetSpecifications) {
+TEST(Settings, CharacterSetTexts) {
     struct Case {
         const char *chars;
         std::string members;

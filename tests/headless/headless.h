@@ -33,9 +33,9 @@ class Session {
 
 // --- The script. Items run in order, one per GUI::ProcessEvent.
 void Type(std::string_view text);  // one key event per byte; \t \n \r \b \x1b become their keys
-void Press(std::string_view keys); // key specifications separated by blanks: "C+Q Esc S+Tab A+G-Up"
+void Press(std::string_view keys); // key names separated by blanks: "C+Q Esc S+Tab A+G-Up"
 void Key(TKeyCode code);
-TKeyCode KeyCode(std::string_view keySpec); // a key specification as the front end delivers it
+TKeyCode KeyCode(std::string_view keySpec); // a key name as the front end delivers it
 
 // Mouse events at frame cells; without a grab a press selects the view under it.
 void MouseDown(int x, int y, int buttons = MouseLeft, int count = 1, TKeyCode keyMask = 0);

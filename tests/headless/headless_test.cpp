@@ -1,4 +1,4 @@
-// The headless front end itself: key specifications, layout of views, modal runs, pipes, dialogs.
+// The headless front end itself: key names, layout of views, modal runs, pipes, dialogs.
 
 #include <cstring>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-TEST(HeadlessKeys, SpecificationsGiveTheFrontEndsCodes) {
+TEST(HeadlessKeys, KeyNamesGiveTheFrontEndsCodes) {
     struct Case {
-        const char *Spec;
+        const char *Name;
         TKeyCode Code;
     } cases[] = {
         {"C+F1", KeyModCtrl | KeyF1},
@@ -30,7 +30,7 @@ TEST(HeadlessKeys, SpecificationsGiveTheFrontEndsCodes) {
         {"C+S+BackSp", KeyModCtrl | KeyModShift | KeyBackSp},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(headless::KeyCode(c.Spec), c.Code) << c.Spec;
+        EXPECT_EQ(headless::KeyCode(c.Name), c.Code) << c.Name;
 }
 
 class HeadlessTest : public ::testing::Test {

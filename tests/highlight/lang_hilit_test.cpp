@@ -16,7 +16,7 @@
 namespace {
 
 // Slot letters: 0 normal, 2 string, 3 comment, 4 directive, 5 expression, 8 number, 9 hexadecimal,
-// C function, D key specification, F punctuation, K keyword, H highlighted word.
+// C function, D key name, F punctuation, K keyword, H highlighted word.
 
 TEST_F(HilitTest, PlainWithoutKeywordsCopiesTheLine) {
     ExpectCases(*this, HighlightPlain,

@@ -160,12 +160,12 @@ TEST(Zore, ErrorMessagesSayWhereAndWhat) {
          "1:18: error: unknown key name 'Lef' (a name such as F1, PgUp, Space, or one character)"},
         {"eventmap E { key [Q+F1] { FileSave } }", "1:18: error: unknown modifier 'Q' (A, C, S, G or X)"},
         {"eventmap E { key [C+O_C+] { FileSave } }", "1:18: error: a key must follow the modifiers"},
-        {"eventmap E { key [] { FileSave } }", "1:18: error: an empty key specification"},
+        {"eventmap E { key [] { FileSave } }", "1:18: error: an empty key name"},
         {"eventmap E { key [F2 { FileSave } }",
-         "1:18: error: unterminated key specification (it must end on the "
+         "1:18: error: unterminated key name (it must end on the "
          "same line)"},
         {"eventmap E { key F2 { FileSave } }",
-         "1:18: error: a key specification such as [C+F2] expected, found 'F2'"},
+         "1:18: error: a key name such as [C+F2] expected, found 'F2'"},
         {"eventmap E { key [F2] { \"x\" InsertString } }",
          "1:25: error: an argument must follow its command"},
         {"eventmap E { key [F2] { MoveDown*0 } }", "1:34: error: a repeat count must be 1 to 32767"},
