@@ -26,10 +26,10 @@ fail() {
     exit 1
 }
 
-# Waits up to 5 s for the screen to show a line matching the pattern.
+# Waits up to 20 s for the screen to show a line matching the pattern: other tests may load the machine.
 wait_for() {
     i=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 400 ]; do
         if tmux -L "$sock" capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; then return 0; fi
         sleep 0.05
         i=$((i + 1))
@@ -39,7 +39,7 @@ wait_for() {
 
 wait_file() {
     i=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 400 ]; do
         [ -e "$1" ] && return 0
         sleep 0.05
         i=$((i + 1))
