@@ -390,8 +390,21 @@ class EBuffer : public EModel {
     int KillChar();
     int LineJoin();
 
-    // Block operations.
+    // Block operations. Each returns 1 when done and 0 when it failed.
+    // Copies the block's text into the scrap; append adds it to what the scrap holds.
+    int BlockCopy(int append);
+    int BlockCut(int append);
     int BlockKill();
+    int ClipClear();
+    int BlockClear();
+    // One column more or less of indentation on each line of the block (a column block shifts its text).
+    int BlockIndent();
+    int BlockUnindent();
+    // Sorts the block's lines, by the block's columns for a column block.
+    int BlockSort(int reverse);
+    // Tabs of the block's lines to blanks and back, keeping every character's column.
+    int BlockUnTab();
+    int BlockEnTab();
     // Pastes the scrap at the cursor in the buffer's block mode and leaves it marked; the others
     // set the block mode first.
     int BlockPaste();

@@ -4,20 +4,13 @@
 # and the screen with capture-pane. Then a bad option must leave the terminal in its normal
 # modes, and a resize must redraw.
 #
-# Usage: edit_session.sh path/to/wib. Exit 77 (skipped) while the program cannot edit yet, or
-# cannot cut a block yet.
+# Usage: edit_session.sh path/to/wib. Exit 77 (skipped) without tmux.
 set -u
 WIB=$1
 command -v tmux >/dev/null 2>&1 || exit 77
 tmp=$(mktemp -d)
 sock="wib-e2e-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
-
-# Without a terminal the program must refuse to start; the skeleton says it cannot start at all.
-if setsid -w "$WIB" "$tmp/none" </dev/null 2>&1 | grep -q "cannot start yet"; then
-    echo "wib cannot start the editor yet: skipped"
-    exit 77
-fi
 
 fail() {
     echo "FAIL: $*"
@@ -76,16 +69,16 @@ keys X                 # typed at the start of the first line
 wait_for '^Xalpha'
 keys Down End '!'      # the second line's end
 wait_for '^beta!'
-keys M-l S-DC          # the line marked as a block, then cut
+keys M-l Down S-DC     # the line marked as a block, then cut
 wait_for '^gamma'
-sleep 0.2
-# The block commands come with the block operations; until then the session cannot go on.
-if tmux -L "$sock" capture-pane -p -t e2e | grep -q '^beta!'; then
-    echo "wib cannot cut a block yet: skipped"
-    exit 77
-fi
+tmux -L "$sock" capture-pane -p -t e2e | grep -q '^beta!' && fail "the block was not cut"
 keys Down S-IC         # pasted below the last line ...
+wait_for '^     beta!'
 keys M-BSpace          # ... and the paste undone
+sleep 0.2
+# The text rows, left of the scroll bar, as they must stand now.
+rows=$(tmux -L "$sock" capture-pane -p -t e2e | sed -n '2,4p' | cut -c1-79 | sed 's/ *$//')
+[ "$rows" = "$(printf 'Xalpha\ngamma\n')" ] || fail "the text rows after the undo: $rows"
 keys F2 M-x
 wait_file "$tmp/exit"
 grep -q 'wib-exit=0' "$tmp/exit" || fail "exit status: $(cat "$tmp/exit")"
