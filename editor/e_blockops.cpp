@@ -1,6 +1,8 @@
 // Operations on the text of a marked block, and the scrap buffer that copies go through.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -313,41 +315,49 @@ int EBuffer::BlockSort(int reverse) {
     if (last - first + 1 < 2) return 1;
     const bool column = BlockMode == 2;
     const int fromCol = BB.Col, keyMax = BE.Col - BB.Col;
-    auto key = [&](int row) {
+    // The keys are taken once: the lines do not change while the sort runs.
+    struct Entry {
+        std::string_view Key;
+        int Row;
+    };
+    std::vector<Entry> order;
+    order.reserve(std::size_t(last - first + 1));
+    for (int row = first; row <= last; row++) {
         const ETextLine *line = RealLine(row);
         std::string_view text(line->Chars.get(), std::size_t(line->Count));
-        if (!column) return text;
-        int ofs = ColumnToOffset(line, fromCol);
-        if (ofs >= line->Count) return std::string_view();
-        return text.substr(std::size_t(ofs), std::size_t(keyMax));
-    };
+        if (column) {
+            std::size_t ofs = std::size_t(ColumnToOffset(line, fromCol));
+            text = ofs < text.size() ? text.substr(ofs, std::size_t(keyMax)) : std::string_view();
+        }
+        order.push_back(Entry{text, row});
+    }
+    static const auto lower = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 0; c < 256; c++)
+            table[std::size_t(c)] = (unsigned char)std::tolower(c);
+        return table;
+    }();
     const bool matchCase = Flag(bf::MatchCase) != 0;
-    auto compare = [&](int a, int b) {
-        std::string_view ka = key(a), kb = key(b);
+    auto compare = [&](const Entry &ea, const Entry &eb) {
+        std::string_view ka = ea.Key, kb = eb.Key;
         std::size_t n = std::min(ka.size(), kb.size());
         int r = 0;
-        for (std::size_t i = 0; i < n && r == 0; i++) {
-            int ca = (unsigned char)ka[i], cb = (unsigned char)kb[i];
-            if (!matchCase) {
-                ca = std::tolower(ca);
-                cb = std::tolower(cb);
-            }
-            r = ca - cb;
+        if (matchCase) {
+            r = n ? std::memcmp(ka.data(), kb.data(), n) : 0;
+        } else {
+            for (std::size_t i = 0; i < n && r == 0; i++)
+                r = lower[(unsigned char)ka[i]] - lower[(unsigned char)kb[i]];
         }
         // Equal keys must compare equal: the sort needs a consistent order.
         if (r == 0) r = ka.size() < kb.size() ? -1 : ka.size() > kb.size() ? 1 : 0;
         return reverse ? r > 0 : r < 0;
     };
-    std::vector<int> order;
-    order.reserve(std::size_t(last - first + 1));
-    for (int row = first; row <= last; row++)
-        order.push_back(row);
     std::sort(order.begin(), order.end(), compare);
     // The sorted copies go below the old lines, which are then deleted; the block stays on them.
     const EPos bb = BB, be = BE;
     for (std::size_t i = 0; i < order.size(); i++) {
         int to = last + 1 + int(i);
-        const ETextLine *line = RealLine(order[i]);
+        const ETextLine *line = RealLine(order[i].Row);
         if (!InsertLine(to, 0, 1) || !InsertChars(to, 0, line->Count, line->Chars.get())) return 0;
     }
     for (int row = first; row <= last; row++)
