@@ -9,7 +9,9 @@ set -u
 WIB=$1
 command -v tmux >/dev/null 2>&1 || exit 77
 tmp=$(mktemp -d)
-sock="wib-e2e-$$"
+# Each session gets a server of its own: a new session on a server still shutting down fails.
+runs=0
+sock="wib-e2e-$$-0"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
 
 fail() {
@@ -42,6 +44,8 @@ wait_file() {
 
 start() {
     tmux -L "$sock" kill-server 2>/dev/null
+    runs=$((runs + 1))
+    sock="wib-e2e-$$-$runs"
     rm -f "$tmp/exit"
     tmux -L "$sock" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
         "cd '$tmp' && HOME='$tmp' XDG_CONFIG_HOME='$tmp/config' XDG_STATE_HOME='$tmp/state' '$WIB' $*; \
