@@ -381,8 +381,9 @@ class EBuffer : public EModel {
     int LineIndentWidth(int row) const;
     // Rewrites the indentation to width columns; the change in width, 0 for none or a failure.
     int SetLineIndent(int row, int width);
-    // The edit of SetLineIndent, 1 or 0 for a failure. A cursor column of the row (when given)
-    // inside the old indentation goes to width; one right of it stays on its character.
+    // The edit of SetLineIndent, 1 or 0 for a failure. When the width changes, a cursor column of
+    // the row (when given) inside the old indentation goes to width; one right of it stays on its
+    // character. An unchanged width leaves the column as it is.
     int ReplaceIndent(int row, int width, int *col);
     int IsBlankLine(int row) const;
     int TrimLineEnd(int row);
