@@ -381,14 +381,40 @@ class EBuffer : public EModel {
     int LineIndentWidth(int row) const;
     // Rewrites the indentation to width columns; the change in width, 0 for none or a failure.
     int SetLineIndent(int row, int width);
-    // The edit of SetLineIndent, 1 or 0 for a failure. A cursor column of the row (when given)
-    // inside the old indentation goes to width; one right of it stays on its character.
+    // The edit of SetLineIndent, 1 or 0 for a failure. When the width changes, a cursor column of
+    // the row (when given) inside the old indentation goes to width; one right of it stays on its
+    // character. An unchanged width leaves the column as it is.
     int ReplaceIndent(int row, int width, int *col);
     int IsBlankLine(int row) const;
     int TrimLineEnd(int row);
     int FileTrim(); // TrimLineEnd of every line; 0 at the first failure
-    int KillChar();
+    // The line commands: each works on the cursor's line and returns 1 when done, 0 when a step
+    // failed (what the steps before did stays done).
+    int KillLine(); // the last line is emptied, not deleted
+    int KillChar(); // at or past the line's end the next line is joined
+    int KillCharPrev();
+    // The word kills see blanks, word characters and the rest; the OrCap ones stop at a capital.
+    int KillWord();
+    int KillWordPrev();
+    int KillWordOrCap();
+    int KillWordOrCapPrev();
+    int KillToLineStart();
+    int KillToLineEnd();
+    int KillBlock();
+    int KillBlockOrChar();
+    int KillBlockOrCharPrev();
+    int LineInsert(); // an empty line before the cursor's, which the cursor then stands on
+    int LineAdd();    // an empty line after the cursor's, and the cursor moves down to it
+    int LineSplit();
     int LineJoin();
+    int LineNew(); // splits at the cursor and indents the new line, with the cursor on it
+    // Runs the indenter of IndenterId when AutoIndent is on, then trims with Trim on.
+    int LineIndent();
+    int LineTrim();
+    int LineDuplicate();
+    // Centres the text between the margins; 0 also when it was centred already.
+    int LineCenter();
+    int BlockTrim();
 
     // Block operations. Each returns 1 when done and 0 when it failed.
     // Copies the block's text into the scrap; append adds it to what the scrap holds.

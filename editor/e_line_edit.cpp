@@ -1,10 +1,13 @@
-// Line operations shared by the typing, block and indentation commands, and the small kill and
-// join commands that typing uses.
+// Line operations shared by the typing, block and indentation commands, and the commands that
+// insert, split, join, indent, duplicate, centre and trim lines.
 #include <algorithm>
 #include <string>
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "highlight/h_c.h"
+#include "highlight/h_indent.h"
+#include "highlight/h_rexx.h"
 
 static constexpr const char *kCheckUnit = "e_buffer";
 
@@ -89,11 +92,75 @@ int EBuffer::FileTrim() {
     return 1;
 }
 
-int EBuffer::KillChar() {
-    if (Cursor.Col < CurLineWidth()) return DeleteText(VisToReal(Cursor.Row), Cursor.Col, 1, 1);
-    return LineJoin();
-}
-
 int EBuffer::LineJoin() {
     return JoinLine(VisToReal(Cursor.Row), Cursor.Col);
+}
+
+int EBuffer::LineInsert() {
+    return InsertLine(VisToReal(Cursor.Row), 0, 1);
+}
+
+int EBuffer::LineAdd() {
+    return InsertLine(VisToReal(Cursor.Row), 1, 1) && MoveDown();
+}
+
+int EBuffer::LineSplit() {
+    int row = VisToReal(Cursor.Row);
+    if (!SplitLine(row, Cursor.Col)) return 0;
+    return !Flag(bf::Trim) || TrimLineEnd(row);
+}
+
+int EBuffer::LineNew() {
+    int col = Cursor.Col;
+    if (!SplitLine(VisToReal(Cursor.Row), col) || !MoveDown()) return 0;
+    if (col == 0) return 1;
+    if (!MoveLineStart() || !LineIndent()) return 0;
+    return !Flag(bf::Trim) || TrimLineEnd(VisToReal(Cursor.Row) - 1);
+}
+
+int EBuffer::LineIndent() {
+    int row = VisToReal(Cursor.Row);
+    if (Flag(bf::AutoIndent)) {
+        int done;
+        switch (Flag(bf::IndenterId)) {
+        case 1: done = IndentC(*this, row, 1); break;
+        case 2: done = IndentRexx(*this, row, 1); break;
+        case 3: done = IndentLikePrevLine(*this, row); break;
+        default: done = IndentPlain(*this, row, 1); break;
+        }
+        if (!done) return 0;
+    }
+    return !Flag(bf::Trim) || TrimLineEnd(row);
+}
+
+int EBuffer::LineTrim() {
+    return TrimLineEnd(VisToReal(Cursor.Row));
+}
+
+int EBuffer::LineDuplicate() {
+    int row = VisToReal(Cursor.Row);
+    if (!InsertLine(row, 1, 1)) return 0;
+    const ETextLine *line = RealLine(row);
+    return InsertChars(row + 1, 0, line->Count, line->Chars.get());
+}
+
+int EBuffer::LineCenter() {
+    if (!LineTrim()) return 0;
+    int row = VisToReal(Cursor.Row);
+    int indent = LineIndentWidth(row);
+    int text = CurLineWidth() - indent;
+    int left = Flag(bf::LeftMargin);
+    int width = std::max(left + (Flag(bf::RightMargin) - left - text) / 2, left);
+    // No change in width means the line was centred already, and that counts as a failure.
+    return SetLineIndent(row, width) != 0;
+}
+
+int EBuffer::BlockTrim() {
+    AutoExtend = 0;
+    if (RCount == 0 || !CheckBlock()) return 0;
+    InvalidateRows(BB.Row, BE.Row);
+    int last = BlockMode == 1 && BE.Col > 0 ? BE.Row : BE.Row - 1;
+    for (int row = BB.Row; row <= last; row++)
+        if (!TrimLineEnd(row)) return 0;
+    return 1;
 }

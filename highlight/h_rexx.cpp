@@ -1,7 +1,8 @@
 // REXX: C-like code without a preprocessor; keywords ignore letter case, and the word after CALL is
-// the name of a routine.
+// the name of a routine. And the REXX indenter.
 #include "highlight/h_rexx.h"
 
+#include "highlight/h_indent.h"
 #include "highlight/h_run.h"
 
 static bool StartsWithCall(const char *word, int n) {
@@ -78,4 +79,9 @@ int HighlightRexx(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
     State = static_cast<unsigned short>(state);
     EndCol = r.Col;
     return 0;
+}
+
+int IndentRexx(EBuffer &b, int row, int type) {
+    // Until the REXX rules are in, a REXX row is indented like the row above.
+    return IndentPlain(b, row, type);
 }

@@ -16,3 +16,7 @@ enum : int {
 // The REXX highlighter (id 4).
 int HighlightRexx(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line, unsigned short &State,
                   unsigned char *StateMap, int &EndCol);
+
+// The REXX indenter (indenter id 2): the indentation of a real row from the keywords above it.
+// Types and result as IndentC's.
+int IndentRexx(EBuffer &b, int row, int type);

@@ -333,27 +333,6 @@ const std::set<std::string> kWithCursorAndView = {
 
 // Commands whose operations are not in the buffer yet: the table leaves them out until they are.
 const std::set<std::string> kNotYetThere = {
-    "KillLine",
-    "KillCharPrev",
-    "KillWord",
-    "KillWordPrev",
-    "KillWordOrCap",
-    "KillWordOrCapPrev",
-    "KillToLineStart",
-    "KillToLineEnd",
-    "KillBlock",
-    "KillBlockOrChar",
-    "KillBlockOrCharPrev",
-    "LineInsert",
-    "LineAdd",
-    "LineSplit",
-    "LineNew",
-    "LineIndent",
-    "LineTrim",
-    "LineDuplicate",
-    "LineCenter",
-    "BlockTrim",
-
     "ToggleAutoIndent",
     "ToggleInsert",
     "ToggleExpandTabs",
