@@ -308,6 +308,16 @@ int EBuffer::BlockUnindent() {
     return ShiftBlock(*this, -1);
 }
 
+int EBuffer::BlockReIndent() {
+    AutoExtend = 0;
+    if (RCount == 0 || !CheckBlock()) return 0;
+    const EPos bb = BB, be = BE;
+    const EPos back{VisToReal(Cursor.Row), Cursor.Col};
+    for (int row = bb.Row; row < be.Row; row++)
+        if (!MoveToReal(0, row, 0) || !LineIndent()) return 0;
+    return MoveToReal(back.Col, back.Row, 0);
+}
+
 int EBuffer::BlockSort(int reverse) {
     if (RCount == 0 || !CheckBlock()) return 0;
     const int first = BB.Row;

@@ -426,6 +426,8 @@ class EBuffer : public EModel {
     // One column more or less of indentation on each line of the block (a column block shifts its text).
     int BlockIndent();
     int BlockUnindent();
+    // Each line of the block indented as the mode's indenter says; the cursor comes back.
+    int BlockReIndent();
     // Sorts the block's lines, by the block's columns for a column block.
     int BlockSort(int reverse);
     // Tabs of the block's lines to blanks and back, keeping every character's column.

@@ -145,6 +145,7 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_CMD(BlockClear),
     WIB_BUFFER_CMD(BlockIndent),
     WIB_BUFFER_CMD(BlockUnindent),
+    WIB_BUFFER_CMD(BlockReIndent),
     WIB_BUFFER_OP(BlockSort, BlockSort(0)),
     WIB_BUFFER_OP(BlockSortReverse, BlockSort(1)),
     WIB_BUFFER_CMD(BlockUnTab),

@@ -371,6 +371,19 @@ TEST_F(BlockOps, IndentAndUnindent) {
     }
 }
 
+TEST_F(BlockOps, ReIndentIndentsEachLineAndPutsTheCursorBack) {
+    EBuffer &b = Make({"  a", "b", "      c", "d", ""});
+    b.Settings.Num[bf::AutoIndent] = 1;
+    b.Settings.Num[bf::IndenterId] = 0; // each line as the one above
+    Mark(1, {1, 0}, {3, 0});
+    b.Cursor = EPos{3, 1};
+    ASSERT_EQ(b.BlockReIndent(), 1);
+    EXPECT_EQ(Text(), (Lines{"  a", "  b", "  c", "d", ""}));
+    EXPECT_EQ(b.Cursor, (EPos{3, 1}));
+    b.BB = b.BE = EPos{-1, -1};
+    EXPECT_EQ(b.BlockReIndent(), 0) << "no block";
+}
+
 TEST_F(BlockOps, SortOrdersTheBlocksLines) {
     struct Case {
         const char *name;

@@ -352,7 +352,6 @@ const std::set<std::string> kNotYetThere = {
     "SetLeftMargin",
     "SetRightMargin",
 
-    "BlockReIndent",
     "BlockMarkFunction",
     "IndentFunction",
     "MoveFunctionPrev",
