@@ -91,7 +91,7 @@ void RemoveView(GFrame *frame, GView *view) {
     if (view->Next == view || !view->Next) {
         frame->Active = frame->Top = nullptr;
         view->Parent = nullptr;
-        delete frame;
+        if (!frame->Peer->Dying) delete frame;
         return;
     }
     GView *prev = view->Prev;
@@ -188,6 +188,10 @@ GFrame::GFrame(int width, int height) {
 }
 
 GFrame::~GFrame() {
+    // The frame owns its views.
+    Peer->Dying = true;
+    while (Top)
+        delete Top;
     Peer.reset();
     if (Next == this) {
         frames = nullptr;

@@ -55,6 +55,7 @@ struct ViewPeer {
 struct FramePeer {
     int Width, Height; // the screen size as last queried
     GFrame *Frame;
+    bool Dying = false; // the frame is deleting its views: the last one must not delete it again
 
     FramePeer(GFrame *frame, int width, int height);
 };
