@@ -45,7 +45,7 @@ void EBuffer::Clear() {
     Lines.reset();
     RAllocated = RGap = RCount = 0;
     VisDeltas.reset();
-    VAllocated = VGap = VCount = 0;
+    VAllocated = VGap = VCount = VTailShift = 0;
     FreeUndo();
     FF.clear();
     RoutineRows.clear();

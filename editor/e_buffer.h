@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,12 +64,17 @@ class EBuffer : public EModel {
     std::unique_ptr<ETextLine *[]> Lines;
 
     // The visible-row gap array: the delta of a visible row is its real row minus its visible row.
+    // The rows after the gap store their delta less VTailShift, so that showing or hiding rows at the
+    // gap changes the deltas of every later row at once.
     int VAllocated = 0;
     int VGap = 0;
     int VCount = 0;
+    int VTailShift = 0;
     std::unique_ptr<int[]> VisDeltas;
 
-    std::vector<EFoldEntry> FF; // sorted by Line
+    // Sorted by Line. A deque, as an undo or redo of a command over every fold creates or
+    // destroys them one by one at the front of the table.
+    std::deque<EFoldEntry> FF;
 
     int FoundRow = -1; // found-text mark, real row
     int FoundCol = -1;
@@ -143,9 +149,14 @@ class EBuffer : public EModel {
     int MoveVisGap(int pos);
     ETextLine *RealLine(int row) const { return Lines[row < RGap ? row : row + RAllocated - RCount]; }
     void SetRealLine(int row, ETextLine *line) { Lines[row < RGap ? row : row + RAllocated - RCount] = line; }
-    int VisDelta(int vrow) const { return VisDeltas[vrow < VGap ? vrow : vrow + VAllocated - VCount]; }
+    int VisDelta(int vrow) const {
+        return vrow < VGap ? VisDeltas[vrow] : VisDeltas[vrow + VAllocated - VCount] + VTailShift;
+    }
     void SetVisDelta(int vrow, int delta) {
-        VisDeltas[vrow < VGap ? vrow : vrow + VAllocated - VCount] = delta;
+        if (vrow < VGap)
+            VisDeltas[vrow] = delta;
+        else
+            VisDeltas[vrow + VAllocated - VCount] = delta - VTailShift;
     }
     ETextLine *VisLine(int vrow) const { return RealLine(VisToReal(vrow)); }
     void SetVisLine(int vrow, ETextLine *line) { SetRealLine(VisToReal(vrow), line); }
@@ -154,6 +165,8 @@ class EBuffer : public EModel {
     ETextLine *RemoveRealEntry(int row); // the caller owns the record returned
     void InsertVisEntry(int vrow, int delta);
     void RemoveVisEntry(int vrow);
+    // Adds add to the delta of every visible row from vrow on; costs the move of the gap to vrow.
+    void AddVisDeltasFrom(int vrow, int add);
 
     // Columns and offsets, with the buffer's ExpandTabs and TabSize (a TabSize below 1 counts as 1).
     int ScreenColumn(const ETextLine *line, int offset) const;

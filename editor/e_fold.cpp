@@ -66,8 +66,9 @@ void AdjustViewsAt(EBuffer &b, int at, int delta) {
     }
 }
 
-// Shows every row of the runs, as showing them one by one would, but with one pass over the
-// deltas after the first row shown. Rows already visible stay as they are.
+// Shows every row of the runs, as showing them one by one would. The gap of the visible-row
+// array walks from stretch to stretch, so the rows are shown in one pass from the first, and a
+// single stretch costs only the move of the gap to it. Rows already visible stay as they are.
 int ShowRuns(EBuffer &b, std::vector<RowRun> runs) {
     MergeRuns(runs);
     // The hidden stretches to show and the visible row (as the array is now) each goes before.
@@ -92,27 +93,21 @@ int ShowRuns(EBuffer &b, std::vector<RowRun> runs) {
         }
     }
     if (gaps.empty()) return 1;
-    int oldCount = b.VCount;
-    int shift = 0;         // entries inserted so far
-    int from = gaps[0].At; // the first old row whose delta is still to be lowered
+    int shift = 0; // entries inserted so far
     for (const Gap &g : gaps) {
-        for (int o = from; o < g.At; o++)
-            b.SetVisDelta(o + shift, b.VisDelta(o + shift) - shift);
         int at = g.At + shift;
         int n = g.Last - g.First + 1;
         for (int i = 0; i < n; i++)
             b.InsertVisEntry(at + i, g.First - at);
+        b.AddVisDeltasFrom(at + n, -n);
         AdjustViewsAt(b, at, n);
         shift += n;
-        from = g.At;
     }
-    for (int o = from; o < oldCount; o++)
-        b.SetVisDelta(o + shift, b.VisDelta(o + shift) - shift);
     b.InvalidateRows(gaps[0].First, -1);
     return 1;
 }
 
-// Hides every row of the runs (never row 0), with one pass over the deltas after the first.
+// Hides every row of the runs (never row 0), walking the gap as ShowRuns does.
 int HideRuns(EBuffer &b, std::vector<RowRun> runs) {
     MergeRuns(runs);
     // The visible rows to remove, as the array is now.
@@ -128,22 +123,16 @@ int HideRuns(EBuffer &b, std::vector<RowRun> runs) {
     }
     if (gaps.empty()) return 1;
     int firstRow = b.VisToReal(gaps[0].First);
-    int oldCount = b.VCount;
     int removed = 0;
-    int from = gaps[0].First;
     for (const Gap &g : gaps) {
-        for (int o = from; o < g.First; o++)
-            b.SetVisDelta(o - removed, b.VisDelta(o - removed) + removed);
         int at = g.First - removed;
         int n = g.Last - g.First + 1;
         AdjustViewsAt(b, at, -n);
         for (int i = 0; i < n; i++)
             b.RemoveVisEntry(at);
+        b.AddVisDeltasFrom(at, n);
         removed += n;
-        from = g.Last + 1;
     }
-    for (int o = from; o < oldCount; o++)
-        b.SetVisDelta(o - removed, b.VisDelta(o - removed) + removed);
     b.InvalidateRows(firstRow, -1);
     return 1;
 }

@@ -28,7 +28,20 @@ int EBuffer::MoveRealGap(int pos) {
 }
 
 int EBuffer::MoveVisGap(int pos) {
-    return gap::Move(VisDeltas.get(), VAllocated, VCount, VGap, pos);
+    int from = VGap;
+    if (!gap::Move(VisDeltas.get(), VAllocated, VCount, VGap, pos)) return 0;
+    // The rows that crossed the gap change side, and with it how their delta is stored.
+    for (int i = from; i < pos; i++)
+        VisDeltas[i] += VTailShift;
+    for (int i = pos + VAllocated - VCount; i < from + VAllocated - VCount; i++)
+        VisDeltas[i] -= VTailShift;
+    if (VGap == VCount) VTailShift = 0;
+    return 1;
+}
+
+void EBuffer::AddVisDeltasFrom(int vrow, int add) {
+    MoveVisGap(vrow);
+    VTailShift += add;
 }
 
 void EBuffer::InsertRealEntry(int row, ETextLine *line) {
@@ -46,12 +59,14 @@ ETextLine *EBuffer::RemoveRealEntry(int row) {
 
 void EBuffer::InsertVisEntry(int vrow, int delta) {
     E_CHECK(vrow >= 0 && vrow <= VCount);
+    MoveVisGap(vrow);
     gap::Insert(VisDeltas, VAllocated, VGap, VCount, vrow, delta);
     E_CHECK_TEXT(VCount <= VAllocated, "VCount <= VAllocated");
 }
 
 void EBuffer::RemoveVisEntry(int vrow) {
     E_CHECK(vrow >= 0 && vrow < VCount);
+    MoveVisGap(vrow);
     gap::Remove(VisDeltas, VAllocated, VGap, VCount, vrow);
     E_CHECK_TEXT(VAllocated >= VCount, "VAllocated >= VCount");
 }

@@ -180,7 +180,7 @@ class LineBuilder {
 // Every row visible: the visible-row array as a load leaves it before folds close.
 void ShowAllRows(EBuffer &b) {
     b.VisDeltas.reset();
-    b.VAllocated = b.VGap = b.VCount = 0;
+    b.VAllocated = b.VGap = b.VCount = b.VTailShift = 0;
     b.AllocVisRows(b.RCount > 0 ? b.RCount : 1);
     for (int i = 0; i < b.RCount; i++)
         b.VisDeltas[i] = 0;

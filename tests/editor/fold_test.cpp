@@ -514,4 +514,99 @@ TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
     }
 }
 
+// Over many folds the visible-row array grows, shrinks and moves its gap far while rows are shown
+// and hidden: undoing an all-folds command brings back the folds, rows and cursor it found, and
+// redoing it what it left, each time.
+TEST_F(FoldTest, UndoAndRedoOfAllFoldsCommandsOverManyFolds) {
+    struct Case {
+        const char *Name;
+        std::function<int(EBuffer &)> Op;
+    };
+    const Case cases[] = {
+        {"close all", [](EBuffer &b) { return b.FoldCloseAll(); }},
+        {"open all", [](EBuffer &b) { return b.FoldOpenAll(); }},
+        {"open nested", [](EBuffer &b) { return b.MoveToReal(0, b.FF[0].Line, 0) && b.FoldOpenNested(); }},
+        {"destroy all", [](EBuffer &b) { return b.FoldDestroyAll(); }},
+        {"create by pattern", [](EBuffer &b) { return b.FoldCreateByRegexp("^l[0-9]*5$"); }},
+    };
+    constexpr int kRows = 600;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 rng(11);
+        Make(Lines(kRows));
+        for (int r = 1; r < kRows; r++) {
+            if (rng() % 3 != 0) continue;
+            ASSERT_EQ(B->FoldCreate(r), 1);
+            for (unsigned i = rng() % 3; i > 0; i--)
+                ASSERT_EQ(B->FoldDemote(r), 1);
+        }
+        // Closed folds hold no folds, so that no command has to reveal a fold's first row first.
+        for (int f = 0; f < B->FoldCount(); f++) {
+            bool leaf = f + 1 == B->FoldCount() || B->FF[f + 1].Level <= B->FF[f].Level;
+            if (leaf && rng() % 2) {
+                ASSERT_EQ(B->FoldClose(B->FF[f].Line), 1);
+            }
+        }
+        ASSERT_EQ(B->MoveToReal(2, B->VisToReal(B->VCount / 2), 0), 1);
+        EView view(B.get());
+        EEditPort *port = B->PortOf(&view);
+        port->TopRow = B->VCount / 3;
+        port->CurRow = B->VCount - 1;
+        auto state = [&] {
+            // A port row inside rows that were hidden stays where they went, so ports cannot come back.
+            EXPECT_TRUE(port->TopRow >= 0 && port->TopRow < B->VCount && port->CurRow >= 0 &&
+                        port->CurRow < B->VCount)
+                << port->TopRow << "," << port->CurRow << " of " << B->VCount;
+            return "cursor " + std::to_string(B->Cursor.Row) + "," + std::to_string(B->Cursor.Col) + " | " +
+                   FoldsOf(*B) + " | " + RowsText(VisibleRows(*B));
+        };
+        B->Settings.Num[bf::Undo] = 1;
+        const std::string before = state();
+        B->StartUndoGroup();
+        ASSERT_EQ(c.Op(*B), 1);
+        const std::string after = state();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; round++) {
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Undo(), 1);
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(VisibleRows(*B), RowsNotHidden(*B));
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Redo(), 1);
+            EXPECT_EQ(state(), after);
+            EXPECT_EQ(VisibleRows(*B), RowsNotHidden(*B));
+        }
+    }
+}
+
+// Lines inserted and deleted among closed folds, wherever the visible-row gap sits, keep the
+// visible rows exactly the rows no closed fold hides.
+TEST_F(FoldTest, LineEditsAmongClosedFoldsKeepTheVisibleRowsInStep) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Make(Lines(120));
+        std::ostringstream log;
+        for (int step = 0; step < 150; step++) {
+            int row = int(rng() % unsigned(B->RCount));
+            int op = int(rng() % 6);
+            log << op << "@" << row << " ";
+            switch (op) {
+            case 0: B->FoldCreate(row), rng() % 2 && B->FoldDemote(row); break;
+            case 1: B->FoldClose(row); break;
+            case 2: B->FoldOpen(row); break;
+            case 3:
+            case 4:
+                // Between two shown rows: a line added under the end of a closed fold would join it.
+                if (row == 0 || B->RealToVis(row - 1) != -1) B->InsertLine(row, 0, 1);
+                break;
+            case 5:
+                if (B->RCount > 1) B->DeleteLine(row, 1);
+                break;
+            }
+            ASSERT_EQ(VisibleRows(*B), RowsNotHidden(*B)) << log.str() << FoldsOf(*B);
+        }
+    }
+}
+
 } // namespace
