@@ -29,6 +29,8 @@ int EBuffer::InsertLine(int row, int after, int shiftMarks) {
         if (RealToVis(row) == -1 && !RevealRow(row)) return 0;
         E_CHECK_TEXT(RealToVis(row) != -1, "VLine != -1");
     }
+    // A line below the end of a closed fold joins that fold: it is opened, so the line shows.
+    if (row > 0 && RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
     auto line = std::make_unique<ETextLine>(0, nullptr);
     if (Flag(bf::Undo) == 1 && !(PushUndoLong(row) && PushUndoByte(uk::InsLine))) return 0;
     if (shiftMarks) ShiftAllMarks(1, row, 0, 1, 0);

@@ -595,11 +595,8 @@ TEST_F(FoldTest, LineEditsAmongClosedFoldsKeepTheVisibleRowsInStep) {
             case 0: B->FoldCreate(row), rng() % 2 && B->FoldDemote(row); break;
             case 1: B->FoldClose(row); break;
             case 2: B->FoldOpen(row); break;
-            case 3:
-            case 4:
-                // Between two shown rows: a line added under the end of a closed fold would join it.
-                if (row == 0 || B->RealToVis(row - 1) != -1) B->InsertLine(row, 0, 1);
-                break;
+            case 3: B->InsertLine(row, 0, 1); break;
+            case 4: B->InsertLine(B->RCount, 0, 1); break; // under a closed fold at the end too
             case 5:
                 if (B->RCount > 1) B->DeleteLine(row, 1);
                 break;
