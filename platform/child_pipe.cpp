@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/wait.h>
@@ -112,9 +113,21 @@ bool ChildPipe::Start(const std::string &command, const std::string &dir) {
     }
     ChildPid = pid;
     Running = true;
+    // The reader takes no signal meant for the process: the terminal's handlers (a resize, a
+    // suspend) run on the thread that draws, as they did before there were readers.
+    sigset_t async, old;
+    sigfillset(&async);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
+        sigdelset(&async, sig);
+    pthread_sigmask(SIG_BLOCK, &async, &old);
+    bool started = true;
     try {
         Reader = std::thread(&ChildPipe::ReaderThread, this);
     } catch (const std::system_error &) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!started) {
         SignalGroup(SIGKILL);
         CloseFd(ReadFd);
         CloseFd(StopFd);

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/child_pipe.h"
 #include "temp_dir.h"
@@ -154,31 +156,29 @@ TEST(ChildPipe, AProgramTheShellCannotFindEndsWith127) {
 TEST(ChildPipe, ClosingARunningChildEndsItsGroupAndReapsIt) {
     struct Case {
         const char *Command;
-        bool PrintsPid; // the first line of output is the pid of a background member of the group
+        bool PrintsPid; // its first line is the pid of a background member of the group
         int MinStatus, MaxStatus;
         int MinMs, MaxMs;
     };
     const int delay = ChildPipe::kKillDelayMs;
     const Case cases[] = {
-        {"sleep 30", false, 128 + SIGTERM, 128 + SIGTERM, 0, delay - 100},
+        // Each one writes a line once it is under way.
+        {"echo ready; sleep 30", false, 128 + SIGTERM, 128 + SIGTERM, 0, delay - 100},
         {"sleep 30 & echo $!; wait", true, 128 + SIGTERM, 128 + SIGTERM, 0, delay - 100},
         // Never ends and fills the pipe: its writes fail or the signal ends it.
         {"yes", false, 128 + SIGPIPE, 128 + SIGTERM, 0, delay - 100},
         // Deaf to SIGTERM: SIGKILL follows.
-        {"trap '' TERM; sleep 30", false, 128 + SIGKILL, 128 + SIGKILL, delay - 50, delay + 2000},
+        {"trap '' TERM; echo ready; sleep 30", false, 128 + SIGKILL, 128 + SIGKILL, delay - 50, delay + 2000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Command);
         Child child;
         ASSERT_TRUE(child.Pipe.Start(c.Command));
         pid_t pid = child.Pipe.Pid();
-        pid_t member = 0;
+        ASSERT_TRUE(child.ReadLine());
+        pid_t member = c.PrintsPid ? pid_t(std::atoi(child.Output.c_str())) : 0;
         if (c.PrintsPid) {
-            ASSERT_TRUE(child.ReadLine());
-            member = pid_t(std::atoi(child.Output.c_str()));
             ASSERT_GT(member, 0) << child.Output;
-        } else {
-            usleep(100 * 1000); // the shell is past its start (and has set its trap)
         }
         auto start = Clock::now();
         int status = child.Pipe.Close();
@@ -216,6 +216,29 @@ TEST(ChildPipe, ChildrenGetNoDescriptorOfOursAndLeaveNoneOpen) {
     }
     close(fd);
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The terminal's handlers (a resize, a suspend) must run on the thread that draws.
+TEST(ChildPipe, TheReaderTakesNoSignalOfTheProcess) {
+    Child child;
+    ASSERT_TRUE(child.Pipe.Start("echo ready; sleep 30"));
+    ASSERT_TRUE(child.ReadLine()); // the reader is past its start
+    std::vector<std::string> takers;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) != 0) continue;
+            unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+            bool takes = false;
+            for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGTERM})
+                takes = takes || !(blocked & (1ull << (sig - 1)));
+            if (takes) takers.push_back(task.path().filename().string());
+        }
+    }
+    std::string self = std::to_string(gettid());
+    for (const std::string &tid : takers)
+        EXPECT_EQ(tid, self) << "thread " << tid << " takes signals of the process";
+    child.Pipe.Close();
 }
 
 TEST(ChildPipe, RunsInTheDirectoryItIsGiven) {
