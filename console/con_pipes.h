@@ -1,20 +1,25 @@
 #pragma once
 
-// Child programs on pipes: four slots, each announcing new output to the event loop, which turns
-// it into a NotifyPipeData event for the slot's model.
-//
-// Only the slots and their polling stand here; starting children, their reader threads and the
-// reading and closing of the pipes are still to come, and until then OpenPipe refuses (-1).
+// Child programs on pipes: four slots, each a child whose output a reader thread collects a block
+// at a time (platform/child_pipe). Each new block, and the end, is announced to the event loop,
+// which turns it into a NotifyPipeData event for the slot's model; the model then takes the bytes
+// with ReadPipe until the end and the exit status with ClosePipe.
 
 #include <atomic>
+#include <memory>
+#include <string>
 
 #include "views/g_event.h"
+
+class ChildPipe;
 
 struct PipeSlot {
     int Used = 0;
     int Id = 0;
-    EModel *NotifyModel = nullptr;
+    EModel *NotifyModel = nullptr;    // main thread only
     std::atomic<bool> NewData{false}; // set by the slot's reader, taken by PollPipes
+    std::string Command;
+    std::unique_ptr<ChildPipe> Child;
 };
 
 constexpr int kPipeSlots = 4;

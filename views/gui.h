@@ -44,6 +44,8 @@ class GUI {
     // n > 0 bytes copied, 0 nothing yet, -1 the child ended and all was read.
     int ReadPipe(int id, void *buf, int len);
     int ClosePipe(int id); // the child's exit status
+    // Another model receives the pipe's notifications; -1 for a pipe not in use.
+    int SetPipeTarget(int id, EModel *notify);
 
     void StopLoop();                 // core
     void DeleteFrame(GFrame *frame); // core
