@@ -123,6 +123,10 @@ class ModelRecords {
     int FilesOpened = 0;
 };
 
+// The largest row or column a bookmark may have: drawing and moving add widths to a column, which
+// must stay within an int.
+constexpr int kMaxPosition = INT_MAX / 2;
+
 // Takes an "M|" record without its tag; false when a part is missing.
 bool TakeBookmark(std::string_view rest) {
     EPos at;
@@ -130,7 +134,7 @@ bool TakeBookmark(std::string_view rest) {
     Field col = row == Field::Missing ? Field::Missing : ReadNumberField(rest, at.Col);
     std::size_t bar = rest.find('|');
     if (col == Field::Missing || bar == std::string_view::npos || bar + 1 >= rest.size()) return false;
-    if (row != Field::Ok || col != Field::Ok) return true;
+    if (row != Field::Ok || col != Field::Ok || at.Row > kMaxPosition || at.Col > kMaxPosition) return true;
     std::string name(rest.substr(0, bar));
     std::string file = ExistingPath(rest.substr(bar + 1), false);
     // A name taken already keeps its bookmark; the new one is dropped.

@@ -224,7 +224,7 @@ TEST_F(Desktop, DamagedOrStrangeDesktopsAreReadSafely) {
          1, h + "F|50008|" + b + "\n"},
         {"numbers out of range",
          h + "F|99999999999|" + a + "\nM|-1|0|m1|" + a + "\nM|0|99999999999|m2|" + a + "\nM|1|2|m3|" + b +
-             "\n",
+             "\nM|0|1073741824|m4|" + a + "\n", // a column the screen arithmetic cannot take
          1, h + "M|1|2|m3|" + b + "\n"},
         {"the same number twice, the same file twice",
          h + "F|50001|" + a + "\nF|50001|" + b + "\nF|50009|" + a + "\n", 1,
@@ -258,6 +258,8 @@ TEST_F(Desktop, DamagedOrStrangeDesktopsAreReadSafely) {
             delete ActiveModel;
         ForgetRun();
     }
+    for (const char *notAFile : {"fifo", "d", "none"})
+        EXPECT_EQ(LoadDesktop(Dir.File(notAFile).c_str()), 0) << notAFile << " is never waited on or read";
     // Only files and directories are written.
     headless::Session session;
     EGUI app(session.Argc, session.Argv, -1, -1);
