@@ -141,3 +141,15 @@ int EMarkTable::popNumbered(EView *view) {
     if (!goTo(view, name.c_str())) return 0;
     return remove(name.c_str());
 }
+
+int EMarkTable::saveToDesktop(std::string &out) {
+    for (auto &m : Marks) {
+        if (m->Name.find_first_of("|\r\n") != std::string::npos ||
+            m->FileName.find_first_of("\r\n") != std::string::npos)
+            continue;
+        EPos at = m->getPoint();
+        out += "M|" + std::to_string(at.Row) + "|" + std::to_string(at.Col) + "|" + m->Name + "|" +
+               m->FileName + "\n";
+    }
+    return 1;
+}

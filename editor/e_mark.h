@@ -52,6 +52,10 @@ class EMarkTable {
     EMark *pushNumbered(EBuffer *buffer, EPos point);
     // Goes to the numbered bookmark pushed last and removes it; 0 when there is none.
     int popNumbered(EView *view);
+    // Appends one desktop record "M|row|col|name|file" per bookmark, in table order; 1. A bookmark
+    // whose name holds "|" or whose texts hold a line end cannot be read back as it was, and is
+    // left out.
+    int saveToDesktop(std::string &out);
 
     int Count() const { return int(Marks.size()); }
     EMark *At(int index) const { return Marks[std::size_t(index)].get(); }

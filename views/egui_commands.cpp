@@ -152,15 +152,6 @@ int EGUI::ChangeKeys(MacroCursor &cursor) {
     return 1;
 }
 
-// The desktop file is not written yet.
-int EGUI::DesktopSave() {
-    return 0;
-}
-
-int EGUI::DesktopSaveAs(GxView *, MacroCursor &) {
-    return 0;
-}
-
 int EGUI::FrameNew() {
     if (!MultipleFramesAllowed() && frames) return 0;
     new EFrame(InitialWidth, InitialHeight);

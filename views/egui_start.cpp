@@ -1,6 +1,6 @@
 // Start, exit and stop of the application: the first window, the scrap buffer, the history and
 // desktop files and the command line's files at start; the questions, the desktop and the closing
-// at exit; the history file and the frames at the end.
+// at exit; the history file and the frames at the end; and the commands that write the desktop.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "views/egui.h"
 #include "views/gx_view.h"
 #include "views/o_buffer.h"
+#include "views/o_buffer_prompt.h"
 #include "views/o_directory.h"
 #include "views/s_files.h"
 
@@ -42,6 +43,18 @@ std::string ExpandFileName(const std::string &name, const char *defaultName) {
 
 bool IsExistingDirectory(const std::string &path) {
     return IsDirectory(path.c_str()) && FileExists(path.c_str());
+}
+
+// The editor makes only its own state directory; any other directory must exist.
+void MakeStateDirectoryFor(const std::string &file, const char *programPath) {
+    std::string state = StateDirectory(programPath);
+    if (file.compare(0, state.size(), state) == 0) MakeDirectories(state);
+}
+
+int WriteDesktop(const char *programPath) {
+    if (DesktopFile.empty()) return 0;
+    MakeStateDirectoryFor(DesktopFile, programPath);
+    return SaveDesktop(DesktopFile.c_str());
 }
 
 // Closes the view's model and every next model that may close without asking, through the views.
@@ -209,14 +222,15 @@ int EGUI::ExitEditor(EView *view) {
         }
         ActiveModel = m->Next;
     }
+    const char *programPath = fArgv ? fArgv[0] : nullptr;
     if (DesktopAutoSave && !DesktopFile.empty()) {
-        SaveDesktop(DesktopFile.c_str());
+        WriteDesktop(programPath);
     } else if (DesktopLocation == 2 && pane) {
         char name[256];
         std::snprintf(name, sizeof name, "%s", DesktopFile.c_str());
-        if (pane->PromptString("Save desktop As", sizeof name, name, 0) == 1) {
-            DesktopFile = name;
-            SaveDesktop(DesktopFile.c_str());
+        if (pane->PromptString("Save desktop As", sizeof name, name, hist::Input) == 1 && name[0]) {
+            DesktopFile = ExpandFileName(name, "wib.dsk");
+            WriteDesktop(programPath);
         }
     }
     while (ActiveModel) {
@@ -227,11 +241,25 @@ int EGUI::ExitEditor(EView *view) {
     return 1;
 }
 
+int EGUI::DesktopSave() {
+    return WriteDesktop(fArgv ? fArgv[0] : nullptr);
+}
+
+int EGUI::DesktopSaveAs(GxView *view, MacroCursor &cursor) {
+    char name[256];
+    if (!NextStringArgument(cursor, nullptr, name, sizeof name)) {
+        std::snprintf(name, sizeof name, "%s", DesktopFile.c_str());
+        if (!view || view->PromptFileName("Save Desktop", sizeof name, name, hist::File, 2) != 1) return 0;
+    }
+    if (!name[0]) return 0;
+    // Kept as a full path: a program run later may change the current directory.
+    DesktopFile = ExpandFileName(name, "wib.dsk");
+    return WriteDesktop(fArgv ? fArgv[0] : nullptr);
+}
+
 void EGUI::Stop() {
     if (HistoryEnabled && !HistoryFile.empty()) {
-        // Only the editor's own state directory is made; a directory named by "-H" must exist.
-        std::string state = StateDirectory(fArgv ? fArgv[0] : nullptr);
-        if (HistoryFile.compare(0, state.size(), state) == 0) MakeDirectories(state);
+        MakeStateDirectoryFor(HistoryFile, fArgv ? fArgv[0] : nullptr);
         SaveHistory(HistoryFile.c_str());
     }
     ActiveModel = nullptr;
