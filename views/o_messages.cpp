@@ -149,8 +149,8 @@ void EMessages::PathText(char *buf, int max) {
 
 void EMessages::InfoText(char *buf, int max) {
     if (buf && max > 0)
-        std::snprintf(buf, std::size_t(max), "%2d %04d/%03d Messages: %d (%s) ", ModelNo, Row, Count, MatchCount,
-                      Command.c_str());
+        std::snprintf(buf, std::size_t(max), "%2d %04d/%03d Messages: %d (%s) ", ModelNo, Row, Count,
+                      MatchCount, Command.c_str());
 }
 
 void EMessages::TitleText(char *title, int max, char *shortTitle, int smax) {
@@ -385,8 +385,8 @@ void EMessages::ParseOutput() {
                     JoinPath(joined, DirStack.empty() ? Directory : DirStack.back(), name);
                 if (MakeFullPath(joined.c_str(), path) != 0) path = joined;
             }
-            NewError(std::move(path), LineNumber(GroupText(line, m, rx.LineGroup)), GroupText(line, m, rx.MsgGroup),
-                     line);
+            NewError(std::move(path), LineNumber(GroupText(line, m, rx.LineGroup)),
+                     GroupText(line, m, rx.MsgGroup), line);
             MatchCount++;
         }
         if (!matched) {
