@@ -340,13 +340,13 @@ TEST_F(MessagesTest, TheEndOfTheChildAndItsStatus) {
     ASSERT_EQ(Run(cmd::RunCompiler, "sleep 9"), 1);
     ASSERT_TRUE(headless::PipeInUse(0));
     headless::PipeWrite(0, "queued.c:1: too late\n"); // its notice is queued, the list closes the pipe first
-    MacroCursor none;
-    EXPECT_EQ(list->RunCommand(cmd::ChildClose, none), 1);
+    ASSERT_EQ(view->Model, list);
+    EXPECT_EQ(Run(cmd::ChildClose), 1);
     headless::Drain();
     EXPECT_FALSE(headless::PipeInUse(0));
     EXPECT_EQ(list->Running, 0);
     EXPECT_EQ(list->ErrList.back().Text, "[aborted, status=0]");
-    EXPECT_EQ(list->RunCommand(cmd::ChildClose, none), 0) << "nothing runs any more";
+    EXPECT_EQ(Run(cmd::ChildClose), 0) << "nothing runs any more";
 
     // No pipe to be had: the list keeps its running line and waits for ever.
     headless::FailNextPipe();
@@ -453,7 +453,7 @@ TEST_F(MessagesTest, ActivatingALineShowsItsErrorInTheOtherView) {
     EXPECT_EQ(list->CanActivateItem(1), 1);
     EXPECT_EQ(list->CanActivateItem(2), 0) << "a plain line";
     list->Row = 1;
-    EXPECT_EQ(list->RunCommand(cmd::ActivateInOtherWindow, none), 1);
+    EXPECT_EQ(app.RunCommand(view->MView->Win, cmd::ActivateInOtherWindow, none), 1);
     EXPECT_EQ(view->Model, list) << "the list stays where it is";
     auto *b = dynamic_cast<EBuffer *>(other->Model);
     ASSERT_NE(b, nullptr);
