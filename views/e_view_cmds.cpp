@@ -347,9 +347,9 @@ int EView::OpenDir(const char *dir) {
 
 int EView::StartCompiler(const char *command) {
     if (!CompilerMsgs) {
-        char dir[260];
-        if (!ModelDirectory(Model, dir, sizeof dir)) return 0;
-        new EMessages(0, &ActiveModel, dir, command);
+        std::string dir;
+        if (!ModelDirectory(Model, dir)) return 0;
+        new EMessages(0, &ActiveModel, dir.c_str(), command);
     } else {
         std::string dir = CompilerMsgs->Directory;
         CompilerMsgs->RunPipe(dir.c_str(), command);

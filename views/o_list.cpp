@@ -40,6 +40,19 @@ void EList::ItemsChanged() {
 
 void EList::RescanItems() {}
 void EList::FreeItems() {}
+void EList::DrawItem(PCell, int, int, TAttr, int) {}
+
+std::string EList::ItemText(int) {
+    return {};
+}
+
+int EList::CanActivateItem(int) {
+    return 1;
+}
+
+int EList::ActivateItem(int) {
+    return 0;
+}
 
 int EList::SetPosition(int row, int column) {
     Row = row;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/e_cell.h"
 #include "editor/e_model.h"
 
 // The base of the list models: a titled list of Count items with a selected Row. Only the least
@@ -29,6 +30,15 @@ class EList : public EModel {
     virtual void ItemsChanged();
     virtual void RescanItems();
     virtual void FreeItems();
+    // One item into a row of width cells, from column firstColumn of its text; the base draws
+    // nothing.
+    virtual void DrawItem(PCell cells, int item, int firstColumn, TAttr color, int width);
+    // A copy of the item's text; empty in the base.
+    virtual std::string ItemText(int item);
+    // 1 in the base.
+    virtual int CanActivateItem(int item);
+    // 1 when the item was activated; 0 in the base.
+    virtual int ActivateItem(int item);
 
     int SetPosition(int row, int column);
 };

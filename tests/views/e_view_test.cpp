@@ -169,6 +169,8 @@ TEST_F(ViewTest, ThePromptOfCompileEditsTheRememberedCommand) {
     ASSERT_NE(CompilerMsgs, nullptr);
     EXPECT_EQ(CompilerMsgs->Command, "make all");
     EXPECT_STREQ(LastCompileCommand, "make all");
+    headless::PipeEnd(0, 0); // the first run ends before the next one may start
+    headless::Drain();
     headless::Type("\n");
     EXPECT_EQ(Run(cmd::Compile, "gcc"), 1) << "an argument only seeds the prompt";
     EXPECT_EQ(CompilerMsgs->Command, "gcc");
