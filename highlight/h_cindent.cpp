@@ -126,7 +126,8 @@ class CIndenter {
 
 bool CIndenter::Holds(int r, int i, std::string_view text, int state) {
     const int n = int(text.size());
-    if (i + n > Count(r) || std::memcmp(B.RealLine(r)->Chars.get() + i, text.data(), text.size()) != 0) return false;
+    if (i + n > Count(r) || std::memcmp(B.RealLine(r)->Chars.get() + i, text.data(), text.size()) != 0)
+        return false;
     const unsigned char *m = States.Of(r);
     if (!m || !AllCharsAre(m + i, static_cast<unsigned char>(state), n)) return false;
     if (!IsWordChar(static_cast<unsigned char>(text[0]))) return true;
@@ -143,8 +144,8 @@ int CIndenter::KeywordAt(int r, int i, std::initializer_list<std::string_view> w
 }
 
 // Backward from the end of row for open against close in state; count starts at -1.
-Opener CIndenter::IndentFindOpener(int count, int row, int state, std::string_view open, std::string_view close,
-                                   bool skipNested, bool finishRow) {
+Opener CIndenter::IndentFindOpener(int count, int row, int state, std::string_view open,
+                                   std::string_view close, bool skipNested, bool finishRow) {
     E_CHECK_TEXT(row >= 0 && row < B.RCount, "Row >= 0 && Row < B->RCount");
     int paren = 0, bracket = 0, brace = 0;
     bool found = false;
@@ -338,16 +339,19 @@ int CIndenter::IndentComment() {
 }
 
 int CIndenter::IndentScanBack() {
-    if (StartsWith("case", true) || StartsWith("default", true) || IsAccessLabel(B, Row, FirstNonBlank(B, Row))) {
+    if (StartsWith("case", true) || StartsWith("default", true) ||
+        IsAccessLabel(B, Row, FirstNonBlank(B, Row))) {
         const int add = StartsWith("case", true) || StartsWith("default", true) ? P[3] : P[5];
         Opener o = IndentFindOpener(-1, Row - 1, hsc::Code, "{", "}", false, false);
         return o.Indent < 0 ? -1 : o.Indent + add;
     }
-    if (StartsWith("else", true)) return IndentFindOpener(-1, Row - 1, hsc::Keyword, "if", "else", true, false).Indent;
+    if (StartsWith("else", true))
+        return IndentFindOpener(-1, Row - 1, hsc::Keyword, "if", "else", true, false).Indent;
     if (StartsWith("}", false)) return IndentFindOpener(-1, Row - 1, hsc::Code, "{", "}", false, true).Indent;
     if (StartsWith(")", false) || StartsWith("]", false)) {
         const bool paren = StartsWith(")", false);
-        Opener o = IndentFindOpener(-1, Row - 1, hsc::Code, paren ? "(" : "[", paren ? ")" : "]", false, false);
+        Opener o =
+            IndentFindOpener(-1, Row - 1, hsc::Code, paren ? "(" : "[", paren ? ")" : "]", false, false);
         if (o.Indent < 0) return -1;
         return P[2] < 0 ? o.Col : o.Indent + P[2];
     }

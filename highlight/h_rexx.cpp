@@ -86,7 +86,6 @@ int HighlightRexx(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
     return 0;
 }
 
-
 int MatchWordAt(int lineLength, int position, const unsigned char *states, const char *text,
                 std::string_view word, int state) {
     const int n = int(word.size());

@@ -28,7 +28,8 @@ struct Case {
 };
 
 // Runs LineIndent on the cursor's row of each fragment, then undoes it.
-void RunCases(CIndentTest &t, EBuffer &(CIndentTest::*make)(const std::string &), const std::vector<Case> &cases) {
+void RunCases(CIndentTest &t, EBuffer &(CIndentTest::*make)(const std::string &),
+              const std::vector<Case> &cases) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::vector<int> saved(CIndentParams, CIndentParams + kCIndentParamCount);
@@ -66,7 +67,8 @@ TEST_F(CIndentTest, BlocksAndControlStatements) {
                  {"after a function", "int f() {\n}\n|int g;", "int f() {\n}\n|int g;"},
                  {"after a struct", "{\n    struct A {\n        int x;\n    };\n|int y;",
                   "{\n    struct A {\n        int x;\n    };\n    |int y;"},
-                 {"the body of a one-row if ends", "{\n    if (x)\n        y;\n|z;", "{\n    if (x)\n        y;\n    |z;"},
+                 {"the body of a one-row if ends", "{\n    if (x)\n        y;\n|z;",
+                  "{\n    if (x)\n        y;\n    |z;"},
                  {"body of for and while", "for (;;)\n|x;", "for (;;)\n    |x;"},
                  {"inside the head of for", "for (i = 0;\n|i < n;", "for (i = 0;\n     |i < n;"},
                  {"continued body of an if", "if (x)\n    a = b +\n|c;", "if (x)\n    a = b +\n        |c;"},
@@ -105,12 +107,16 @@ TEST_F(CIndentTest, SwitchAndClassLabels) {
                  {"case indented by P3", "switch (x) {\n|case 1:", "switch (x) {\n  |case 1:", {{3, 2}}},
                  {"access label", "class A {\n|public:", "class A {\n|public:"},
                  {"after an access label", "class A {\npublic:\n|int x;", "class A {\npublic:\n    |int x;"},
-                 {"after an access label by P6", "class A {\npublic:\n|int x;", "class A {\npublic:\n  |int x;",
+                 {"after an access label by P6",
+                  "class A {\npublic:\n|int x;",
+                  "class A {\npublic:\n  |int x;",
                   {{6, 2}}},
                  {"a scope is no label", "{\n|ab::c();", "{\n    |ab::c();", {{7, 2}}},
                  {"a goto label gets P7", "{\n    x;\n|again:", "{\n    x;\n      |again:", {{7, 2}}},
-                 {"the row after a label takes P7 back", "{\n    x;\n      again:\n|y;",
-                  "{\n    x;\n      again:\n    |y;", {{7, 2}}},
+                 {"the row after a label takes P7 back",
+                  "{\n    x;\n      again:\n|y;",
+                  "{\n    x;\n      again:\n    |y;",
+                  {{7, 2}}},
                  {"a case is no goto label", "switch (x) {\n|default:", "switch (x) {\n|default:", {{7, 2}}},
              });
 }
@@ -121,8 +127,11 @@ TEST_F(CIndentTest, BracketsAndLists) {
                  {"under the first argument", "  foo(a,\n|b);", "  foo(a,\n      |b);"},
                  {"after a bracket that ends the row", "foo(\n|b);", "foo(\n    |b);"},
                  {"by P2 from the bracket's row", "  foo(a,\n|b);", "  foo(a,\n          |b);", {{2, 8}}},
-                 {"a closing parenthesis under its opener", "  foo(a,\n      b\n|);", "  foo(a,\n      b\n     |);"},
-                 {"a closing parenthesis by P2", "  foo(a,\n      b\n|);", "  foo(a,\n      b\n          |);",
+                 {"a closing parenthesis under its opener", "  foo(a,\n      b\n|);",
+                  "  foo(a,\n      b\n     |);"},
+                 {"a closing parenthesis by P2",
+                  "  foo(a,\n      b\n|);",
+                  "  foo(a,\n      b\n          |);",
                   {{2, 8}}},
                  {"a closing bracket", "x = a[1 +\n      2\n|];", "x = a[1 +\n      2\n     |];"},
                  {"the next item of a list", "enum {\n    A,\n|B", "enum {\n    A,\n    |B"},
@@ -139,7 +148,8 @@ TEST_F(CIndentTest, CommentsAndPreprocessor) {
                  {"a continued directive", "#define X \\\n|y", "#define X \\\n    |y"},
                  {"a directive is passed over", "{\n#if X\n|y;", "{\n#if X\n    |y;"},
                  {"inside a block comment", "    /* one\n|two", "    /* one\n     |two"},
-                 {"further down a block comment", "    /* one\n     * two\n|three", "    /* one\n     * two\n     |three"},
+                 {"further down a block comment", "    /* one\n     * two\n|three",
+                  "    /* one\n     * two\n     |three"},
                  {"inside a block comment by P9", "    /* one\n|two", "    /* one\n       |two", {{9, 3}}},
                  {"a comment row gets P8", "{\n|// note", "{\n      |// note", {{8, 2}}},
                  {"after a comment", "{\n    // note\n|x;", "{\n    // note\n    |x;"},
@@ -177,14 +187,10 @@ TEST_F(CIndentTest, CursorFollowsTheType) {
         std::string After;
     };
     const TypeCase cases[] = {
-        {"if (x)\nfo|o();", 1, "if (x)\n    fo|o();"},
-        {"if (x)\nfo|o();", 2, "if (x)\n    |foo();"},
-        {"if (x)\nfo|o();", 0, "if (x)\n  |  foo();"},
-        {"if (x)\n |  y;", 1, "if (x)\n    |y;"},
-        {"if (x)\n        |y;", 1, "if (x)\n    |y;"},
-        {"if (x)\n  y;~~~|", 1, "if (x)\n    y;|"},
-        {"if (x)\n        y;|", 2, "if (x)\n    |y;"},
-        {"if (x)\n|", 1, "if (x)\n    |"},
+        {"if (x)\nfo|o();", 1, "if (x)\n    fo|o();"}, {"if (x)\nfo|o();", 2, "if (x)\n    |foo();"},
+        {"if (x)\nfo|o();", 0, "if (x)\n  |  foo();"}, {"if (x)\n |  y;", 1, "if (x)\n    |y;"},
+        {"if (x)\n        |y;", 1, "if (x)\n    |y;"}, {"if (x)\n  y;~~~|", 1, "if (x)\n    y;|"},
+        {"if (x)\n        y;|", 2, "if (x)\n    |y;"}, {"if (x)\n|", 1, "if (x)\n    |"},
     };
     for (const TypeCase &c : cases) {
         Make(c.Before);
@@ -220,8 +226,8 @@ TEST_F(CIndentTest, ReadOnlyBufferFailsAndKeepsItsText) {
 
 // Counts the lines the highlighter is run over.
 int gHighlighted = 0;
-int CountingHighlightC(EBuffer *b, int row, TCell *out, int pos, int width, ETextLine *line, unsigned short &state,
-                       unsigned char *map, int &endCol) {
+int CountingHighlightC(EBuffer *b, int row, TCell *out, int pos, int width, ETextLine *line,
+                       unsigned short &state, unsigned char *map, int &endCol) {
     gHighlighted++;
     return HighlightC(b, row, out, pos, width, line, state, map, endCol);
 }

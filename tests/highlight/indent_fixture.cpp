@@ -3,7 +3,8 @@
 #include "config/c_globals.h"
 
 IndentTest::IndentTest(SyntaxProc highlighter, int indenterId, std::initializer_list<const char *> keywords)
-    : Highlighter(highlighter), IndenterId(indenterId), SavedC(CIndentParams, CIndentParams + kCIndentParamCount),
+    : Highlighter(highlighter), IndenterId(indenterId),
+      SavedC(CIndentParams, CIndentParams + kCIndentParamCount),
       SavedRexx(RexxIndentParams, RexxIndentParams + 2) {
     Mode.fColorize = &Colorize;
     for (const char *w : keywords)
