@@ -558,6 +558,9 @@ class EBuffer : public EModel {
     int InsertUid(MacroCursor &cursor, EView *view);
     int ShowHelpWord(MacroCursor &cursor, EView *view);
     int SetIndentWithTabs(MacroCursor &cursor, EView *view);
+    // The thirteen C indentation parameters from the macro's numbers, each stored as it is read;
+    // 0 at the first one missing.
+    int SetCIndentStyle(MacroCursor &cursor, EView *view);
     // Save As: the buffer takes the new name and is saved there (keeping its old name when that
     // fails). Write To: a copy goes there. Both refuse a file some buffer edits, and ask before
     // replacing one that exists.

@@ -5,7 +5,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
-#include "highlight/h_c.h"
+#include "highlight/h_cindent.h"
 #include "highlight/h_indent.h"
 #include "highlight/h_rexx.h"
 

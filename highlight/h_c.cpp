@@ -1,10 +1,8 @@
-// The C highlighter: code, comments, character and string literals and preprocessor lines; and
-// the C indenter.
+// The C highlighter: code, comments, character and string literals and preprocessor lines.
 #include "highlight/h_c.h"
 
 #include <cstring>
 
-#include "highlight/h_indent.h"
 #include "highlight/h_run.h"
 
 // The colour a tab keeps in each state.
@@ -168,9 +166,4 @@ int HighlightC(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Line,
     State = static_cast<unsigned short>(state);
     EndCol = r.Col;
     return 0;
-}
-
-int IndentC(EBuffer &b, int row, int type) {
-    // Until the C rules are in, a C row is indented like the row above.
-    return IndentPlain(b, row, type);
 }

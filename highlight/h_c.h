@@ -22,7 +22,3 @@ enum : int {
 // The C and C++ highlighter (id 1).
 int HighlightC(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line, unsigned short &State,
                unsigned char *StateMap, int &EndCol);
-
-// The C indenter (indenter id 1): the indentation of a real row from the C code above it. Type 1
-// keeps the cursor on the same text, 2 puts it at the indentation. 1, or 0 when an edit fails.
-int IndentC(EBuffer &b, int row, int type);

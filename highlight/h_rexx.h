@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "highlight/h_syntax.h"
 
 // States of the REXX highlighter.
@@ -18,5 +20,9 @@ int HighlightRexx(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine
                   unsigned char *StateMap, int &EndCol);
 
 // The REXX indenter (indenter id 2): the indentation of a real row from the keywords above it.
-// Types and result as IndentC's.
+// Types and result as IndentC's (1 keep the cursor on its text, 2 cursor to the indentation).
 int IndentRexx(EBuffer &b, int row, int type);
+// 1 when word fits into the line at position, each of its characters has the state (when states
+// are given) and it equals the text there, letter case ignored; what follows is not looked at.
+int MatchWordAt(int lineLength, int position, const unsigned char *states, const char *text,
+                std::string_view word, int state);

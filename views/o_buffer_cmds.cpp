@@ -231,6 +231,7 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_PROMPTING(InsertUid),
     WIB_BUFFER_PROMPTING(ShowHelpWord),
     WIB_BUFFER_PROMPTING(SetIndentWithTabs),
+    WIB_BUFFER_PROMPTING(SetCIndentStyle),
 };
 // clang-format on
 

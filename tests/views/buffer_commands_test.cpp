@@ -253,6 +253,7 @@ const char *const kBufferCommandNames[] = {
     "InsertUid",
     "ShowHelpWord",
     "SetIndentWithTabs",
+    "SetCIndentStyle",
 };
 
 // The operations that are not named after their command or that take arguments.
