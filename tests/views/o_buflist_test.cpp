@@ -1,6 +1,7 @@
 // The buffer list and the routine list through the headless front end: what they show, choosing
 // and closing from them, and following the models that open and close while they are shown.
 
+#include <cstdio>
 #include <string>
 
 #include "temp_dir.h"
@@ -13,12 +14,12 @@ bool InRing(EModel *m) {
     return ModelExists(m);
 }
 
+// The models of a kind in the ring.
 int ListsOfKind(int context) {
     int n = 0;
-    if (EModel *m = ActiveModel) do {
-            if (m->ContextId() == context) n++;
-            m = m->Next;
-        } while (m != ActiveModel);
+    EModel *m = ActiveModel;
+    for (int i = 0; m && (i == 0 || m != ActiveModel); i++, m = m->Next)
+        if (m->ContextId() == context) n++;
     return n;
 }
 
