@@ -126,9 +126,11 @@ TEST_F(VisibleRows, ConversionFollowsInsertsAndDeletes) {
             if (!hidden[r]) visible.push_back(r);
         bool insert = visible.size() < 3 || rng() % 2 == 0;
         if (insert) {
-            // Before any visible row, or at the end.
+            // Before any visible row, or at the end; never under a hidden row, which would join
+            // the fold that hides it.
             int i = int(rng() % (visible.size() + 1));
             int row = i == int(visible.size()) ? b.RCount : visible[i];
+            if (row > 0 && hidden[row - 1]) continue;
             ASSERT_EQ(b.InsertLine(row, 0, 1), 1);
             hidden.insert(hidden.begin() + row, false);
         } else {

@@ -57,7 +57,8 @@ class LogModel : public EModel {
 
 class EditorTest : public ::testing::Test {
   protected:
-    EditorTest() : session(80, 25), app(session.Argc, session.Argv, -1, -1) {
+    explicit EditorTest(int width = 80, int height = 25)
+        : session(width, height), app(session.Argc, session.Argv, -1, -1) {
         Macros.swap(SavedMacros);
         KeyPrefixText[0] = 0;
         Parent = std::make_unique<EEventMap>("T-MODEL", nullptr);
