@@ -25,22 +25,14 @@
 EColorize *Colorizers = nullptr;
 
 const HilitEntry HilitTable[kHilitCount] = {
-    {"PLAIN", 0, HighlightPlain},
-    {"C", 1, HighlightC},
-    {"REXX", 4, HighlightRexx},
-    {"HTML", 2, HighlightHtml},
-    {"PERL", 7, HighlightPerl},
-    {"MAKE", 3, HighlightMake},
-    {"DIFF", 5, HighlightDiff},
-    {"MERGE", 8, HighlightMerge},
-    {"IPF", 6, HighlightIpf},
-    {"Ada", 9, HighlightAda},
-    {"MSG", 10, HighlightMsg},
-    {"SH", 11, HighlightSh},
-    {"PASCAL", 12, HighlightPascal},
-    {"TEX", 13, HighlightTex},
-    {"WIB", 14, HighlightWib},
-    {"CATBS", 15, HighlightCatBs},
+    {"PLAIN", 0, HighlightPlain},    {"C", 1, HighlightC},
+    {"REXX", 4, HighlightRexx},      {"HTML", 2, HighlightHtml},
+    {"PERL", 7, HighlightPerl},      {"MAKE", 3, HighlightMake},
+    {"DIFF", 5, HighlightDiff},      {"MERGE", 8, HighlightMerge},
+    {"IPF", 6, HighlightIpf},        {"Ada", 9, HighlightAda},
+    {"MSG", 10, HighlightMsg},       {"SH", 11, HighlightSh},
+    {"PASCAL", 12, HighlightPascal}, {"TEX", 13, HighlightTex},
+    {"WIB", 14, HighlightWib},       {"CATBS", 15, HighlightCatBs},
     {"SIMPLE", 16, HighlightSimple},
 };
 

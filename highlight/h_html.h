@@ -9,7 +9,7 @@ enum : int {
     Tag = 1,          // between "<" and ">"
     SingleQuoted = 2, // an attribute value in a tag
     DoubleQuoted = 3,
-    Entity = 4,    // from "&", ends with the line
+    Entity = 4,     // from "&", ends with the line
     AfterSlash = 5, // after a "/" inside a tag, up to the next "/"
     Comment = 6,    // from "--" in a tag to the next "--"
 };

@@ -16,13 +16,9 @@ static int StateSlot(int state) {
 static int Step(HilitRun &r, int state) {
     unsigned char c = r.Ch();
     switch (state) {
-    case hsipf::Symbol:
-        r.Put(r.Slot(hc::SpecialChar), state);
-        return c == '.' ? hsipf::Text : state;
+    case hsipf::Symbol: r.Put(r.Slot(hc::SpecialChar), state); return c == '.' ? hsipf::Text : state;
     case hsipf::Control: r.Put(r.Slot(hc::Control), state); return state;
-    case hsipf::String:
-        r.Put(r.Slot(hc::String), state);
-        return c == '\'' ? hsipf::Tag : state;
+    case hsipf::String: r.Put(r.Slot(hc::String), state); return c == '\'' ? hsipf::Tag : state;
     case hsipf::Tag:
         if (IsWordStart(c)) {
             int n = r.WordEnd(r.I) - r.I;

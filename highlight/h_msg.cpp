@@ -21,7 +21,8 @@ static bool IsSignatureSeparator(const HilitRun &r) {
 // A line that does not continue a header: by its form.
 static int Classify(const HilitRun &r) {
     if (IsSignatureSeparator(r)) return hsmsg::Signature;
-    if ((r.Len >= 11 && StartsWith(r, " * Origin:")) || (r.Len > 0 && r.CharAt(0) == 0x01)) return hsmsg::Control;
+    if ((r.Len >= 11 && StartsWith(r, " * Origin:")) || (r.Len > 0 && r.CharAt(0) == 0x01))
+        return hsmsg::Control;
     for (int i = 0; i < r.Len && i < 30; i++) {
         unsigned char c = r.CharAt(i);
         if (c == '<' || c == '\t' || (c == ' ' && i > 0)) break;

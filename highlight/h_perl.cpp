@@ -91,7 +91,10 @@ PerlLine::PerlLine(HilitRun &r, unsigned state)
         if ((High >> 2) == 0) High |= 1 << 2;
         break;
     case Comment: SetCode(Term); break;
-    default: SetCode(false); Kind = Code; break;
+    default:
+        SetCode(false);
+        Kind = Code;
+        break;
     }
 }
 
@@ -182,7 +185,8 @@ void PerlLine::PutWord() {
         Kind = QuoteWait;
         return;
     }
-    if (!key && ((n == 1 && (w[0] == 'm' || w[0] == 's' || w[0] == 'y')) || (n == 2 && w[0] == 't' && w[1] == 'r'))) {
+    if (!key &&
+        ((n == 1 && (w[0] == 'm' || w[0] == 's' || w[0] == 'y')) || (n == 2 && w[0] == 't' && w[1] == 'r'))) {
         int kind = w[0] == 'm' ? MatchWait : SubstWait;
         R.PutN(n, R.Slot(hc::QuoteDelim2), kind);
         SetCode(false);
@@ -257,7 +261,8 @@ void PerlLine::CodeStep() {
         Kind = c == '\'' ? SingleQuoted : c == '"' ? DoubleQuoted : BackQuoted;
         High = c;
         R.Put(R.Slot(hc::String), Kind);
-    } else if (R.At2('<', '<') && R.Has(3) && (In(R.CharAt(R.I + 2), "'\"`_") || (R.CharAt(R.I + 2) >= 'A' && R.CharAt(R.I + 2) <= 'Z'))) {
+    } else if (R.At2('<', '<') && R.Has(3) &&
+               (In(R.CharAt(R.I + 2), "'\"`_") || (R.CharAt(R.I + 2) >= 'A' && R.CharAt(R.I + 2) <= 'Z'))) {
         HereDocs = std::min(HereDocs + 1, kMaxHereDocs);
         R.PutN(2, punct, Low());
         SetCode(false);

@@ -19,7 +19,7 @@ enum : int {
     Subroutine = 25, // "&name", only in the state map
     AfterWord = 30,  // code after a word or operator
     Pod = 31,
-    End = 32, // after "__END__"
+    End = 32,       // after "__END__"
     QuoteWait = 35, // q, qq, qw or qx: waiting for the delimiter
     Quote = 36,
     QuoteBracket = 37,
@@ -35,5 +35,5 @@ constexpr int kTermBit = 0x80;
 } // namespace hsperl
 
 // The Perl highlighter (id 7).
-int HighlightPerl(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
-                  unsigned short &State, unsigned char *StateMap, int &EndCol);
+int HighlightPerl(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line, unsigned short &State,
+                  unsigned char *StateMap, int &EndCol);

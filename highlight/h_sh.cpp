@@ -75,7 +75,9 @@ class ShLine {
 
     int CodeStep();
     // The line state when a here-document was opened on the line, else -1.
-    int HereDocState() const { return HereDoc ? int(hssh::HereDoc | HereDoc << 8 | (Dash ? kDashBit : 0)) : -1; }
+    int HereDocState() const {
+        return HereDoc ? int(hssh::HereDoc | HereDoc << 8 | (Dash ? kDashBit : 0)) : -1;
+    }
 
   private:
     void PutWord(bool start);
@@ -197,12 +199,24 @@ int ShLine::CodeStep() {
     int next = hssh::Code;
     int slot = hc::Normal;
     switch (c) {
-    case '\'': next = hssh::SingleQuoted; slot = hc::String; break;
-    case '"': next = hssh::DoubleQuoted; slot = hc::String; break;
-    case '`': next = hssh::BackQuoted; slot = hc::Command; break;
+    case '\'':
+        next = hssh::SingleQuoted;
+        slot = hc::String;
+        break;
+    case '"':
+        next = hssh::DoubleQuoted;
+        slot = hc::String;
+        break;
+    case '`':
+        next = hssh::BackQuoted;
+        slot = hc::Command;
+        break;
     case '~': slot = hc::Variable; break;
     case '$': PutVariable(); return hssh::Code;
-    case '#': next = hssh::Comment; slot = hc::Comment; break;
+    case '#':
+        next = hssh::Comment;
+        slot = hc::Comment;
+        break;
     default:
         if (R.At2('<', '<') && R.Has(4)) {
             PutHereDocOperator();

@@ -64,8 +64,8 @@ TEST_F(FuzzHilitTest, RandomBytesFromRandomStates) {
 }
 
 TEST_F(FuzzHilitTest, LongLinesTakeLinearTime) {
-    const char *patterns[] = {"${", "q(", "<<A ", "\\", "/*", "$#", "<!--", "&", ":", "s{", "'", "a\b", "\t",
-                              "x ", "-- ", "$a{", "`"};
+    const char *patterns[] = {"${", "q(", "<<A ", "\\", "/*", "$#",  "<!--", "&", ":",
+                              "s{", "'",  "a\b",  "\t", "x ", "-- ", "$a{",  "`"};
     constexpr std::size_t kLength = 1 << 15;
     for (const HilitEntry &h : HilitTable) {
         for (const char *p : patterns) {

@@ -93,7 +93,9 @@ TEST_F(HilitTest, Messages) {
         {"----", 0, "0000", 0},
         {" * Origin: x", 0, "JJJJJJJJJJJJ", 0},
         {" * Origin:", 0, "0000000000", 0},
-        {"\x01" "AREA", 0, "JJJJJ", 0},
+        {"\x01"
+         "AREA",
+         0, "JJJJJ", 0},
         {"a <b: c", 0, "0000000", 0},
         {"", 1, "", 0},
         {"x", 3, "0", 0},
@@ -105,7 +107,8 @@ TEST_F(HilitTest, Messages) {
                     {(longName + ": x").c_str(), 0, std::string(35, '0').c_str(), 0},
                 });
     AddKeywords({"subject"});
-    ExpectCases(*this, HighlightMsg, {{"Subject: hi", 0, "KKKKKKK6666", 1}, {"a subject", 0, "00KKKKKKK", 0}});
+    ExpectCases(*this, HighlightMsg,
+                {{"Subject: hi", 0, "KKKKKKK6666", 1}, {"a subject", 0, "00KKKKKKK", 0}});
 }
 
 TEST_F(HilitTest, DiffAndMerge) {
@@ -156,14 +159,8 @@ TEST_F(HilitTest, Overstrike) {
         const char *Slots;
         const char *Text;
     } cases[] = {
-        {"a\ba", "1", "a"},
-        {"_\bx", "M", "x"},
-        {"x\bx\bx y", "100", "x y"},
-        {"_\bx_\by", "MM", "xy"},
-        {"_\b_", "1", "_"},
-        {"a\bb", "000", "a\bb"},
-        {"a_\b", "000", "a_\b"},
-        {"\b", "0", "\b"},
+        {"a\ba", "1", "a"}, {"_\bx", "M", "x"},      {"x\bx\bx y", "100", "x y"}, {"_\bx_\by", "MM", "xy"},
+        {"_\b_", "1", "_"}, {"a\bb", "000", "a\bb"}, {"a_\b", "000", "a_\b"},     {"\b", "0", "\b"},
     };
     for (const auto &c : cases) {
         HilitResult r = Run(HighlightCatBs, c.Line, 5);

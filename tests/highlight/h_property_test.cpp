@@ -327,7 +327,8 @@ TEST_F(PropertyTest, MarkupShellAndPerlHighlighters) {
     } procs[] = {
         {"PERL", HighlightPerl, Language({"/usr/share/perl/5.36", "/usr/share/perl5"}, {".pm", ".pl"})},
         {"SH", HighlightSh, Language({"/usr/share/dpkg", "/usr/share/ucf", "/usr/share/vim"}, {".sh"})},
-        {"HTML", HighlightHtml, Language({"/usr/share/doc/base-passwd", "/usr/share/doc/libffi8"}, {".html"})},
+        {"HTML", HighlightHtml,
+         Language({"/usr/share/doc/base-passwd", "/usr/share/doc/libffi8"}, {".html"})},
         {"TEX", HighlightTex, {}},
         {"MAKE", HighlightMake, {}},
         {"DIFF", HighlightDiff, {}},

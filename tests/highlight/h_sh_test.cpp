@@ -50,7 +50,10 @@ TEST_F(ShHilitTest, QuotesAndVariables) {
                     {"echo \\$x", 0, "DDDD0JLL", 0},
                     {"echo $", 0, "DDDD0L", 0},
                     {"echo ${x", 0, "DDDD0LLL", 0},
-                    {"echo 'a\\'b' \"c`d`e\"", 0, "DDDD02222220" "22DDD22", 0},
+                    {"echo 'a\\'b' \"c`d`e\"", 0,
+                     "DDDD02222220"
+                     "22DDD22",
+                     0},
                     {"echo `ls`", 0, "DDDD0DDDD", 0},
                     {"echo \"open", 0, "DDDD022222", 2},
                     {"still\"", 2, "222222", 0},
@@ -82,7 +85,8 @@ TEST_F(ShHilitTest, HereDocuments) {
         std::vector<HilitResult> r = RunLines(HighlightSh, c.Lines);
         for (std::size_t i = 0; i < c.Lines.size(); i++) {
             EXPECT_EQ(r[i].Slots, c.Slots[i]) << "line " << i << " \"" << c.Lines[i] << "\": " << r[i];
-            EXPECT_EQ(r[i].EndState & 0xFF, c.Kinds[i]) << "line " << i << " \"" << c.Lines[i] << "\": " << r[i];
+            EXPECT_EQ(r[i].EndState & 0xFF, c.Kinds[i])
+                << "line " << i << " \"" << c.Lines[i] << "\": " << r[i];
         }
     }
 }

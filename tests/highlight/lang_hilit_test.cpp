@@ -128,9 +128,9 @@ TEST_F(HilitTest, ConfigurationLanguage) {
 }
 
 // Every highlighter with the buffer's tab settings.
-const SyntaxProc kAll[] = {HighlightPlain, HighlightC,   HighlightRexx,  HighlightAda,  HighlightPascal,
+const SyntaxProc kAll[] = {HighlightPlain, HighlightC,      HighlightRexx, HighlightAda,  HighlightPascal,
                            HighlightWib,   HighlightSimple, HighlightHtml, HighlightPerl, HighlightMake,
-                           HighlightDiff,  HighlightMerge, HighlightIpf,   HighlightMsg,  HighlightSh,
+                           HighlightDiff,  HighlightMerge,  HighlightIpf,  HighlightMsg,  HighlightSh,
                            HighlightTex,   HighlightCatBs};
 
 TEST_F(HilitTest, TabsShowExpandAndNeverDivideByZero) {
@@ -185,23 +185,12 @@ TEST(HilitTable, RowsGiveTheirHighlighters) {
         const char *Name;
         SyntaxProc Proc;
     } rows[] = {
-        {"PLAIN", HighlightPlain},
-        {"C", HighlightC},
-        {"REXX", HighlightRexx},
-        {"Ada", HighlightAda},
-        {"PASCAL", HighlightPascal},
-        {"WIB", HighlightWib},
-        {"SIMPLE", HighlightSimple},
-        {"HTML", HighlightHtml},
-        {"PERL", HighlightPerl},
-        {"MAKE", HighlightMake},
-        {"DIFF", HighlightDiff},
-        {"MERGE", HighlightMerge},
-        {"IPF", HighlightIpf},
-        {"MSG", HighlightMsg},
-        {"SH", HighlightSh},
-        {"TEX", HighlightTex},
-        {"CATBS", HighlightCatBs},
+        {"PLAIN", HighlightPlain},   {"C", HighlightC},           {"REXX", HighlightRexx},
+        {"Ada", HighlightAda},       {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},
+        {"SIMPLE", HighlightSimple}, {"HTML", HighlightHtml},     {"PERL", HighlightPerl},
+        {"MAKE", HighlightMake},     {"DIFF", HighlightDiff},     {"MERGE", HighlightMerge},
+        {"IPF", HighlightIpf},       {"MSG", HighlightMsg},       {"SH", HighlightSh},
+        {"TEX", HighlightTex},       {"CATBS", HighlightCatBs},
     };
     for (const auto &row : rows)
         EXPECT_EQ(HilitProcById(HilitModeByName(row.Name)), row.Proc) << row.Name;
