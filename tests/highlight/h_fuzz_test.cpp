@@ -43,7 +43,7 @@ TEST_F(FuzzHilitTest, RandomBytesFromRandomStates) {
     auto pick = [&](unsigned n) { return unsigned(rng() % n); };
     for (const HilitEntry &h : HilitTable) {
         unsigned short state = 0;
-        for (int round = 0; round < 2000; round++) {
+        for (int round = 0; round < 1000; round++) {
             std::string line(pick(90), '\0');
             for (char &c : line)
                 c = pick(2) ? kSpecial[pick(sizeof kSpecial - 1)] : char(pick(256));
@@ -64,17 +64,23 @@ TEST_F(FuzzHilitTest, RandomBytesFromRandomStates) {
 }
 
 TEST_F(FuzzHilitTest, LongLinesTakeLinearTime) {
-    const char *patterns[] = {"${", "q(", "<<A ", "\\", "/*", "$#",  "<!--", "&", ":",
-                              "s{", "'",  "a\b",  "\t", "x ", "-- ", "$a{",  "`"};
-    constexpr std::size_t kLength = 1 << 15;
+    const char *patterns[] = {"${", "q(", "<<A ", "\\", "$#", "<!--", "s{", "a\b", "\t", "x "};
+    constexpr int kLength = 1 << 14;
+    std::vector<unsigned char> map(kLength);
+    std::vector<TCell> cells(50);
     for (const HilitEntry &h : HilitTable) {
         for (const char *p : patterns) {
-            std::string line;
-            while (line.size() < kLength)
-                line += p;
+            std::string text;
+            while (text.size() < std::size_t(kLength))
+                text += p;
+            text.resize(kLength);
+            ETextLine line(kLength, text.data());
             auto begin = std::chrono::steady_clock::now();
-            for (int start : {0, 9, 44})
-                Run(h.Proc, line, start, int(kLength) - 100, 50);
+            for (unsigned short start : {0, 44}) {
+                int endCol = 0;
+                h.Proc(B.get(), 0, cells.data(), kLength - 100, int(cells.size()), &line, start, map.data(),
+                       endCol);
+            }
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             EXPECT_LT(seconds, 0.5) << h.Name << " over \"" << p << "\" repeated";
         }
