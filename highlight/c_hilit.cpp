@@ -5,34 +5,34 @@
 #include "config/c_color.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_catbs.h"
+#include "highlight/h_diff.h"
+#include "highlight/h_html.h"
+#include "highlight/h_ipf.h"
 #include "highlight/h_machine.h"
+#include "highlight/h_make.h"
+#include "highlight/h_merge.h"
+#include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_plain.h"
 #include "highlight/h_rexx.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
+#include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
 
 EColorize *Colorizers = nullptr;
 
-// HTML, PERL, MAKE, DIFF, MERGE, IPF, MSG, SH, TEX and CATBS have no function yet: a buffer
-// whose colorizer names one of them is drawn by the plain highlighter.
 const HilitEntry HilitTable[kHilitCount] = {
-    {"PLAIN", 0, HighlightPlain},
-    {"C", 1, HighlightC},
-    {"REXX", 4, HighlightRexx},
-    {"HTML", 2, nullptr},
-    {"PERL", 7, nullptr},
-    {"MAKE", 3, nullptr},
-    {"DIFF", 5, nullptr},
-    {"MERGE", 8, nullptr},
-    {"IPF", 6, nullptr},
-    {"Ada", 9, HighlightAda},
-    {"MSG", 10, nullptr},
-    {"SH", 11, nullptr},
-    {"PASCAL", 12, HighlightPascal},
-    {"TEX", 13, nullptr},
-    {"WIB", 14, HighlightWib},
-    {"CATBS", 15, nullptr},
+    {"PLAIN", 0, HighlightPlain},    {"C", 1, HighlightC},
+    {"REXX", 4, HighlightRexx},      {"HTML", 2, HighlightHtml},
+    {"PERL", 7, HighlightPerl},      {"MAKE", 3, HighlightMake},
+    {"DIFF", 5, HighlightDiff},      {"MERGE", 8, HighlightMerge},
+    {"IPF", 6, HighlightIpf},        {"Ada", 9, HighlightAda},
+    {"MSG", 10, HighlightMsg},       {"SH", 11, HighlightSh},
+    {"PASCAL", 12, HighlightPascal}, {"TEX", 13, HighlightTex},
+    {"WIB", 14, HighlightWib},       {"CATBS", 15, HighlightCatBs},
     {"SIMPLE", 16, HighlightSimple},
 };
 

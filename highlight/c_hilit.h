@@ -97,7 +97,7 @@ int SetColorizeString(EColorize *colorize, int id, const char *text);
 struct HilitEntry {
     const char *Name;
     int Id;
-    SyntaxProc Proc; // none until the highlighter exists
+    SyntaxProc Proc;
 };
 constexpr int kHilitCount = 17;
 extern const HilitEntry HilitTable[kHilitCount];

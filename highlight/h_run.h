@@ -66,6 +66,12 @@ class HilitRun {
         if (Out && cell >= 0 && cell < Width) Out[cell] = TCell{Cp437Glyph(c), attr};
         Col++;
     }
+    // Passes over the next character without drawing it or taking a column (a character that
+    // overstrike hides), recording it under state.
+    void Hide(int state) {
+        if (StateMap) StateMap[I] = static_cast<unsigned char>(state);
+        I++;
+    }
     void PutN(int n, TAttr attr, int state) {
         for (; n > 0 && I < Len; n--)
             Put(attr, state);

@@ -11,11 +11,20 @@
 
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_diff.h"
+#include "highlight/h_html.h"
+#include "highlight/h_ipf.h"
 #include "highlight/h_machine.h"
+#include "highlight/h_make.h"
+#include "highlight/h_merge.h"
+#include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_plain.h"
 #include "highlight/h_rexx.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
+#include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
 #include "hilit_fixture.h"
 
@@ -305,6 +314,37 @@ TEST_F(PropertyTest, EveryHighlighterOverOtherLanguages) {
     for (std::size_t i = 0; i < Headers().size(); i += 16)
         some.push_back(Headers()[i]);
     CheckAll(some);
+}
+
+// The markup, line, shell and Perl highlighters over their own languages where the machine has
+// them, and each over a share of the headers. Overstrike is left out: its columns are not the
+// line's width.
+TEST_F(PropertyTest, MarkupShellAndPerlHighlighters) {
+    const struct {
+        const char *Name;
+        SyntaxProc Proc;
+        std::vector<Lines> Own;
+    } procs[] = {
+        {"PERL", HighlightPerl, Language({"/usr/share/perl/5.36", "/usr/share/perl5"}, {".pm", ".pl"})},
+        {"SH", HighlightSh, Language({"/usr/share/dpkg", "/usr/share/ucf", "/usr/share/vim"}, {".sh"})},
+        {"HTML", HighlightHtml,
+         Language({"/usr/share/doc/base-passwd", "/usr/share/doc/libffi8"}, {".html"})},
+        {"TEX", HighlightTex, {}},
+        {"MAKE", HighlightMake, {}},
+        {"DIFF", HighlightDiff, {}},
+        {"MERGE", HighlightMerge, {}},
+        {"IPF", HighlightIpf, {}},
+        {"MSG", HighlightMsg, {}},
+    };
+    const std::vector<Lines> &headers = Headers();
+    const std::size_t count = std::size(procs);
+    for (std::size_t k = 0; k < count; k++) {
+        Check(procs[k].Proc, procs[k].Name, procs[k].Own);
+        std::vector<Lines> part;
+        for (std::size_t i = k; i < headers.size(); i += 4 * count)
+            part.push_back(headers[i]);
+        Check(procs[k].Proc, procs[k].Name, part);
+    }
 }
 
 // Machines made at random, cycles and all, must keep the same properties and never hang.

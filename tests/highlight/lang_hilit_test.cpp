@@ -6,10 +6,20 @@
 #include "config/c_color.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_catbs.h"
+#include "highlight/h_diff.h"
+#include "highlight/h_html.h"
+#include "highlight/h_ipf.h"
+#include "highlight/h_make.h"
+#include "highlight/h_merge.h"
+#include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_plain.h"
 #include "highlight/h_rexx.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
+#include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
 #include "hilit_fixture.h"
 
@@ -118,8 +128,10 @@ TEST_F(HilitTest, ConfigurationLanguage) {
 }
 
 // Every highlighter with the buffer's tab settings.
-const SyntaxProc kAll[] = {HighlightPlain,  HighlightC,   HighlightRexx,  HighlightAda,
-                           HighlightPascal, HighlightWib, HighlightSimple};
+const SyntaxProc kAll[] = {HighlightPlain, HighlightC,      HighlightRexx, HighlightAda,  HighlightPascal,
+                           HighlightWib,   HighlightSimple, HighlightHtml, HighlightPerl, HighlightMake,
+                           HighlightDiff,  HighlightMerge,  HighlightIpf,  HighlightMsg,  HighlightSh,
+                           HighlightTex,   HighlightCatBs};
 
 TEST_F(HilitTest, TabsShowExpandAndNeverDivideByZero) {
     struct Case {
@@ -168,28 +180,17 @@ TEST_F(HilitTest, DrawsOnlyInsideTheRow) {
 
 namespace {
 
-TEST(HilitTable, RowsGiveTheHighlightersThatExist) {
+TEST(HilitTable, RowsGiveTheirHighlighters) {
     const struct {
         const char *Name;
         SyntaxProc Proc;
     } rows[] = {
-        {"PLAIN", HighlightPlain},
-        {"C", HighlightC},
-        {"REXX", HighlightRexx},
-        {"Ada", HighlightAda},
-        {"PASCAL", HighlightPascal},
-        {"WIB", HighlightWib},
-        {"SIMPLE", HighlightSimple},
-        {"HTML", nullptr},
-        {"PERL", nullptr},
-        {"MAKE", nullptr},
-        {"DIFF", nullptr},
-        {"MERGE", nullptr},
-        {"IPF", nullptr},
-        {"MSG", nullptr},
-        {"SH", nullptr},
-        {"TEX", nullptr},
-        {"CATBS", nullptr},
+        {"PLAIN", HighlightPlain},   {"C", HighlightC},           {"REXX", HighlightRexx},
+        {"Ada", HighlightAda},       {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},
+        {"SIMPLE", HighlightSimple}, {"HTML", HighlightHtml},     {"PERL", HighlightPerl},
+        {"MAKE", HighlightMake},     {"DIFF", HighlightDiff},     {"MERGE", HighlightMerge},
+        {"IPF", HighlightIpf},       {"MSG", HighlightMsg},       {"SH", HighlightSh},
+        {"TEX", HighlightTex},       {"CATBS", HighlightCatBs},
     };
     for (const auto &row : rows)
         EXPECT_EQ(HilitProcById(HilitModeByName(row.Name)), row.Proc) << row.Name;
