@@ -43,7 +43,7 @@ void RepostPipeData(int id) {
     LoopWake();
 }
 
-int GUI::OpenPipe(const char *command, EModel *notify) {
+int GUI::OpenPipe(const char *command, EModel *notify, const char *directory) {
     for (int id = 0; id < kPipeSlots; id++) {
         PipeSlot &slot = Slots[std::size_t(id)];
         if (slot.Used) continue;
@@ -56,7 +56,7 @@ int GUI::OpenPipe(const char *command, EModel *notify) {
             slot.NewData.store(true);
             LoopWake();
         });
-        if (!slot.Child->Start(slot.Command)) {
+        if (!slot.Child->Start(slot.Command, directory ? directory : "")) {
             slot.Child.reset();
             slot.NotifyModel = nullptr;
             return -1;

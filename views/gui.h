@@ -40,7 +40,8 @@ class GUI {
     int ShowUserScreen();
     int RunProgram(int mode, const char *command);
     // Child output on a pipe: id 0 to 3 or -1; NotifyPipeData events tell `notify` about data.
-    int OpenPipe(const char *command, EModel *notify);
+    // The child starts in directory (the editor's own when none): the editor's never changes.
+    int OpenPipe(const char *command, EModel *notify, const char *directory = nullptr);
     // n > 0 bytes copied, 0 nothing yet, -1 the child ended and all was read.
     int ReadPipe(int id, void *buf, int len);
     int ClosePipe(int id); // the child's exit status

@@ -215,9 +215,8 @@ int EMessages::RunPipe(const char *dir, const char *command) {
     NewError({}, -1, {}, "[running '" + Command + "' in '" + Directory + "']");
     Title = "Messages [" + Directory + "]: " + Command;
     RefreshTitle();
-    std::string cwd = Directory;
-    ChangeDirectory(cwd);
-    PipeId = gui ? gui->OpenPipe(Command.c_str(), this) : -1;
+    // The child starts in the run's directory; the editor's own stays where it is.
+    PipeId = gui ? gui->OpenPipe(Command.c_str(), this, Directory.c_str()) : -1;
     return 0;
 }
 

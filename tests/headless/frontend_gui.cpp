@@ -101,7 +101,7 @@ int GUI::RunProgram(int mode, const char *command) {
     return 0;
 }
 
-int GUI::OpenPipe(const char *command, EModel *notify) {
+int GUI::OpenPipe(const char *command, EModel *notify, const char *directory) {
     headless::State &s = S();
     if (s.FailNextPipe) {
         s.FailNextPipe = false;
@@ -113,6 +113,7 @@ int GUI::OpenPipe(const char *command, EModel *notify) {
         p = headless::PipeSlot{};
         p.Used = true;
         p.Command = command ? command : "";
+        p.Directory = directory ? directory : "";
         p.Notify = notify;
         return id;
     }

@@ -335,6 +335,10 @@ std::string PipeCommand(int id) {
     return PipeInUse(id) ? S().Pipes[id].Command : std::string();
 }
 
+std::string PipeDirectory(int id) {
+    return PipeInUse(id) ? S().Pipes[id].Directory : std::string();
+}
+
 namespace {
 
 void NotifyPipe(int id) {

@@ -125,6 +125,7 @@ int UserScreenShown();
 void FailNextPipe();
 bool PipeInUse(int id);
 std::string PipeCommand(int id);
+std::string PipeDirectory(int id); // where the child was started; empty for the editor's own
 void PipeWrite(int id, std::string_view data);
 void PipeEnd(int id, int exitStatus);
 

@@ -46,6 +46,7 @@ struct ScriptItem {
 struct PipeSlot {
     bool Used = false;
     std::string Command;
+    std::string Directory; // empty: the editor's own
     EModel *Notify = nullptr;
     std::string Data;
     bool Ended = false;

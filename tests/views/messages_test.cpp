@@ -2,6 +2,7 @@
 // configured expressions, directories tracked from make's announcements, stepping from error to
 // error in the real files, the end of the child, and the drawing of a line.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -272,6 +273,20 @@ TEST_F(MessagesTest, SteppingOpensEachFileAtItsLine) {
     EXPECT_EQ(Message(view), "No errors.");
     EXPECT_EQ(Run(cmd::CompilePrevError), 0);
     EXPECT_EQ(Message(view), "No errors.");
+}
+
+TEST_F(MessagesTest, TheChildStartsInTheFilesDirectoryAndTheEditorStaysInItsOwn) {
+    ASSERT_EQ(mkdir((Dir.Path + "/sub").c_str(), 0700), 0);
+    Dir.Write("sub/m.c", "int m;\n");
+    ASSERT_EQ(Run(cmd::FileOpen, Dir.File("sub/m.c")), 1);
+    EMessages *list = Compile();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(headless::PipeDirectory(0), D() + "sub/");
+    std::string now;
+    ASSERT_EQ(MakeFullPath(".", now), 0);
+    EXPECT_EQ(now, Cwd);
+    Output("m.c:1: here\n");
+    EXPECT_EQ(list->ErrList.back().File, D() + "sub/m.c") << "names resolve in the run's directory";
 }
 
 TEST_F(MessagesTest, AFileOpenBeforeTheOutputGetsItsBookmarksAtOnce) {
