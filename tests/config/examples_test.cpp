@@ -36,11 +36,17 @@ TEST_F(ExampleConfig, EveryFileGetsTheModeOfItsLanguage) {
         const char *File, *Mode;
     };
     const Case cases[] = {
-        {"/src/main.c", "C"},    {"lib/x.H", "C"},    {"a.cpp", "C"},
-        {"a.hpp", "C"},          {"a.c++", "C"},      {"tools/build.rexx", "REXX"},
-        {"START.CMD", "REXX"},   {"pkg.adb", "Ada"},  {"pkg.ads", "Ada"},
-        {"Unit1.pas", "PASCAL"}, {"wib.zore", "WIB"}, {"app.desktop", "INI"},
-        {"php.INI", "INI"},      {"README", "PLAIN"}, {"main.c.orig", "PLAIN"},
+        {"/src/main.c", "C"},     {"lib/x.H", "C"},        {"a.cpp", "C"},
+        {"a.hpp", "C"},           {"a.c++", "C"},          {"tools/build.rexx", "REXX"},
+        {"START.CMD", "REXX"},    {"pkg.adb", "Ada"},      {"pkg.ads", "Ada"},
+        {"Unit1.pas", "PASCAL"},  {"wib.zore", "WIB"},     {"app.desktop", "INI"},
+        {"php.INI", "INI"},       {"README", "PLAIN"},     {"main.c.orig", "PLAIN"},
+        {"index.html", "HTML"},   {"A.HTM", "HTML"},       {"help.ipf", "IPF"},
+        {"paper.tex", "TEX"},     {"x.sty", "TEX"},        {"inbox.mbox", "MSG"},
+        {"fix.diff", "DIFF"},     {"0001.patch", "DIFF"},  {"Makefile", "MAKE"},
+        {"src/makefile", "MAKE"}, {"GNUmakefile", "MAKE"}, {"rules.mk", "MAKE"},
+        {"MyMakefile", "PLAIN"},  {"run.sh", "SH"},        {"/home/u/.bashrc", "SH"},
+        {"x.bashrc", "PLAIN"},    {"tool.pl", "PERL"},     {"Mod.pm", "PERL"},
     };
     for (const Case &c : cases) {
         EMode *m = FindModeForFile(c.File);
@@ -50,14 +56,32 @@ TEST_F(ExampleConfig, EveryFileGetsTheModeOfItsLanguage) {
 }
 
 TEST_F(ExampleConfig, ScriptsAreKnownByTheirFirstLine) {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("wib_example_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::ofstream(file) << "#!/usr/bin/regina\nsay 'hello'\n";
-    EMode *m = FindModeForFile(file.c_str());
-    std::filesystem::remove(file);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->Name, "REXX");
+    struct Case {
+        const char *FirstLine, *Mode;
+    };
+    const Case cases[] = {
+        {"#!/usr/bin/regina", "REXX"},         {"#!/bin/sh", "SH"},
+        {"#!/usr/bin/env bash", "SH"},         {"#!/usr/bin/perl -w", "PERL"},
+        {"From alice@example.org Mon", "MSG"}, {"#!/usr/bin/python3", "PLAIN"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::path file =
+            std::filesystem::temp_directory_path() /
+            ("wib_example_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::ofstream(file) << c.FirstLine << "\nbody\n";
+        EMode *m = FindModeForFile(file.c_str());
+        std::filesystem::remove(file);
+        ASSERT_TRUE(m) << c.FirstLine;
+        EXPECT_EQ(m->Name, c.Mode) << c.FirstLine;
+    }
+}
+
+TEST_F(ExampleConfig, MakefilesKeepTheirTabs) {
+    EMode *make = LookupMode("MAKE");
+    ASSERT_TRUE(make);
+    EXPECT_EQ(make->Flags.Num[bf::SpaceTabs], 0) << "Tab types a tab";
+    EXPECT_EQ(make->Flags.Num[bf::IndentWithTabs], 1);
+    EXPECT_EQ(make->Flags.Num[bf::TabSize], 8);
 }
 
 TEST_F(ExampleConfig, ModesInheritThePlainKeysAndMenus) {
@@ -92,6 +116,16 @@ TEST_F(ExampleConfig, ColorizersHaveTheirHighlighterAndKeywords) {
         {"PASCAL", 12, {"begin", "end", "repeat", "until"}},
         {"WIB", 14, {"colorizer", "eventmap", "trans"}},
         {"INI", 16, {}},
+        {"HTML", 2, {"body", "table"}},
+        {"IPF", 6, {}},
+        {"TEX", 13, {}},
+        {"MSG", 10, {}},
+        {"DIFF", 5, {}},
+        {"MERGE", 8, {}},
+        {"MAKE", 3, {}},
+        {"CATBS", 15, {}},
+        {"SH", 11, {"if", "esac", "export"}},
+        {"PERL", 7, {"sub", "foreach", "print"}},
     };
     for (const Case &c : cases) {
         EColorize *col = FindColorizer(c.Colorizer);
