@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "config/c_globals.h"
+#include "editor/e_buffer.h"
+#include "views/e_view.h"
+#include "views/i_ascii.h"
 #include "views/i_choice.h"
 #include "views/i_input.h"
 #include "views/i_key.h"
+#include "views/i_search.h"
 #include "views/s_files.h"
 
 GxView::GxView(GFrame *parent) : GView(parent, -1, -1) {}
@@ -217,12 +221,16 @@ TKeyCode GxView::PromptKey(const char *prompt) {
     return result == 1 ? key->Key : 0;
 }
 
-// The character table is not there yet, so the pick ends at once as if cancelled.
 int GxView::PickASCII() {
-    return -1;
+    auto table = std::make_unique<ExASCII>();
+    return RunComponent(table.get());
 }
 
-// The incremental search prompt is not there yet, so the search ends at once as if cancelled.
-int GxView::IncrementalSearch(EView *) {
-    return 0;
+int GxView::IncrementalSearch(EView *view) {
+    if (!view || view->GetContextKind() != 1) return 0;
+    auto *buffer = dynamic_cast<EBuffer *>(view->Model);
+    if (!buffer) return 0;
+    auto search = std::make_unique<ExISearch>(buffer);
+    // A run another pane refused is no accepted search.
+    return RunComponent(search.get()) == 1 ? 1 : 0;
 }

@@ -459,11 +459,6 @@ TEST_F(ValueCommandTest, InsertUid) {
     }
 }
 
-TEST_F(ValueCommandTest, TheCharacterTableIsNotThereYet) {
-    EXPECT_EQ(Run(cmd::ASCIITable), 0);
-    EXPECT_EQ(Lines().substr(0, 6), "line 1");
-}
-
 // The word at the cursor goes to the help command as one quoted operand after "--", so that
 // neither the shell nor the help program takes it for anything else.
 TEST_F(ValueCommandTest, ShowHelpWordPassesTheWordSafely) {
