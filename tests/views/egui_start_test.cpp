@@ -95,6 +95,40 @@ TEST_F(Startup, TheFirstFileIsReadAndShownTheOthersWhenShown) {
     EXPECT_EQ(b->Loaded, 1);
 }
 
+// Whatever the command line's files and directories leave in the view, a buffer shown is read.
+class StartupShown : public Startup, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(StartupShown, TheBufferShownAtTheEndIsRead) {
+    Dir.Write("a.c", "text of a\n");
+    Dir.Write("odd", "text of odd\n");
+    mkdir(Dir.File("dir").c_str(), 0700);
+    ASSERT_EQ(Start(GetParam()), 0);
+    ASSERT_NE(View()->Model, nullptr);
+    if (View()->Model->ContextId() != 1) return;
+    auto *b = static_cast<EBuffer *>(View()->Model);
+    EXPECT_EQ(b->Loaded, 1) << "shown: " << b->FileName;
+    headless::Update();
+    EXPECT_EQ(headless::Text(0), b == Buffer("a.c") ? "text of a" : "text of odd");
+}
+
+TEST_F(Startup, TheBufferADesktopLeavesShownIsRead) {
+    Dir.Write("a.c", "text of a\n");
+    Dir.Write("b.c", "text of b\n");
+    Dir.Write("wib.dsk", "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nF|2|" + Dir.File("b.c") + "\n");
+    DesktopLoad = 1;
+    ASSERT_EQ(Start({}), 0);
+    ASSERT_NE(View()->Model, nullptr);
+    ASSERT_EQ(View()->Model->ContextId(), 1);
+    auto *b = static_cast<EBuffer *>(View()->Model);
+    EXPECT_EQ(b->Loaded, 1) << "shown: " << b->FileName;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesAndDirectories, StartupShown,
+                         ::testing::Values(std::vector<std::string>{"a.c", "odd", "dir"},
+                                           std::vector<std::string>{"dir", "a.c", "odd"},
+                                           std::vector<std::string>{"a.c", "dir", "odd"},
+                                           std::vector<std::string>{"odd", "a.c"}));
+
 TEST_F(Startup, APositionFromTheHistoryIsTakenWhenTheFileIsRead) {
     Dir.Write("a.c", "1\n2\n3\n4\n");
     UpdateFilePos(Dir.File("a.c").c_str(), 2, 1);
