@@ -129,7 +129,7 @@ int LoadCommandLine(int argc, char **argv) {
                 auto *b = ActiveModel->ContextId() == 1 ? static_cast<EBuffer *>(ActiveModel) : nullptr;
                 if (b && linePending) {
                     if (!b->Loaded) b->Load();
-                    b->MoveNearReal(col - 1, line - 1, 0);
+                    b->MoveNearReal(std::max(col, 1) - 1, std::max(line, 1) - 1, 0);
                     linePending = false;
                 }
                 if (b && readOnly) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -135,6 +136,21 @@ TEST_F(Startup, APositionFromTheHistoryIsTakenWhenTheFileIsRead) {
     ASSERT_EQ(Start({"a.c"}), 0);
     EXPECT_EQ(Buffer("a.c")->Cursor.Row, 2);
     EXPECT_EQ(Buffer("a.c")->Cursor.Col, 1);
+}
+
+// Positions from a damaged history file or the command line stay within what drawing can add to.
+TEST_F(Startup, PositionsFromOutsideStayDrawable) {
+    Dir.Write("a.c", "1\n2\n3\n4\n");
+    Dir.Write("b.c", "1\n2\n3\n4\n");
+    HistoryEnabled = 1;
+    Dir.Write("wib.his", "WIB History 1\nF|2|2147483647|" + Dir.File("a.c") + "\n");
+    ASSERT_EQ(Start({"a.c", "-l-2147483648,2147483647", "b.c"}), 0);
+    EBuffer *a = Buffer("a.c"), *b = Buffer("b.c");
+    EXPECT_EQ(a->Cursor, (EPos{0, 0})) << "the damaged position is not taken";
+    headless::Update();
+    EXPECT_EQ(b->Cursor, (EPos{0, INT_MAX / 2}));
+    View()->ShowModel(b);
+    headless::Update();
 }
 
 TEST_F(Startup, LineAndColumnGoToTheNextFileOnly) {
