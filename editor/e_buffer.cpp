@@ -153,10 +153,10 @@ int EBuffer::MoveToReal(int col, int row, int tabMode) {
     return MoveTo(col, RealToVis(row), tabMode);
 }
 
-// A position clamped into rows 0 .. count - 1 and columns from 0.
+// A position clamped into rows 0 .. count - 1 and columns 0 .. kMaxPosition.
 static void ClampPos(int &col, int &row, int count) {
     row = std::max(std::min(row, count - 1), 0);
-    col = std::max(col, 0);
+    col = std::clamp(col, 0, kMaxPosition);
 }
 
 int EBuffer::MoveNear(int col, int vrow, int tabMode) {

@@ -296,15 +296,20 @@ int EBuffer::RevealRow(int row) {
     if (RealToVis(row) != -1) return 1;
     int f = FoldAboveRow(row);
     E_CHECK_TEXT(f != -1, "f != -1");
-    // Walk out through the folds that enclose the row, opening the closed ones.
+    // Walk out through the folds that enclose the row, then open the closed ones from the outermost
+    // in: each then opens with its first row visible, so that undoing, which closes them in the
+    // reverse order, never has to reveal a row again and reopen an outer fold on its way.
+    std::vector<int> closed;
     int limit = 100;
     for (int i = f; i >= 0; i--) {
         if (FF[i].Level < limit) {
-            if (!FF[i].Open && !FoldOpen(FF[i].Line)) return 0;
+            if (!FF[i].Open) closed.push_back(FF[i].Line);
             limit = FF[i].Level;
         }
         if (FF[i].Level == 0) break;
     }
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+        if (!FoldOpen(*it)) return 0;
     E_CHECK_TEXT(RealToVis(row) != -1, "V != -1");
     return 1;
 }

@@ -123,10 +123,6 @@ class ModelRecords {
     int FilesOpened = 0;
 };
 
-// The largest row or column a bookmark may have: drawing and moving add widths to a column, which
-// must stay within an int.
-constexpr int kMaxPosition = INT_MAX / 2;
-
 // Takes an "M|" record without its tag; false when a part is missing.
 bool TakeBookmark(std::string_view rest) {
     EPos at;

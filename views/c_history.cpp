@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "editor/e_pos.h"
 #include "views/s_files.h"
 
 std::vector<FilePosition> FPHistory;
@@ -130,7 +131,8 @@ int LoadHistory(const char *file) {
         if (line.substr(0, 2) == "F|") {
             line.remove_prefix(2);
             if (!ReadNumberField(line, a) || !ReadNumberField(line, b)) break;
-            StorePosition(line, a, b);
+            // A position no editing could have left is dropped, as the desktop drops its bookmark.
+            if (a <= kMaxPosition && b <= kMaxPosition) StorePosition(line, a, b);
         } else if (line.substr(0, 2) == "I|") {
             line.remove_prefix(2);
             if (!ReadNumberField(line, a)) break;

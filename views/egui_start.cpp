@@ -129,7 +129,7 @@ int LoadCommandLine(int argc, char **argv) {
                 auto *b = ActiveModel->ContextId() == 1 ? static_cast<EBuffer *>(ActiveModel) : nullptr;
                 if (b && linePending) {
                     if (!b->Loaded) b->Load();
-                    b->MoveNearReal(col - 1, line - 1, 0);
+                    b->MoveNearReal(std::max(col, 1) - 1, std::max(line, 1) - 1, 0);
                     linePending = false;
                 }
                 if (b && readOnly) {
@@ -167,7 +167,12 @@ int LoadCommandLine(int argc, char **argv) {
     }
     for (int i = 0; i < count && ActiveModel; i++)
         ActiveModel = ActiveModel->Prev;
-    if (ActiveModel) ActiveView->ShowModel(ActiveModel);
+    if (EModel *first = ActiveModel) {
+        // The view may show it already, from while loading waited: it is shown afresh to be read.
+        auto *b = first->ContextId() == 1 ? static_cast<EBuffer *>(first) : nullptr;
+        if (ActiveView->Model == first && b && !b->Loaded) ActiveView->ShowModel(nullptr);
+        ActiveView->ShowModel(first);
+    }
     return 1;
 }
 

@@ -76,7 +76,8 @@ namespace {
 // The number of a scroll command, else its default; it never prompts.
 int ScrollCount(MacroCursor &cursor, EView *view, int otherwise) {
     int n = 0;
-    return NextNumberArgument(cursor, view, &n) ? n : otherwise;
+    // Added to the cursor's column, which stays within kMaxPosition.
+    return NextNumberArgument(cursor, view, &n) ? std::clamp(n, -kMaxPosition, kMaxPosition) : otherwise;
 }
 
 // n - 1 and n + 1 without overflow, between the 0-based values and the 1-based ones of prompts.

@@ -397,6 +397,59 @@ TEST_F(FoldTest, UndoAndRedoOfFoldCommands) {
     }
 }
 
+// Undo gives back the fold table exactly, open and closed flags included, even where the command
+// had to open folds around a hidden row first, and Redo the table the command left.
+TEST_F(FoldTest, UndoGivesBackTheExactFoldTable) {
+    struct Case {
+        const char *Name;
+        std::vector<std::pair<int, int>> Folds; // row, level
+        std::vector<int> Closed;                // closed in this order
+        std::function<int(EBuffer &)> Op;
+        const char *Before, *After;
+    };
+    const Case cases[] = {
+        {"close all with an open fold under closed ones",
+         {{1, 0}, {2, 1}, {3, 2}, {6, 2}},
+         {3, 2, 1},
+         [](EBuffer &b) { return b.FoldCloseAll(); },
+         "1:0- 2:1- 3:2- 6:2+",
+         "1:0- 2:1- 3:2- 6:2-"},
+        {"close a fold whose row three closed folds hide",
+         {{1, 0}, {2, 1}, {3, 2}, {5, 3}},
+         {3, 2, 1},
+         [](EBuffer &b) { return b.FoldClose(5); },
+         "1:0- 2:1- 3:2- 5:3+",
+         "1:0+ 2:1+ 3:2+ 5:3-"},
+        {"create a fold inside closed folds",
+         {{1, 0}, {2, 1}},
+         {2, 1},
+         [](EBuffer &b) { return b.FoldCreate(4); },
+         "1:0- 2:1-",
+         "1:0+ 2:1+ 4:0+"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeFolded(10, c.Folds);
+        for (int row : c.Closed)
+            ASSERT_EQ(B->FoldClose(row), 1);
+        B->Settings.Num[bf::Undo] = 1;
+        ASSERT_EQ(FoldsOf(*B), c.Before);
+        B->StartUndoGroup();
+        ASSERT_EQ(c.Op(*B), 1);
+        EXPECT_EQ(FoldsOf(*B), c.After);
+        for (int round = 0; round < 2; round++) {
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Undo(), 1);
+            EXPECT_EQ(FoldsOf(*B), c.Before);
+            EXPECT_EQ(VisibleRows(*B), RowsNotHidden(*B));
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Redo(), 1);
+            EXPECT_EQ(FoldsOf(*B), c.After);
+            EXPECT_EQ(VisibleRows(*B), RowsNotHidden(*B));
+        }
+    }
+}
+
 // Closing, opening or destroying every fold at once gives what doing it to them one by one gives:
 // the same rows, cursor, port rows and undo records.
 TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
@@ -479,7 +532,8 @@ TEST_F(FoldTest, AllAtOnceMatchesOneByOne) {
 }
 
 // Random fold commands, their undo and redo keep the visible rows exactly the rows that no closed
-// fold hides, and the cursor on a visible row.
+// fold hides, and the cursor on a visible row; undoing a command gives back the text and fold table
+// it found, and redoing it those it left.
 TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
     std::mt19937 rng(4);
     for (int round = 0; round < 40; round++) {
@@ -492,6 +546,14 @@ TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
             ASSERT_EQ(B->MoveToReal(0, row, 0), 1);
             int op = int(rng() % 13);
             log << op << "@" << row << " ";
+            auto state = [&] {
+                std::string text;
+                for (const std::string &line : Text())
+                    text += line + "/";
+                return FoldsOf(*B) + " | " + RowsText(VisibleRows(*B)) + " | " + text;
+            };
+            const std::string before = state();
+            const int groups = B->US.Num;
             B->StartUndoGroup();
             switch (op) {
             case 0:
@@ -510,6 +572,15 @@ TEST_F(FoldTest, RandomFoldCommandsKeepTheVisibleRowsInStep) {
             }
             ASSERT_EQ(VisibleRows(*B), RowsNotHidden(*B)) << log.str() << FoldsOf(*B);
             ASSERT_TRUE(B->Cursor.Row >= 0 && B->Cursor.Row < B->VCount) << log.str() << FoldsOf(*B);
+            if (op >= 11 || B->US.Num == groups || rng() % 2) continue;
+            // The command opened a group of its own: take it back and put it back.
+            const std::string after = state();
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Undo(), 1) << log.str();
+            ASSERT_EQ(state(), before) << log.str() << "undo";
+            B->StartUndoGroup();
+            ASSERT_EQ(B->Redo(), 1) << log.str();
+            ASSERT_EQ(state(), after) << log.str() << "redo";
         }
     }
 }

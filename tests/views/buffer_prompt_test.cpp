@@ -198,6 +198,34 @@ TEST_F(ValueCommandTest, ScrollCommandsTakeANumberOrTheirDefault) {
     }
 }
 
+// A column or count from a macro, however large, leaves a cursor and a first column the view can
+// still be drawn at. The commands run one after the other, each drawn before the next.
+TEST_F(ValueCommandTest, HugeColumnsFromMacrosStayDrawable) {
+    struct Huge {
+        const char *Name;
+        int Command;
+        std::vector<Arg> Args;
+        int Col; // after the command
+    };
+    const Huge cases[] = {
+        {"goto column", cmd::MoveToColumn, {INT_MAX}, INT_MAX / 2},
+        {"scroll left from there", cmd::ScrollLeft, {INT_MAX}, INT_MAX / 2},
+        {"scroll right", cmd::ScrollRight, {INT_MAX}, 0},
+        {"scroll right the least", cmd::ScrollRight, {INT_MIN}, INT_MAX / 2},
+        {"scroll left the least", cmd::ScrollLeft, {INT_MIN}, 0},
+    };
+    for (const Huge &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Run(c.Command, c.Args), 1);
+        EXPECT_EQ(B->Cursor.Col, c.Col);
+        headless::Update();
+    }
+    ASSERT_EQ(B->PlaceBookmark("far", EPos{3, INT_MAX}), 1);
+    ASSERT_EQ(Run(cmd::GotoBookmark, {std::string("far")}), 1);
+    EXPECT_EQ(At(), (EPos{3, INT_MAX / 2}));
+    headless::Update();
+}
+
 TEST_F(ValueCommandTest, TextCommands) {
     RunCases(
         {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -95,12 +96,61 @@ TEST_F(Startup, TheFirstFileIsReadAndShownTheOthersWhenShown) {
     EXPECT_EQ(b->Loaded, 1);
 }
 
+// Whatever the command line's files and directories leave in the view, a buffer shown is read.
+class StartupShown : public Startup, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(StartupShown, TheBufferShownAtTheEndIsRead) {
+    Dir.Write("a.c", "text of a\n");
+    Dir.Write("odd", "text of odd\n");
+    mkdir(Dir.File("dir").c_str(), 0700);
+    ASSERT_EQ(Start(GetParam()), 0);
+    ASSERT_NE(View()->Model, nullptr);
+    if (View()->Model->ContextId() != 1) return;
+    auto *b = static_cast<EBuffer *>(View()->Model);
+    EXPECT_EQ(b->Loaded, 1) << "shown: " << b->FileName;
+    headless::Update();
+    EXPECT_EQ(headless::Text(0), b == Buffer("a.c") ? "text of a" : "text of odd");
+}
+
+TEST_F(Startup, TheBufferADesktopLeavesShownIsRead) {
+    Dir.Write("a.c", "text of a\n");
+    Dir.Write("b.c", "text of b\n");
+    Dir.Write("wib.dsk", "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nF|2|" + Dir.File("b.c") + "\n");
+    DesktopLoad = 1;
+    ASSERT_EQ(Start({}), 0);
+    ASSERT_NE(View()->Model, nullptr);
+    ASSERT_EQ(View()->Model->ContextId(), 1);
+    auto *b = static_cast<EBuffer *>(View()->Model);
+    EXPECT_EQ(b->Loaded, 1) << "shown: " << b->FileName;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesAndDirectories, StartupShown,
+                         ::testing::Values(std::vector<std::string>{"a.c", "odd", "dir"},
+                                           std::vector<std::string>{"dir", "a.c", "odd"},
+                                           std::vector<std::string>{"a.c", "dir", "odd"},
+                                           std::vector<std::string>{"odd", "a.c"}));
+
 TEST_F(Startup, APositionFromTheHistoryIsTakenWhenTheFileIsRead) {
     Dir.Write("a.c", "1\n2\n3\n4\n");
     UpdateFilePos(Dir.File("a.c").c_str(), 2, 1);
     ASSERT_EQ(Start({"a.c"}), 0);
     EXPECT_EQ(Buffer("a.c")->Cursor.Row, 2);
     EXPECT_EQ(Buffer("a.c")->Cursor.Col, 1);
+}
+
+// Positions from a damaged history file or the command line stay within what drawing can add to.
+TEST_F(Startup, PositionsFromOutsideStayDrawable) {
+    Dir.Write("a.c", "1\n2\n3\n4\n");
+    Dir.Write("b.c", "1\n2\n3\n4\n");
+    HistoryEnabled = 1;
+    Dir.Write("wib.his", "WIB History 1\nF|2|2147483647|" + Dir.File("a.c") + "\n");
+    ASSERT_EQ(Start({"a.c", "-l-2147483648,2147483647", "b.c"}), 0);
+    EBuffer *a = Buffer("a.c"), *b = Buffer("b.c");
+    EXPECT_EQ(a->Cursor, (EPos{0, 0})) << "the damaged position is not taken";
+    headless::Update();
+    EXPECT_EQ(b->Cursor, (EPos{0, INT_MAX / 2}));
+    View()->ShowModel(b);
+    headless::Update();
 }
 
 TEST_F(Startup, LineAndColumnGoToTheNextFileOnly) {
