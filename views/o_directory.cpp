@@ -45,6 +45,13 @@ bool StartsFolded(const std::string &name, const std::string &prefix) {
     return true;
 }
 
+// The directory of a path that ends in "/": cut lexically, since a directory removed while shown
+// must not turn into its parent by a look at the disk.
+std::string DirectoryOf(const std::string &path) {
+    const std::size_t sep = FindLastSeparator(path);
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
 void PutText(char *buf, int max, const std::string &text) {
     if (buf && max > 0) std::snprintf(buf, std::size_t(max), "%s", text.c_str());
 }
@@ -112,8 +119,7 @@ void EDirectory::FreeItems() {
 
 void EDirectory::RescanItems() {
     FreeItems();
-    std::string dir;
-    DirectoryPart(Path.c_str(), dir);
+    const std::string dir = DirectoryOf(Path);
     if (dir.empty()) return;
     // The search stats each entry without opening it, so a FIFO, a device or a link that loops is
     // listed like any file; an unreadable or vanished directory lists nothing.
@@ -161,10 +167,8 @@ void EDirectory::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, i
 
 int EDirectory::IsDir(int row) {
     if (row < 0 || row >= FCount) return 0;
-    std::string dir;
-    DirectoryPart(Path.c_str(), dir);
     std::string path;
-    JoinPath(path, dir, Files[std::size_t(row)]->Name);
+    JoinPath(path, DirectoryOf(Path), Files[std::size_t(row)]->Name);
     return IsDirectory(path.c_str());
 }
 
@@ -187,9 +191,7 @@ int EDirectory::ChangeDir(const char *name) {
         const std::size_t sep = FindLastSeparator(path);
         if (sep != std::string::npos) path.resize(sep + 1);
     } else {
-        std::string dir;
-        DirectoryPart(Path.c_str(), dir);
-        JoinPath(path, dir, target);
+        JoinPath(path, DirectoryOf(Path), target);
     }
     Path = SetTrailingSeparator(path, 1);
     Row = 0;
@@ -202,9 +204,8 @@ int EDirectory::ChangeDir(const char *name) {
 
 int EDirectory::OpenFile(const char *name, EView *view) {
     if (!view) return 0;
-    std::string dir, path;
-    DirectoryPart(Path.c_str(), dir);
-    JoinPath(path, dir, name);
+    std::string path;
+    JoinPath(path, DirectoryOf(Path), name);
     return EBuffer::OpenFile(0, path.c_str(), nullptr, view);
 }
 
