@@ -137,8 +137,8 @@ void EDirectory::RescanItems() {
     FCount = Count = int(Files.size());
     const char bar = BarByte();
     char title[512];
-    std::snprintf(title, sizeof title, "%d files%c%d dirs%c%" PRId64 " bytes%c%-200.200s", FCount, bar, dirs, bar,
-                  bytes, bar, dir.c_str());
+    std::snprintf(title, sizeof title, "%d files%c%d dirs%c%" PRId64 " bytes%c%-200.200s", FCount, bar, dirs,
+                  bar, bytes, bar, dir.c_str());
     SetTitle(title);
     std::sort(Files.begin(), Files.end(),
               [](const std::unique_ptr<FileInfo> &a, const std::unique_ptr<FileInfo> &b) {
@@ -156,9 +156,9 @@ void EDirectory::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, i
     const time_t mtime = f.MTime;
     const bool known = localtime_r(&mtime, &t) != nullptr;
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, " %04d/%02d/%02d %02d:%02d:%02d %8" PRId64 " ", known ? t.tm_year + 1900 : 0,
-                  known ? t.tm_mon + 1 : 0, known ? t.tm_mday : 0, known ? t.tm_hour : 0, known ? t.tm_min : 0,
-                  known ? t.tm_sec : 0, f.Size);
+    std::snprintf(stamp, sizeof stamp, " %04d/%02d/%02d %02d:%02d:%02d %8" PRId64 " ",
+                  known ? t.tm_year + 1900 : 0, known ? t.tm_mon + 1 : 0, known ? t.tm_mday : 0,
+                  known ? t.tm_hour : 0, known ? t.tm_min : 0, known ? t.tm_sec : 0, f.Size);
     std::string text = stamp + f.Name + (f.Type == 2 ? "/" : " ");
     if (firstColumn < 0 || firstColumn >= int(text.size())) return;
     PutTextCells(cells, 0, width, text.data() + firstColumn, f.Type == 2 ? TAttr(attr | 8) : attr,
@@ -299,7 +299,8 @@ void EDirectory::HandleInput(GEvent &event) {
         EndSearch();
         return;
     }
-    if ((key & (KeyModAlt | KeyModCtrl)) || (key & 0xFFFFF) > 255 || int(SearchName.size()) >= kSearchMax) return;
+    if ((key & (KeyModAlt | KeyModCtrl)) || (key & 0xFFFFF) > 255 || int(SearchName.size()) >= kSearchMax)
+        return;
     SearchPos.push_back(Row);
     SearchName += char(key & 0xFF);
     if (int row = SearchFrom(Row); row >= 0) {

@@ -7,6 +7,7 @@
 #include "config/c_commands.h"
 #include "config/c_keys.h"
 #include "config/c_macro.h"
+#include "views/egui.h"
 
 EventMapView *TheEventMapView = nullptr;
 
@@ -69,7 +70,8 @@ void EventMapView::InfoText(char *buf, int max) {
 }
 
 void EventMapView::TitleText(char *title, int max, char *shortTitle, int smax) {
-    if (title && max > 0) std::snprintf(title, std::size_t(max), "EventMapView: %s", EMap ? EMap->Name.c_str() : "");
+    if (title && max > 0)
+        std::snprintf(title, std::size_t(max), "EventMapView: %s", EMap ? EMap->Name.c_str() : "");
     PutText(shortTitle, smax, "EventMapView");
 }
 
@@ -99,6 +101,9 @@ void EventMapView::ViewMap(EEventMap *map) {
     DumpEventMap(map);
     NeedsRedraw = 1;
     ItemsChanged();
+    // The title names the map: the views and frames that show the list follow it.
+    RefreshTitle();
+    ForgetTitleModel(this);
 }
 
 void EventMapView::AddLine(const std::string &text) {

@@ -63,7 +63,9 @@ class DirectoryTest : public ListTest {
     }
 
     // One command with a string argument, as a macro runs it in the active pane.
-    int RunWith(int command, const std::string &arg) { return app.RunMacro(Pane(), MakeMacro({{command, arg}})); }
+    int RunWith(int command, const std::string &arg) {
+        return app.RunMacro(Pane(), MakeMacro({{command, arg}}));
+    }
 
     // The names on the item rows, as drawn after the 30 columns of time and size.
     std::string Names() {
@@ -76,7 +78,9 @@ class DirectoryTest : public ListTest {
         }
         return out;
     }
-    std::string Selected() { return d->Row >= 0 && d->Row < d->FCount ? d->Files[std::size_t(d->Row)]->Name : ""; }
+    std::string Selected() {
+        return d->Row >= 0 && d->Row < d->FCount ? d->Files[std::size_t(d->Row)]->Name : "";
+    }
 
     TempDir Tmp;
     std::string Dir;
@@ -86,7 +90,8 @@ class DirectoryTest : public ListTest {
 };
 
 TEST_F(DirectoryTest, ListsDirectoriesFirstThenFilesWithoutRegardToCase) {
-    EXPECT_EQ(Names(), "../ beta/ Gamma/ .hidden alpha.c loop main.c pipe " + kLongName.substr(0, 50) + " Zeta.c");
+    EXPECT_EQ(Names(),
+              "../ beta/ Gamma/ .hidden alpha.c loop main.c pipe " + kLongName.substr(0, 50) + " Zeta.c");
     EXPECT_EQ(headless::Text(6), " 1998/03/14 17:05:09    12345 main.c");
     const TAttr normal = ColorOf(UiColor::ListNormal), selected = ColorOf(UiColor::ListSelected);
     EXPECT_EQ(headless::Cell(31, 0).Attr, TAttr(selected | 8)) << "the selected \"..\" is a directory";
@@ -94,7 +99,11 @@ TEST_F(DirectoryTest, ListsDirectoriesFirstThenFilesWithoutRegardToCase) {
     EXPECT_EQ(headless::Cell(31, 4).Attr, normal) << "alpha.c";
 
     const std::string status = headless::Text(-1);
-    const std::regex title("10 files\u2502" "2 dirs\u2502[0-9]+ bytes\u2502" + Dir + " +\u2502" "1/10");
+    const std::regex title("10 files\u2502"
+                           "2 dirs\u2502[0-9]+ bytes\u2502" +
+                           Dir +
+                           " +\u2502"
+                           "1/10");
     EXPECT_TRUE(std::regex_match(status, title)) << status;
     EXPECT_EQ(headless::Title(), Dir);
     EXPECT_EQ(headless::ShortTitle(), std::filesystem::path(Tmp.Path).parent_path().string() + "/");
@@ -246,7 +255,8 @@ TEST_F(DirectoryTest, RescanFollowsTheDirectoryAndKeepsTheSelection) {
     std::filesystem::remove(Tmp.File("alpha.c"));
     Tmp.Write("aaa.c", "");
     EXPECT_EQ(Run(cmd::Rescan), 1);
-    EXPECT_EQ(Names(), "../ beta/ Gamma/ .hidden aaa.c loop main.c pipe " + kLongName.substr(0, 50) + " Zeta.c");
+    EXPECT_EQ(Names(),
+              "../ beta/ Gamma/ .hidden aaa.c loop main.c pipe " + kLongName.substr(0, 50) + " Zeta.c");
     EXPECT_EQ(Selected(), "main.c");
     EXPECT_EQ(Message(view), "Search: [main]") << "a rescan leaves the search alone";
 
@@ -276,7 +286,12 @@ TEST_F(DirectoryTest, ADirectoryThatCannotBeReadListsNothing) {
         EXPECT_EQ(Run(cmd::Rescan), 1) << c.What;
         EXPECT_EQ(Names(), "") << c.What;
         const std::string status = headless::Text(-1);
-        EXPECT_EQ(status.rfind("0 files\u2502" "0 dirs\u2502" "0 bytes\u2502" + Dir + "beta", 0), 0u)
+        EXPECT_EQ(status.rfind("0 files\u2502"
+                               "0 dirs\u2502"
+                               "0 bytes\u2502" +
+                                   Dir + "beta",
+                               0),
+                  0u)
             << c.What << ": " << status;
         EXPECT_EQ(Run(cmd::Activate), 0) << c.What << ": nothing to activate";
         EXPECT_EQ(Run(cmd::MoveDown), 0) << c.What;
