@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -107,6 +108,14 @@ TEST_F(DirectoryTest, ListsDirectoriesFirstThenFilesWithoutRegardToCase) {
     EXPECT_TRUE(std::regex_match(status, title)) << status;
     EXPECT_EQ(headless::Title(), Dir);
     EXPECT_EQ(headless::ShortTitle(), std::filesystem::path(Tmp.Path).parent_path().string() + "/");
+
+    headless::Press("Down");
+    headless::Drain();
+    EXPECT_EQ(Run(cmd::ViewBuffers), 1);
+    headless::Drain();
+    char number[8];
+    std::snprintf(number, sizeof number, "%2d", d->ModelNo);
+    EXPECT_EQ(headless::Text(1), number + (" 0002/010 " + Dir)) << "the directory's line in the buffer list";
 }
 
 TEST_F(DirectoryTest, ANameOfAnyLengthScrollsIntoSight) {
