@@ -20,6 +20,7 @@
 #include "views/e_cmdline.h"
 #include "views/e_view.h"
 #include "views/egui.h"
+#include "views/o_directory.h"
 
 namespace {
 
@@ -187,6 +188,17 @@ TEST_F(Startup, NoFileGivesADirectoryView) {
     ASSERT_EQ(Start({}), 0);
     ASSERT_NE(View()->Model, nullptr);
     EXPECT_EQ(View()->Model->ContextId(), 2);
+}
+
+TEST_F(Startup, ADirectoryArgumentListsThatDirectory) {
+    ASSERT_EQ(mkdir(Dir.File("sub").c_str(), 0700), 0);
+    Dir.Write("sub/inner.c", "x\n");
+    ASSERT_EQ(Start({"sub"}), 0);
+    auto *d = dynamic_cast<EDirectory *>(View()->Model);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Path, Dir.Path + "/sub/");
+    ASSERT_EQ(d->FCount, 2);
+    EXPECT_EQ(d->Files[1]->Name, "inner.c");
 }
 
 TEST_F(Startup, AnInvalidOptionEndsTheProgramWithTwo) {
