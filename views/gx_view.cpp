@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "config/c_globals.h"
+#include "editor/e_buffer.h"
+#include "views/e_view.h"
 #include "views/i_choice.h"
+#include "views/i_complete.h"
 #include "views/i_input.h"
 #include "views/i_key.h"
 #include "views/s_files.h"
@@ -225,4 +228,10 @@ int GxView::PickASCII() {
 // The incremental search prompt is not there yet, so the search ends at once as if cancelled.
 int GxView::IncrementalSearch(EView *) {
     return 0;
+}
+
+int GxView::CompleteWord(EView *view) {
+    if (!view || !view->Model || view->Model->ContextId() != 1) return 0;
+    auto complete = std::make_unique<ExComplete>(static_cast<EBuffer *>(view->Model));
+    return RunComponent(complete.get());
 }
