@@ -108,6 +108,25 @@ TEST_F(CompleteTest, KeysStepFixAndAccept) {
     }
 }
 
+TEST_F(CompleteTest, TabToAnotherGroupCountsWhatSharesItsFixedPart) {
+    Show("/t/a.txt", {"xab xac xad xb", "x"});
+    std::vector<std::string> seen;
+    B->MoveToReal(1, 1, 0);
+    for (const char *key : {"Up", "Tab", "Tab", "Tab", "S+Tab"}) {
+        headless::Press(key);
+        headless::Then([&] { seen.push_back(headless::Text(-1)); });
+    }
+    headless::Press("Esc");
+    EXPECT_EQ(Run(cmd::CompleteWord), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "Complete Word: [xab] (T:1/4  S:3)",
+                        "Complete Word: [xac] (T:2/4  S:3)",
+                        "Complete Word: [xad] (T:3/4  S:3)",
+                        "Complete Word: [xb] (T:4/4  S:1)",
+                        "Complete Word: [xad] (T:3/4  S:3)",
+                    }));
+}
+
 TEST_F(CompleteTest, OneCandidateTakesAnyKeyButEsc) {
     struct Case {
         const char *Keys;
