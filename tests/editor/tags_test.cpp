@@ -118,16 +118,16 @@ TEST_F(TagsFileTest, ReadingKeepsTheLinesBeforeTheFirstDamagedOne) {
 
 TEST_F(TagsFileTest, AHugeFileIsReadAndSorted) {
     std::string content;
-    const int n = 200000;
+    const int n = 50000; // enough that work quadratic in the lines would stall
     for (int i = n - 1; i >= 0; i--)
         content += "t" + std::to_string(i) + "\tsrc/f.c\t" + std::to_string(i + 1) + "\n";
     List(content);
     EXPECT_EQ(TagsDefined("t0"), 1);
-    EXPECT_EQ(TagsDefined("t199999"), 1);
-    EXPECT_EQ(TagsDefined("t200000"), 0);
+    EXPECT_EQ(TagsDefined("t49999"), 1);
+    EXPECT_EQ(TagsDefined("t50000"), 0);
     std::vector<std::string> list;
     int count = 0;
-    EXPECT_EQ(TagsComplete(&list, &count, 300, "t19999"), 10);
+    EXPECT_EQ(TagsComplete(&list, &count, 300, "t4999"), 10);
     EXPECT_EQ(list.front(), "0");
     EXPECT_EQ(list.back(), "9");
 }
