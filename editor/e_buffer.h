@@ -478,6 +478,8 @@ class EBuffer : public EModel {
     int SearchReplace(MacroCursor &cursor);
     int SearchReplaceB(MacroCursor &cursor);
     int SearchReplaceRx(MacroCursor &cursor);
+    // The completion prompt of the word before the cursor, in the pane of the buffer's view.
+    int CompleteWord();
     // Fills RoutineRows with the lines that RoutinePattern matches; 1 or 0.
     int ScanRoutines();
     // The diagnostic report of the cursor, line storage, undo and redraw state.

@@ -4,6 +4,7 @@
 #include "config/c_color.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
+#include "editor/e_tags.h"
 #include "highlight/c_hilit.h"
 
 int EBuffer::WordColor(int len, const char *word, unsigned char *colour, int ignoreCase) const {
@@ -13,5 +14,8 @@ int EBuffer::WordColor(int len, const char *word, unsigned char *colour, int ign
         *colour = ColorOf(UiColor::PlainHilitWord);
         return 1;
     }
-    return len > 0 && FindKeyword(Mode->fColorize->keywords, text, ignoreCase, colour);
+    if (len > 0 && FindKeyword(Mode->fColorize->keywords, text, ignoreCase, colour)) return 1;
+    if (!TagsDefined(text)) return 0;
+    *colour = 10; // a known tag
+    return 1;
 }

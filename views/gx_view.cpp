@@ -9,6 +9,7 @@
 #include "views/e_view.h"
 #include "views/i_ascii.h"
 #include "views/i_choice.h"
+#include "views/i_complete.h"
 #include "views/i_input.h"
 #include "views/i_key.h"
 #include "views/i_search.h"
@@ -233,4 +234,10 @@ int GxView::IncrementalSearch(EView *view) {
     auto search = std::make_unique<ExISearch>(buffer);
     // A run another pane refused is no accepted search.
     return RunComponent(search.get()) == 1 ? 1 : 0;
+}
+
+int GxView::CompleteWord(EView *view) {
+    if (!view || !view->Model || view->Model->ContextId() != 1) return 0;
+    auto complete = std::make_unique<ExComplete>(static_cast<EBuffer *>(view->Model));
+    return RunComponent(complete.get());
 }

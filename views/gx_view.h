@@ -52,6 +52,8 @@ class GxView : public GView {
     int PickASCII();                        // the character chosen from the table, -1 for none
     // The incremental search on a view of a text buffer: 1 Enter, 0 Esc or another kind of view.
     int IncrementalSearch(EView *view);
+    // Word completion on a view of a text buffer: 1 a word was inserted, 0 otherwise.
+    int CompleteWord(EView *view);
 
     // A component closed while its own code still runs; deleted once no component code is running.
     void CloseLater(ExView *view);

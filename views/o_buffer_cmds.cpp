@@ -182,6 +182,7 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_OP(SearchReplaceB, SearchReplaceB(c)),
     WIB_BUFFER_OP(SearchReplaceRx, SearchReplaceRx(c)),
     WIB_BUFFER_CMD(ShowPosition),
+    WIB_BUFFER_CMD(CompleteWord),
     // Brackets and words.
     WIB_BUFFER_CMD(MatchBracket),
     WIB_BUFFER_OP(SearchWordPrev, SearchWord(0x21)),

@@ -370,7 +370,6 @@ const std::set<std::string> kNotYetThere = {
     "BlockCaseToggle",
     "BlockTrans",
 
-    "CompleteWord",
     "BlockPrint",
     "FilePrint",
 
