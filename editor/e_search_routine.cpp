@@ -85,11 +85,11 @@ int EBuffer::MoveFunctionNext() {
 }
 
 int EBuffer::BlockMarkFunction() {
-    if (!BlockUnmark()) return 0;
+    // The routine is found first, so that a missing or broken pattern leaves the block as it was.
     const int start = FindRoutine(0, -1);
     if (start == -1) return 0;
     const int end = FindRoutine(1, 1);
-    if (end == -1) return 0;
+    if (end == -1 || !BlockUnmark()) return 0;
     BlockMode = 1;
     return SetBB(EPos{start, 0}) && SetBE(EPos{end, 0});
 }
