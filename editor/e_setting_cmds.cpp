@@ -106,7 +106,8 @@ int EBuffer::ToggleKeepBackups() {
 }
 
 int EBuffer::ToggleMatchCase() {
-    return Flip(*this, bf::MatchCase);
+    // Highlighted words are matched as MatchCase says: other words of the text may now show as one.
+    return HilitWordCount() > 0 ? FlipAndRedraw(*this, bf::MatchCase) : Flip(*this, bf::MatchCase);
 }
 
 int EBuffer::ToggleBackSpKillTab() {

@@ -5,7 +5,9 @@
 #include <climits>
 #include <functional>
 
+#include "config/c_color.h"
 #include "config/c_commands.h"
+#include "highlight/h_c.h"
 #include "views/prompt_fixture.h"
 
 namespace {
@@ -86,6 +88,27 @@ TEST_F(SettingCommandTest, EachToggleFlipsItsSettingAndBackWithWhatTheScreenShow
     }
     for (int id = 0; id < bf::NumberCount; id++)
         EXPECT_EQ(B->Mode->Flags.Num[id], modeFlags.Num[id]) << "the mode's setting " << id << " changed";
+}
+
+TEST_F(SettingCommandTest, ToggleMatchCaseRedrawsTheHighlightedWords) {
+    // Keyword colouring, where highlighted words show, needs a colorizer.
+    EColorize colorize{"T-WORDS", nullptr};
+    Mode->fColorize = &colorize;
+    Show("/tmp/words.c", {"abc ABC"});
+    B->Highlighter = HighlightC;
+    ASSERT_EQ(B->AddHilitWord("abc"), 1);
+    const TAttr word = ColorOf(UiColor::PlainHilitWord);
+    auto marked = [&] {
+        headless::Update();
+        const std::vector<TAttr> attrs = headless::Attrs(0);
+        return std::string{attrs[0] == word ? 'w' : '-', attrs[4] == word ? 'w' : '-'};
+    };
+    EXPECT_EQ(marked(), "w-");
+    ASSERT_EQ(Run(cmd::ToggleMatchCase), 1);
+    EXPECT_EQ(marked(), "ww");
+    ASSERT_EQ(Run(cmd::ToggleMatchCase), 1);
+    EXPECT_EQ(marked(), "w-");
+    Mode->fColorize = nullptr;
 }
 
 TEST_F(SettingCommandTest, ToggleWordWrapCyclesThroughItsThreeValues) {
