@@ -482,6 +482,14 @@ class EBuffer : public EModel {
     int CompleteWord();
     // Fills RoutineRows with the lines that RoutinePattern matches; 1 or 0.
     int ScanRoutines();
+    // The nearest routine line from the cursor's real line + startDelta in the direction step (+1
+    // or -1): line 0 or the last line when there is none that way; -1 for no or a bad pattern.
+    int FindRoutine(int startDelta, int step);
+    int MoveFunctionPrev();
+    int MoveFunctionNext();
+    // The block from the routine line at or above the cursor's line to the next one.
+    int BlockMarkFunction();
+    int IndentFunction();
     // The diagnostic report of the cursor, line storage, undo and redraw state.
     int ShowPosition();
 
@@ -579,6 +587,27 @@ class EBuffer : public EModel {
     // Switching to another mode, or to its settings only: "Mode '%s' not found." when there is none.
     int ChangeMode(const char *name);
     int ChangeFlags(const char *name);
+    // The setting toggles: each flips its setting of this buffer between 0 and 1 (WordWrap cycles
+    // 0, 1, 2) and returns 1.
+    int ToggleAutoIndent();
+    int ToggleInsert();
+    int ToggleExpandTabs();
+    int ToggleShowTabs();
+    int ToggleUndo(); // the history goes either way
+    int ToggleReadOnly();
+    int ToggleKeepBackups();
+    int ToggleMatchCase();
+    int ToggleBackSpKillTab();
+    int ToggleDeleteKillTab();
+    int ToggleSpaceTabs();
+    int ToggleIndentWithTabs();
+    int ToggleBackSpUnindents();
+    int ToggleWordWrap();
+    int ToggleTrim();
+    int ToggleShowMarkers();
+    // The margin at the cursor's column, reported 1-based.
+    int SetLeftMargin();
+    int SetRightMargin();
     // Files. The open functions find or create the buffer of a path and show it in a view; the
     // file is read when the view first makes its port.
     static EBuffer *FindBufferByName(const char *path);

@@ -1,9 +1,8 @@
-// The search commands of a buffer with their prompts, the routine scan and the position report.
+// The search commands of a buffer with their prompts, and the position report.
 #include <cstring>
 
 #include "config/c_macro.h"
 #include "editor/e_buffer.h"
-#include "editor/e_regex.h"
 #include "editor/e_search.h"
 #include "views/gx_view.h"
 
@@ -95,32 +94,6 @@ int EBuffer::SearchReplaceB(MacroCursor &cursor) {
 
 int EBuffer::SearchReplaceRx(MacroCursor &cursor) {
     return ReplacePrompt(cursor, nullptr, nullptr, FindOpt_Regexp);
-}
-
-int EBuffer::ScanRoutines() {
-    const char *text = Settings.Text(bf::RoutinePattern);
-    GxView *pane = Pane();
-    if (!text || !*text) {
-        if (pane) pane->PromptChoice(4, "Error", 1, "O&K", "No routine regexp.");
-        return 0;
-    }
-    RegexPtr pattern(RegexCompile(text));
-    if (!pattern) {
-        if (pane) pane->PromptChoice(4, "Error", 1, "O&K", "Failed to compile regexp '%s'", text);
-        return 0;
-    }
-    RoutineRows.clear();
-    Msg(0, "Matching %s", text);
-    for (int row = 0; row < RCount; row++) {
-        const ETextLine *line = RealLine(row);
-        RegexMatch match;
-        if (!RegexExec(pattern.get(), line->Chars.get(), line->Count, line->Chars.get(), &match,
-                       RegexOption_MatchCase))
-            continue;
-        RoutineRows.push_back(row);
-        Msg(0, "Routines: %d", RoutineCount());
-    }
-    return 1;
 }
 
 int EBuffer::ShowPosition() {
