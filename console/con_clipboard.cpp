@@ -52,7 +52,8 @@ int ReadClipboardText(std::string &out) {
 int WriteClipboardText(const std::string &text) {
     ClipboardWay way = ClipboardWayFromEnvironment();
     if (way != ClipboardWay::Terminal) {
-        ClipboardToolResult r = RunClipboardTool(ClipboardCopyArgs(way, text.empty()), text, false, kToolTimeoutMs);
+        ClipboardToolResult r =
+            RunClipboardTool(ClipboardCopyArgs(way, text.empty()), text, false, kToolTimeoutMs);
         if (r.What == ClipboardToolResult::Outcome::Done) {
             Kept().Valid = false;
             Kept().Text.clear();

@@ -50,7 +50,8 @@ int HotItem(int menu, int key) {
     if (key == 0 || !ValidMenu(menu)) return -1;
     const MenuEntry &entry = Menus[std::size_t(menu)];
     for (int i = 0; i < entry.Count(); i++)
-        if (IsText(entry.Items[std::size_t(i)]) && MenuHotKey(entry.Items[std::size_t(i)].Name.c_str()) == key)
+        if (IsText(entry.Items[std::size_t(i)]) &&
+            MenuHotKey(entry.Items[std::size_t(i)].Name.c_str()) == key)
             return i;
     return -1;
 }

@@ -42,8 +42,8 @@ class Clipboard : public ConsoleTest {
   protected:
     // A tool in the test's PATH that logs its arguments and keeps the clipboard in a file.
     void Tool(const std::string &name, const std::string &body) {
-        std::string path = Dir.Write(name, "#!/bin/sh\necho \"" + name + " $*\" >> '" + Dir.File("log") + "'\n" +
-                                               body + "\n");
+        std::string path = Dir.Write(name, "#!/bin/sh\necho \"" + name + " $*\" >> '" + Dir.File("log") +
+                                               "'\n" + body + "\n");
         chmod(path.c_str(), 0755);
     }
     std::string ClipFile() const { return "'" + Dir.File("clip") + "'"; }
@@ -84,7 +84,8 @@ TEST_F(Clipboard, WithoutADisplayTheTerminalGetsOsc52) {
 
 TEST_F(Clipboard, UnderXTheTextGoesThroughXclip) {
     EnvVar wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":0");
-    Tool("xclip", "if [ \"$3\" = -in ]; then cat > " + ClipFile() + "; else cat " + ClipFile() + " || exit 1; fi");
+    Tool("xclip",
+         "if [ \"$3\" = -in ]; then cat > " + ClipFile() + "; else cat " + ClipFile() + " || exit 1; fi");
     Written();
     WriteClipboardText(kText);
     EXPECT_TRUE(Dir.Read("clip") == kText) << "xclip got \"" << Dir.Read("clip") << "\"";
@@ -109,7 +110,8 @@ TEST_F(Clipboard, UnderXTheTextGoesThroughXclip) {
 
 TEST_F(Clipboard, UnderWaylandThroughWlCopyAndWlPaste) {
     EnvVar wayland("WAYLAND_DISPLAY", "wayland-0"), display("DISPLAY", ":0");
-    Tool("wl-copy", "if [ \"$1\" = --clear ]; then rm -f " + ClipFile() + "; else cat > " + ClipFile() + "; fi");
+    Tool("wl-copy",
+         "if [ \"$1\" = --clear ]; then rm -f " + ClipFile() + "; else cat > " + ClipFile() + "; fi");
     Tool("wl-paste", "cat " + ClipFile() + " || exit 1");
     WriteClipboardText("one\ntwo");
     std::string got;

@@ -100,8 +100,8 @@ void BuildMenus() {
     Item(wide, ("&Long " + std::string(100, 'x')).c_str(), CmdOdd + 11);
 }
 
-constexpr int kActiveBack = 4;                               // Menu.ActiveItem 0x1F: blue
-constexpr int kNormalBack = 7;                               // Menu.NormalItem 0x70: white
+constexpr int kActiveBack = 4; // Menu.ActiveItem 0x1F: blue
+constexpr int kNormalBack = 7; // Menu.NormalItem 0x70: white
 static_assert(kActiveBack == AnsiColor(1) && kNormalBack == AnsiColor(7));
 
 class Menu : public ConsoleTest {
@@ -172,11 +172,12 @@ class Menu : public ConsoleTest {
     ::testing::AssertionResult Shows(int x, int y, const std::string &text) {
         if (Term.WaitUntil([&] { return Cells(x, y, Length(text)) == text; }, 2000))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "at " << x << "," << y << " expected \"" << text << "\", got \""
-                                             << Cells(x, y, Length(text)) << "\"";
+        return ::testing::AssertionFailure() << "at " << x << "," << y << " expected \"" << text
+                                             << "\", got \"" << Cells(x, y, Length(text)) << "\"";
     }
     ::testing::AssertionResult BackAt(int x, int y, int back) {
-        if (Term.WaitUntil([&] { return Term.At(x, y).Bg == back; }, 2000)) return ::testing::AssertionSuccess();
+        if (Term.WaitUntil([&] { return Term.At(x, y).Bg == back; }, 2000))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "background at " << x << "," << y << ": expected " << back << ", got " << Term.At(x, y).Bg;
     }
@@ -297,19 +298,27 @@ TEST_F(Menu, KeysMoveThroughTheMenusAndChoose) {
 TEST_F(Menu, TheMouseOpensMovesAndChooses) {
     RunCases(
         {
-            {"click File, then click Save", {Press(3, 0), Release(3, 0), Press(3, 3), Release(3, 3)}, CmdSave},
+            {"click File, then click Save",
+             {Press(3, 0), Release(3, 0), Press(3, 3), Release(3, 3)},
+             CmdSave},
             {"drag from Edit down to Copy", {Press(9, 0), Drag(9, 3), Release(9, 3)}, CmdCopy},
             {"drag along the bar to another pulldown",
              {Press(3, 0), Drag(9, 0), Drag(9, 2), Release(9, 2)},
              CmdUndo},
-            {"drag through Recent into its submenu", {Press(3, 0), Drag(3, 5), Drag(12, 6), Release(12, 6)}, CmdTwo},
+            {"drag through Recent into its submenu",
+             {Press(3, 0), Drag(3, 5), Drag(12, 6), Release(12, 6)},
+             CmdTwo},
             {"back onto the item that opened the submenu",
              {Press(3, 0), Drag(3, 5), Drag(12, 5), Drag(4, 5), Release(4, 5), Press(12, 5), Release(12, 5)},
              CmdOne},
-            {"a release on a separator closes the pulldown only", {Press(3, 0), Drag(3, 4), Release(3, 4), kEsc}, 0},
+            {"a release on a separator closes the pulldown only",
+             {Press(3, 0), Drag(3, 4), Release(3, 4), kEsc},
+             0},
             {"a click outside closes", {Press(3, 0), Release(3, 0), Press(40, 10), Release(40, 10)}, 0},
             {"a click on the open item closes", {Press(3, 0), Release(3, 0), Press(3, 0), Release(3, 0)}, 0},
-            {"a drag off every menu chooses nothing", {Press(3, 0), Drag(3, 3), Drag(40, 12), Release(40, 12)}, 0},
+            {"a drag off every menu chooses nothing",
+             {Press(3, 0), Drag(3, 3), Drag(40, 12), Release(40, 12)},
+             0},
             {"a click on the bar's empty space, then on Help", {Press(40, 0), Release(40, 0)}, 0},
             {"a click on an item without a pulldown", {Press(16, 0), Release(16, 0)}, CmdHelp},
             {"keys after a click", {Press(9, 0), Release(9, 0), kDown, kDown, kEnter}, CmdCopy},
@@ -437,8 +446,8 @@ TEST(MenuHotKeys, TheCharacterAfterTheFirstMark) {
         const char *Text;
         int Key;
     } cases[] = {
-        {"&File", 'F'}, {"E&xit", 'X'}, {"Plain", 0},           {"Trail&", 0},
-        {"", 0},        {"&&Amp", '&'}, {"&\xe9t\xe9", 0xE9},  {"a&b&c", 'B'},
+        {"&File", 'F'}, {"E&xit", 'X'}, {"Plain", 0},         {"Trail&", 0},
+        {"", 0},        {"&&Amp", '&'}, {"&\xe9t\xe9", 0xE9}, {"a&b&c", 'B'},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MenuHotKey(c.Text), c.Key) << "\"" << c.Text << "\"";

@@ -54,9 +54,12 @@ TEST(ClipboardWay, FromTheEnvironment) {
         const char *Wayland, *Display;
         ClipboardWay Way;
     } cases[] = {
-        {"wayland-0", ":0", ClipboardWay::Wayland}, {"wayland-0", nullptr, ClipboardWay::Wayland},
-        {"", ":0", ClipboardWay::X11},              {nullptr, ":1", ClipboardWay::X11},
-        {nullptr, nullptr, ClipboardWay::Terminal}, {"", "", ClipboardWay::Terminal},
+        {"wayland-0", ":0", ClipboardWay::Wayland},
+        {"wayland-0", nullptr, ClipboardWay::Wayland},
+        {"", ":0", ClipboardWay::X11},
+        {nullptr, ":1", ClipboardWay::X11},
+        {nullptr, nullptr, ClipboardWay::Terminal},
+        {"", "", ClipboardWay::Terminal},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClipboardWayOf(c.Wayland, c.Display), c.Way)
@@ -65,7 +68,8 @@ TEST(ClipboardWay, FromTheEnvironment) {
     using Args = std::vector<std::string>;
     EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::Wayland, false), (Args{"wl-copy", "--type", "text/plain"}));
     EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::Wayland, true), (Args{"wl-copy", "--clear"}));
-    EXPECT_EQ(ClipboardPasteArgs(ClipboardWay::Wayland), (Args{"wl-paste", "--no-newline", "--type", "text"}));
+    EXPECT_EQ(ClipboardPasteArgs(ClipboardWay::Wayland),
+              (Args{"wl-paste", "--no-newline", "--type", "text"}));
     EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::X11, false), (Args{"xclip", "-selection", "clipboard", "-in"}));
     EXPECT_EQ(ClipboardPasteArgs(ClipboardWay::X11), (Args{"xclip", "-selection", "clipboard", "-out"}));
     EXPECT_TRUE(ClipboardCopyArgs(ClipboardWay::Terminal, false).empty());
@@ -75,8 +79,13 @@ TEST(Osc52, TheTextGoesInBase64) {
     const struct {
         std::string In, Out;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},   {"fo", "Zm8="},     {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {std::string("\0\xff\x1b", 3), "AP8b"}, {"a\nb\r\n", "YQpiDQo="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {std::string("\0\xff\x1b", 3), "AP8b"},
+        {"a\nb\r\n", "YQpiDQo="},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Base64(c.In), c.Out) << "input of " << c.In.size() << " bytes";
@@ -88,13 +97,14 @@ TEST_F(Tools, TheTextGoesThroughWhateverItsBytesAndSize) {
     std::string copy = Script("copy", "cat > '" + Dir.File("clip") + "'");
     ClipboardToolResult r = RunClipboardTool({copy, "-in"}, text, false, 5000);
     EXPECT_EQ(r.What, Outcome::Done);
-    EXPECT_TRUE(Dir.Read("clip") == text) << "the tool got " << Dir.Read("clip").size() << " of " << text.size()
-                                          << " bytes, or other ones";
+    EXPECT_TRUE(Dir.Read("clip") == text)
+        << "the tool got " << Dir.Read("clip").size() << " of " << text.size() << " bytes, or other ones";
 
     std::string paste = Script("paste", "cat '" + Dir.File("clip") + "'");
     r = RunClipboardTool({paste}, {}, true, 5000);
     EXPECT_EQ(r.What, Outcome::Done);
-    EXPECT_TRUE(r.Output == text) << "read " << r.Output.size() << " of " << text.size() << " bytes, or other ones";
+    EXPECT_TRUE(r.Output == text) << "read " << r.Output.size() << " of " << text.size()
+                                  << " bytes, or other ones";
 }
 
 TEST_F(Tools, MissingFailingAndHangingToolsAreTimeBounded) {
