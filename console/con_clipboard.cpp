@@ -1,15 +1,65 @@
-// The system clipboard of the console program.
+// The system clipboard of the console program: the display's clipboard tool when there is a
+// display (platform/clipboard_tool), else the terminal's own clipboard through OSC 52.
 //
-// A stand-in until the clipboard is reached (wl-copy/wl-paste, xclip, OSC 52): reads give an empty
-// text, writes are accepted and dropped.
+// OSC 52 can only be written, so what went that way is also kept here and read back, as is text
+// that the display's tool would not take (missing, failing, hanging): a paste then gives what the
+// editor last copied instead of emptying the scrap buffer.
 
+#include <string>
+
+#include "platform/clipboard_tool.h"
+#include "platform/term_tty.h"
 #include "views/gui.h"
+
+namespace {
+
+// A tool that takes longer than this is killed and the clipboard counts as unreachable.
+constexpr int kToolTimeoutMs = 2000;
+
+struct KeptText {
+    std::string Text;
+    bool Valid = false; // the last copy did not reach a clipboard that can be read back
+};
+
+KeptText &Kept() {
+    static KeptText kept;
+    return kept;
+}
+
+void CopyThroughTerminal(const std::string &text) {
+    Kept().Text = text;
+    Kept().Valid = true;
+    // The linux console does not know OSC 52 and would show its bytes as text.
+    if (TtyInModes() && TtyFlavour() == TermFlavour::Xterm) TtyWrite(Osc52Copy(text));
+}
+
+} // namespace
 
 int ReadClipboardText(std::string &out) {
     out.clear();
+    ClipboardWay way = ClipboardWayFromEnvironment();
+    if (way != ClipboardWay::Terminal) {
+        ClipboardToolResult r = RunClipboardTool(ClipboardPasteArgs(way), {}, true, kToolTimeoutMs);
+        if (r.What == ClipboardToolResult::Outcome::Done) {
+            out = std::move(r.Output);
+            return 0;
+        }
+    }
+    if (Kept().Valid) out = Kept().Text;
     return 0;
 }
 
-int WriteClipboardText(const std::string &) {
+int WriteClipboardText(const std::string &text) {
+    ClipboardWay way = ClipboardWayFromEnvironment();
+    if (way != ClipboardWay::Terminal) {
+        ClipboardToolResult r =
+            RunClipboardTool(ClipboardCopyArgs(way, text.empty()), text, false, kToolTimeoutMs);
+        if (r.What == ClipboardToolResult::Outcome::Done) {
+            Kept().Valid = false;
+            Kept().Text.clear();
+            return 0;
+        }
+    }
+    CopyThroughTerminal(text);
     return 0;
 }

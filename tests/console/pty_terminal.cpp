@@ -108,6 +108,26 @@ void PtyTerminal::Sync() {
     vterm_input_write(Vt, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::Drain() {
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> g(Lock);
+        bytes.swap(Pending);
+    }
+    RawBytes += bytes;
+    vterm_input_write(Vt, bytes.data(), bytes.size());
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool()> &cond, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        Drain();
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void PtyTerminal::Type(std::string_view bytes) {
     ssize_t n = write(MasterFd, bytes.data(), bytes.size());
     ASSERT_EQ(n, ssize_t(bytes.size()));

@@ -5,6 +5,7 @@
 // reads back what libvterm shows.
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ class PtyTerminal {
 
     // Waits until everything written to the slave so far has reached the model.
     void Sync();
+    // While the program runs on another thread: what it wrote so far goes into the model, with no
+    // mark written that could land inside its output.
+    void Drain();
+    // Drains until cond holds; false when it does not within ms.
+    bool WaitUntil(const std::function<bool()> &cond, int ms = 3000);
     // Bytes as if typed on the terminal's keyboard.
     void Type(std::string_view bytes);
     // The window changes size: the terminal, the model, and SIGWINCH for the program.
