@@ -15,6 +15,7 @@
 #include "editor/e_model.h"
 #include "editor/e_pos.h"
 #include "editor/e_regex.h"
+#include "editor/e_trans.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
 #include "highlight/h_syntax.h"
@@ -492,6 +493,26 @@ class EBuffer : public EModel {
     int IndentFunction();
     // The diagnostic report of the cursor, line storage, undo and redraw state.
     int ShowPosition();
+
+    // Translation through a table, recorded for undo; the cursor stays. The character under the
+    // cursor (0 at or past the line's end), the cursor's line, the block (0 without one).
+    int TranslateChar(const TransTable &table);
+    int TranslateLine(const TransTable &table);
+    int TranslateBlock(const TransTable &table);
+    // The table of the "Trans From" and "Trans To" texts, from the macro or else asked in view.
+    int AskTransSpec(MacroCursor &args, EView *view, TransTable &table);
+    int CharCaseUp();
+    int CharCaseDown();
+    int CharCaseToggle();
+    int LineCaseUp();
+    int LineCaseDown();
+    int LineCaseToggle();
+    int BlockCaseUp();
+    int BlockCaseDown();
+    int BlockCaseToggle();
+    int CharTrans(MacroCursor &cursor, EView *view);
+    int LineTrans(MacroCursor &cursor, EView *view);
+    int BlockTrans(MacroCursor &cursor, EView *view);
 
     // Bookmarks, at real rows. The position must lie in the buffer.
     int PlaceBookmark(const char *name, EPos pos);

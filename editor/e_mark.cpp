@@ -38,6 +38,8 @@ EMark::~EMark() {
 int EMark::attach(EBuffer *buffer) {
     E_CHECK_TEXT(buffer != nullptr, "B != 0");
     E_CHECK_TEXT(buffer->FileName == FileName, "filecmp(FileName, B->FileName) == 0");
+    // A buffer between clearing and filling has no line to hold the place.
+    if (buffer->RCount <= 0) return 0;
     Point.Row = std::max(std::min(Point.Row, buffer->RCount - 1), 0);
     Point.Col = std::max(Point.Col, 0);
     if (!buffer->PlaceBookmark(Name.c_str(), Point)) return 0;
@@ -58,7 +60,9 @@ int EMark::detach(EBuffer *buffer) {
 }
 
 EPos EMark::getPoint() {
-    if (Buffer) Buffer->GetBookmark(Name.c_str(), &Point);
+    // When the buffer's own RemoveBookmark took the place away, the last one known stays and the
+    // bookmark lets go of the buffer: going to it places it there again.
+    if (Buffer && !Buffer->GetBookmark(Name.c_str(), &Point)) Buffer = nullptr;
     return Point;
 }
 
@@ -92,11 +96,13 @@ int EMarkTable::remove(const char *name) {
 int EMarkTable::goTo(EView *view, const char *name) {
     EMark *mark = find(name);
     if (!mark || !view) return 0;
+    mark->getPoint();
     if (!mark->Buffer) {
         const std::string file = mark->FileName;
         if (!EBuffer::OpenFile(0, file.c_str(), nullptr, view)) return 0;
-        EBuffer *opened = EBuffer::FindBufferByName(file.c_str());
+        auto *opened = dynamic_cast<EBuffer *>(ActiveModel);
         if (!opened || !retrieveForBuffer(opened)) return 0;
+        // A file of that name that could not be read as the bookmark's own leaves it detached.
         if (!mark->Buffer) return 0;
     }
     EBuffer *buffer = mark->Buffer;
@@ -105,12 +111,15 @@ int EMarkTable::goTo(EView *view, const char *name) {
 }
 
 int EMarkTable::retrieveForBuffer(EBuffer *buffer) {
+    // Until its file is read a buffer's rows would cut every place short; the loading attaches.
+    if (!buffer || !buffer->Loaded) return 1;
     for (auto &m : Marks)
         if (!m->Buffer && m->FileName == buffer->FileName && !m->attach(buffer)) return 0;
     return 1;
 }
 
 int EMarkTable::storeForBuffer(EBuffer *buffer) {
+    if (!buffer) return 1;
     for (auto &m : Marks)
         if (m->Buffer == buffer && !m->detach(buffer)) return 0;
     return 1;

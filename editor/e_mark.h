@@ -29,6 +29,8 @@ class EMark {
     int attach(EBuffer *buffer);
     // 0 when not attached to that buffer; else Point takes the buffer bookmark's place, which goes.
     int detach(EBuffer *buffer);
+    // Point, refreshed from the buffer bookmark while attached. When the buffer's own command
+    // removed that bookmark, the last place known stays and the mark detaches.
     EPos getPoint();
 };
 
@@ -44,7 +46,8 @@ class EMarkTable {
     // Shows the bookmark's file in the view (opening it when needed) with the cursor on it; 0 when
     // there is no such bookmark or it cannot be reached.
     int goTo(EView *view, const char *name);
-    // Attaches every detached bookmark of the buffer's file; 0 at the first failure.
+    // Attaches every detached bookmark of the buffer's file once the file is loaded; 0 at the first
+    // failure.
     int retrieveForBuffer(EBuffer *buffer);
     // Detaches every bookmark attached to the buffer; 0 at the first failure.
     int storeForBuffer(EBuffer *buffer);

@@ -21,6 +21,7 @@ enum : int {
     SearchOptions = 7,
     Bookmark = 8,
     FoldRegexp = 9,
+    Trans = 10,
 };
 } // namespace hist
 

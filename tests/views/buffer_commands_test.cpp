@@ -334,18 +334,6 @@ const std::set<std::string> kWithCursorAndView = {
 
 // Commands whose operations are not in the buffer yet: the table leaves them out until they are.
 const std::set<std::string> kNotYetThere = {
-    "CharCaseUp",
-    "CharCaseDown",
-    "CharCaseToggle",
-    "CharTrans",
-    "LineCaseUp",
-    "LineCaseDown",
-    "LineCaseToggle",
-    "LineTrans",
-    "BlockCaseUp",
-    "BlockCaseDown",
-    "BlockCaseToggle",
-    "BlockTrans",
 
     "BlockPrint",
     "FilePrint",
