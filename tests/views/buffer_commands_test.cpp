@@ -371,8 +371,6 @@ const std::set<std::string> kNotYetThere = {
     "BlockTrans",
 
     "CompleteWord",
-    "BlockPrint",
-    "FilePrint",
 
 };
 
