@@ -120,6 +120,38 @@ int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out) {
     }
 }
 
+int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out,
+                       std::string (*quote)(std::string_view text)) {
+    std::string text;
+    MacroCursor at = cursor;
+    for (;;) {
+        const MacroItem *item = ArgumentAt(at);
+        if (!item) return 0;
+        if (item->type == MacroItemType::String) {
+            text += item->text;
+        } else if (item->type == MacroItemType::Variable && view) {
+            // Fetched again into a larger buffer while it fills the one given, so it is never cut.
+            std::vector<char> buf(512);
+            for (;;) {
+                if (!view->TextVariable(item->value, buf.data(), int(buf.size()))) return 0;
+                buf.back() = '\0';
+                if (std::strlen(buf.data()) + 1 < buf.size() || buf.size() >= (std::size_t(1) << 24)) break;
+                buf.resize(buf.size() * 2);
+            }
+            text += quote(buf.data());
+        } else {
+            return 0;
+        }
+        at.Pos++;
+        const MacroItem *next = ArgumentAt(at);
+        if (!next || next->type != MacroItemType::Concat) break;
+        at.Pos++;
+    }
+    cursor = at;
+    out = std::move(text);
+    return 1;
+}
+
 int NextNumberArgument(MacroCursor &cursor, EView *view, int *value) {
     const MacroItem *item = ArgumentAt(cursor);
     if (!item) return 0;

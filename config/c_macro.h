@@ -73,6 +73,10 @@ int NextStringArgument(MacroCursor &cursor, EView *view, char *buf, int maxlen);
 // The same without a limit: a text that fills the buffer is fetched again into a larger one, so a
 // long path is never cut to a name of another file.
 int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out);
+// The same for a command line of the shell: the text of every view variable is passed through
+// quote (it names files the user did not type), the strings are taken as they are written.
+int NextStringArgument(MacroCursor &cursor, EView *view, std::string &out,
+                       std::string (*quote)(std::string_view text));
 int NextNumberArgument(MacroCursor &cursor, EView *view, int *value);
 
 // Runs the command items of macros, keeping how deeply macros are running inside each other. A

@@ -18,21 +18,6 @@
 
 namespace {
 
-// The range of a block's text in one line, as offsets.
-struct Piece {
-    int From = 0, To = 0;
-};
-
-Piece PieceOf(const EBuffer &b, int row, EPos bb, EPos be, int mode) {
-    const ETextLine *line = b.RealLine(row);
-    auto offset = [&](int col) { return std::min(b.ColumnToOffset(line, col), line->Count); };
-    switch (mode) {
-    case 0: return {0, line->Count};
-    case 2: return {offset(bb.Col), std::max(offset(bb.Col), offset(be.Col))};
-    default: return {row == bb.Row ? offset(bb.Col) : 0, row == be.Row ? offset(be.Col) : line->Count};
-    }
-}
-
 // Where the text goes: the file itself, or a temporary file that replaces it at the end.
 struct Target {
     int Fd = -1;
@@ -81,6 +66,23 @@ void UndoTarget(const char *name, const Target &t) {
 
 } // namespace
 
+void EBuffer::BlockPieceOf(int row, int &from, int &to) const {
+    const ETextLine *line = RealLine(row);
+    auto offset = [&](int col) { return std::min(ColumnToOffset(line, col), line->Count); };
+    switch (BlockMode) {
+    case 0: from = 0, to = line->Count; return;
+    case 2: from = offset(BB.Col), to = std::max(from, offset(BE.Col)); return;
+    default: from = row == BB.Row ? offset(BB.Col) : 0; to = row == BE.Row ? offset(BE.Col) : line->Count;
+    }
+}
+
+std::size_t EBuffer::TextLineEnd(char eol[2]) const {
+    std::size_t n = 0;
+    if (Flag(bf::WriteCR) == 1) eol[n++] = '\r';
+    if (Flag(bf::WriteLF) == 1) eol[n++] = '\n';
+    return n;
+}
+
 int EBuffer::BlockWriteTo(const char *fileName, int append) {
     return BlockWriteTo(fileName, append, SystemFileOps());
 }
@@ -94,20 +96,18 @@ int EBuffer::BlockWriteTo(const char *fileName, int append, EFileOps &ops) {
         FileErrorBox(*this, "Failed to write block to %s", fileName);
         return 0;
     }
-    const EPos bb = BB, be = BE;
     const int mode = BlockMode;
     char eol[2];
-    std::size_t eolLen = 0;
-    if (Flag(bf::WriteCR) == 1) eol[eolLen++] = '\r';
-    if (Flag(bf::WriteLF) == 1) eol[eolLen++] = '\n';
+    const std::size_t eolLen = TextLineEnd(eol);
     EFileWriter out(ops, target.Fd);
     int lines = 0;
     long long reported = 0;
     bool ok = true;
-    int last = mode == 1 ? be.Row : be.Row - 1;
-    for (int row = bb.Row; ok && row <= last; row++) {
-        Piece p = PieceOf(*this, row, bb, be, mode);
-        ok = out.Put(RealLine(row)->Chars.get() + p.From, std::size_t(p.To - p.From)) && out.Put(eol, eolLen);
+    int last = mode == 1 ? BE.Row : BE.Row - 1;
+    for (int row = BB.Row; ok && row <= last; row++) {
+        int from = 0, to = 0;
+        BlockPieceOf(row, from, to);
+        ok = out.Put(RealLine(row)->Chars.get() + from, std::size_t(to - from)) && out.Put(eol, eolLen);
         if (Flag(bf::WriteLF) == 1) lines++;
         if (out.Written - reported > 65536) {
             Msg(1, "Writing %s, %d lines, %d bytes.", fileName, lines,

@@ -458,6 +458,15 @@ class EBuffer : public EModel {
     // Writes the block's text, each line with its line end, replacing or appending to the file.
     int BlockWriteTo(const char *fileName, int append);
     int BlockWriteTo(const char *fileName, int append, EFileOps &ops);
+    // The offsets [from, to) of the block's text in a real row of it, cut to the line.
+    void BlockPieceOf(int row, int &from, int &to) const;
+    // The line end that block writing and printing put after a line ("\r" when WriteCR is 1, then
+    // "\n" when WriteLF is 1) into eol; its length.
+    std::size_t TextLineEnd(char eol[2]) const;
+
+    // Printing to PrintDevice: the block (ending its extension) or the whole buffer; 1 or 0.
+    int BlockPrint();
+    int FilePrint();
 
     // Search and replace. A hit becomes the found text; FoundLength is what a search with
     // FindOpt_SkipCurrent skips next.

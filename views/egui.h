@@ -16,6 +16,9 @@ class EGUI : public GUI {
   public:
     EKeyMap *PrefixMap = nullptr;   // sub-map of the pending chord's last prefix key
     EKeyMap *OverrideMap = nullptr; // set by ChangeKeys: searched instead of the view's event map
+    // The command lines last run by RunProgram (0) and RunProgramAsync (1); each seeds its prompt.
+    static constexpr int kRunLineSize = 512;
+    char RunLine[2][kRunLineSize] = {};
 
     EGUI(int &argc, char **argv, int width, int height);
     ~EGUI() override;

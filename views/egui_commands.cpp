@@ -1,5 +1,6 @@
 // The application's own commands: panes, frames, menus, the key-map override and closing files.
 #include <cstring>
+#include <string>
 
 #include "config/c_bind.h"
 #include "config/c_globals.h"
@@ -13,6 +14,8 @@
 #include "views/o_directory.h"
 
 static constexpr const char *kCheckUnit = "egui";
+// The input history of the Run prompt.
+static constexpr int kRunHistory = 6;
 
 int EGUI::FileClose(EView *view, MacroCursor &cursor) {
     int toDirectory = CloseToDirectory;
@@ -113,9 +116,25 @@ int EGUI::ShowEntryScreen() {
     return ShowUserScreen();
 }
 
-// Programs are not run from the editor yet.
-int EGUI::RunProgram(GxView *, MacroCursor &, int) {
-    return 0;
+int EGUI::RunProgram(GxView *view, MacroCursor &cursor, int mode) {
+    char *line = RunLine[mode ? 1 : 0];
+    std::string given;
+    if (NextStringArgument(cursor, ActiveView, given, ShellQuote)) {
+        // A line cut to fit could be another command than the one written: it is not run.
+        if (given.size() >= std::size_t(kRunLineSize)) return 0;
+        std::memcpy(line, given.c_str(), given.size() + 1);
+    } else if (!view || view->PromptString("Run", kRunLineSize, line, kRunHistory) != 1) {
+        return 0;
+    }
+    // The program starts in the current model's directory; the editor's own stays where it is.
+    std::string command = line;
+    std::string dir;
+    if (ActiveModel && ModelDirectory(ActiveModel, dir)) {
+        std::string program = command.empty() ? "exec \"${SHELL:-/bin/sh}\"" : command;
+        command = "cd -- " + ShellQuote(dir) + " || exit\n" + program;
+    }
+    GUI::RunProgram(mode, command.c_str());
+    return 1;
 }
 
 int EGUI::MainMenu(GxView *view, MacroCursor &cursor) {

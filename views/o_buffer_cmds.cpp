@@ -226,6 +226,9 @@ const BufferCommand kBufferCommands[] = {
     WIB_BUFFER_OP(SearchWordNext, SearchWord(0x20)),
     WIB_BUFFER_CMD(HilitMatchBracket),
     WIB_BUFFER_OP(TagFindWord, TagFindWord(c)),
+    // Printing.
+    WIB_BUFFER_CMD(BlockPrint),
+    WIB_BUFFER_CMD(FilePrint),
     // Highlighted words.
     WIB_BUFFER_CMD(HilitWord),
     // The commands that take their value from the macro or else ask in the buffer's view.

@@ -1,9 +1,12 @@
 // The headless GUI, its event loop over the script, and the free functions of the contract.
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,10 @@ int GUI::ShowUserScreen() {
 
 int GUI::RunProgram(int mode, const char *command) {
     S().Programs.push_back({mode, command ? command : ""});
-    return 0;
+    if (!S().RunPrograms) return 0;
+    std::string line = std::string("exec </dev/null\n") + (command ? command : "");
+    int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 int GUI::OpenPipe(const char *command, EModel *notify, const char *directory) {

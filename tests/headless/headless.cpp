@@ -319,6 +319,10 @@ const std::vector<ProgramRun> &ProgramRuns() {
     return S().Programs;
 }
 
+void RunProgramsInShell(bool run) {
+    S().RunPrograms = run;
+}
+
 int UserScreenShown() {
     return S().UserScreens;
 }

@@ -119,6 +119,9 @@ struct ProgramRun {
     std::string Command;
 };
 const std::vector<ProgramRun> &ProgramRuns();
+// With true, RunProgram also runs each command through /bin/sh -c (standard input /dev/null) and
+// gives its exit status; off by default, when it only records and gives 0.
+void RunProgramsInShell(bool run);
 int UserScreenShown();
 
 // Pipes: OpenPipe takes the lowest free slot of four. Output and the end arrive as notify events.

@@ -69,6 +69,7 @@ struct State {
     std::array<PipeSlot, 4> Pipes;
     bool FailNextPipe = false;
     std::vector<ProgramRun> Programs;
+    bool RunPrograms = false;
     int UserScreens = 0;
     std::string ClipboardText;
     std::deque<DialogAnswer> Answers;

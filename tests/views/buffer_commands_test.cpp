@@ -333,12 +333,7 @@ const std::set<std::string> kWithCursorAndView = {
 };
 
 // Commands whose operations are not in the buffer yet: the table leaves them out until they are.
-const std::set<std::string> kNotYetThere = {
-
-    "BlockPrint",
-    "FilePrint",
-
-};
+const std::set<std::string> kNotYetThere = {};
 
 std::string ExpectedOperation(const std::string &name) {
     if (auto it = kOperationOf.find(name); it != kOperationOf.end()) return it->second;
