@@ -14,6 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/spawn_attr.h"
+
 extern char **environ;
 
 namespace {
@@ -47,21 +49,12 @@ int Spawn(const std::string &command, const std::string &dir, int writeFd, pid_t
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    SpawnAttr attr(true);
 
     std::string shell = kShell, dashC = "-c", text = command;
     char *argv[] = {shell.data(), dashC.data(), text.data(), nullptr};
-    int err = posix_spawn(&pid, kShell, &actions, &attr, argv, environ);
+    int err = posix_spawn(&pid, kShell, &actions, attr.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     return err;
 }
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/spawn_attr.h"
+
 extern char **environ;
 
 namespace {
@@ -53,24 +55,15 @@ int Spawn(const std::vector<std::string> &args, int in, int out, pid_t &pid) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    SpawnAttr attr(true);
 
     std::vector<std::string> copies = args;
     std::vector<char *> argv;
     for (std::string &a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    int err = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    int err = posix_spawnp(&pid, argv[0], &actions, attr.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     return err;
 }
 

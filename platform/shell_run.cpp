@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/spawn_attr.h"
+
 extern char **environ;
 
 namespace {
@@ -42,30 +44,18 @@ int RunShellCommand(const char *command, int ttyFd) {
         argv[2] = text.data();
     }
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (ttyFd >= 0)
         for (int fd = 0; fd <= 2; fd++)
             posix_spawn_file_actions_adddup2(&actions, ttyFd, fd);
-    bool ownGroup = ttyFd >= 0;
 #if __GLIBC_PREREQ(2, 35)
-    if (ownGroup) {
-        posix_spawnattr_setpgroup(&attr, 0);
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawn_file_actions_addtcsetpgrp_np(&actions, ttyFd);
-    }
+    const bool ownGroup = ttyFd >= 0;
+    if (ownGroup) posix_spawn_file_actions_addtcsetpgrp_np(&actions, ttyFd);
 #else
-    ownGroup = false; // without it the child could never read the terminal: it shares our group
+    const bool ownGroup = false; // without it the child could never read the terminal: it shares our group
 #endif
-    posix_spawnattr_setflags(&attr, flags);
+    SpawnAttr attr(ownGroup);
 
     // Like system(): keyboard signals meant for the child do not end the editor meanwhile.
     struct sigaction ignore {
@@ -76,9 +66,8 @@ int RunShellCommand(const char *command, int ttyFd) {
     sigaction(SIGQUIT, &ignore, &oldQuit);
 
     pid_t pid = -1;
-    int err = posix_spawn(&pid, shell.c_str(), &actions, &attr, argv, environ);
+    int err = posix_spawn(&pid, shell.c_str(), &actions, attr.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
 
     int result = 127;
     if (err != 0) {

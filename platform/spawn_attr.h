@@ -1,0 +1,18 @@
+#pragma once
+
+#include <spawn.h>
+
+// The attributes every child of the editor starts with: each signal back to its default action,
+// none blocked, and, when asked, a process group of its own. Owns the spawn attribute object.
+class SpawnAttr {
+  public:
+    explicit SpawnAttr(bool ownGroup);
+    ~SpawnAttr();
+    SpawnAttr(const SpawnAttr &) = delete;
+    SpawnAttr &operator=(const SpawnAttr &) = delete;
+
+    const posix_spawnattr_t *Get() const { return &Attr; }
+
+  private:
+    posix_spawnattr_t Attr;
+};
