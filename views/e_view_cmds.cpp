@@ -179,7 +179,12 @@ int Compile(EView &v, MacroCursor &cursor) {
     GxView *pane = PaneOf(v);
     char given[kLastCompileCommandSize] = "";
     // An argument only seeds the prompt; without one the prompt edits the remembered command.
-    bool hasArg = NextStringArgument(cursor, &v, given, sizeof given) != 0;
+    // File names from view variables reach the shell quoted.
+    std::string arg;
+    bool hasArg = NextStringArgument(cursor, &v, arg, ShellQuote) != 0;
+    // A line cut to fit could be another command than the one written: it is not run.
+    if (hasArg && arg.size() >= sizeof given) return 0;
+    std::memcpy(given, arg.c_str(), arg.size() + 1);
     char *text = hasArg ? given : LastCompileCommand;
     if (!hasArg) {
         if (const char *local = LocalCompileCommandOf(v.Model))
@@ -193,12 +198,12 @@ int Compile(EView &v, MacroCursor &cursor) {
 
 int RunCompiler(EView &v, MacroCursor &cursor) {
     if (CompilerRunning(v)) return 0;
-    char command[kLastCompileCommandSize] = "";
-    if (!NextStringArgument(cursor, &v, command, sizeof command)) {
+    std::string command;
+    if (!NextStringArgument(cursor, &v, command, ShellQuote)) {
         const char *local = LocalCompileCommandOf(v.Model);
-        CopyText(command, sizeof command, local ? local : CompileCommand.c_str());
+        command = local ? local : CompileCommand;
     }
-    return v.StartCompiler(command);
+    return v.StartCompiler(command.c_str());
 }
 
 int ClearMessages(EView &v) {

@@ -8,6 +8,8 @@
 #include "config/c_commands.h"
 #include "config/c_globals.h"
 #include "temp_dir.h"
+#include "views/e_cmdline.h"
+#include "views/o_messages.h"
 #include "views/prompt_fixture.h"
 #include "views/s_files.h"
 
@@ -261,6 +263,16 @@ TEST_F(AppCommandTest, RunProgramQuotesViewVariables) {
         1);
     EXPECT_EQ(Dir.Read("out"), name);
     EXPECT_FALSE(FileExists(Dir.File("pwned").c_str()));
+}
+
+TEST_F(AppCommandTest, CompilerCommandsQuoteViewVariables) {
+    std::string name = Dir.File("a'; touch pwned; echo '$(id).c");
+    B->FileName = name;
+    ASSERT_EQ(App(cmd::RunCompiler, {std::string("cc "), Concat{}, Var{1}}), 1);
+    ASSERT_NE(CompilerMsgs, nullptr);
+    EXPECT_EQ(CompilerMsgs->Command, "cc " + ShellQuote(name));
+    headless::PipeEnd(0, 0);
+    headless::Drain();
 }
 
 TEST_F(AppCommandTest, ClosingTheLastFile) {
