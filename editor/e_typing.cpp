@@ -7,6 +7,8 @@
 #include "config/c_bind.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
+#include "views/egui.h"
+#include "views/gui.h"
 
 namespace {
 
@@ -68,8 +70,13 @@ int ExpandAbbreviation(EBuffer &b) {
     int length = end - start;
     if (length < 1 || length > 255 || !b.Mode) return 1;
     const EAbbrev *abbrev = FindAbbrev(b.Mode, std::string_view(s + start, std::size_t(length)));
-    // An abbreviation that runs a macro needs the application's macro runner, which is not here yet.
-    if (!abbrev || !abbrev->Replace) return 1;
+    if (!abbrev) return 1;
+    if (!abbrev->Replace) {
+        // The macro runs on the view's pane; a buffer shown nowhere has none to run it on.
+        auto *app = dynamic_cast<EGUI *>(gui);
+        GxView *pane = b.Pane();
+        return app && pane ? app->RunMacro(pane, abbrev->Cmd) : 1;
+    }
     const std::string &text = *abbrev->Replace;
     int col = b.ScreenColumn(line, start);
     if (!b.DeleteText(row, col, b.ScreenColumn(line, end) - col, 1)) return 0;
