@@ -13,8 +13,7 @@
 namespace {
 
 void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
+    if (!condition) __builtin_trap();
 }
 
 // A match lies inside the text and starts no earlier than where the search started; every group
@@ -22,8 +21,7 @@ void Check(bool condition) {
 void CheckMatch(const RegexMatch &m, int length, int start) {
     Check(m.Open[0] >= start && m.Open[0] <= m.Close[0] && m.Close[0] <= length);
     for (int n = 1; n <= RegexMaxGroups; n++) {
-        if (m.Open[n] == -1 && m.Close[n] == -1)
-            continue;
+        if (m.Open[n] == -1 && m.Close[n] == -1) continue;
         Check(m.Open[n] >= 0 && m.Open[n] <= m.Close[n] && m.Close[n] <= length);
     }
 }
@@ -31,8 +29,7 @@ void CheckMatch(const RegexMatch &m, int length, int start) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     int options = data[0] & RegexOption_MatchCase;
     std::string_view rest(reinterpret_cast<const char *>(data + 1), size - 1);
     size_t split = rest.find('\0');
@@ -40,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(split == std::string_view::npos ? std::string_view() : rest.substr(split + 1));
 
     RegexNode *re = RegexCompile(pattern);
-    if (!re)
-        return 0;
+    if (!re) return 0;
     int length = int(text.size());
     for (int start : {0, length / 2, length}) {
         RegexMatch m;

@@ -132,11 +132,15 @@ int LoadHistory(const char *file) {
             line.remove_prefix(2);
             if (!ReadNumberField(line, a) || !ReadNumberField(line, b)) break;
             // A position no editing could have left is dropped, as the desktop drops its bookmark.
-            if (a <= kMaxPosition && b <= kMaxPosition) StorePosition(line, a, b);
+            // So is a name that no file has and that would not be written back (a CR or a NUL in it).
+            if (a <= kMaxPosition && b <= kMaxPosition && FitsOnOneLine(line) &&
+                line.find('\0') == std::string_view::npos)
+                StorePosition(line, a, b);
         } else if (line.substr(0, 2) == "I|") {
             line.remove_prefix(2);
             if (!ReadNumberField(line, a)) break;
-            if (int(inputs.size()) < kInputHistoryMax) inputs.push_back({a, std::string(line)});
+            if (int(inputs.size()) < kInputHistoryMax && FitsOnOneLine(line))
+                inputs.push_back({a, std::string(line)});
         }
     }
     // The first entry of the file is the newest.

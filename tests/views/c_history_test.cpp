@@ -125,6 +125,8 @@ TEST_F(HistoryTest, ReaderTable) {
         {"a position beyond the largest is dropped",
          "WIB History 1\nF|0|2147483647|/a\nF|1073741824|0|/b\nF|1073741823|1073741823|/c\nI|1|x\n", 1, "1:x",
          "/c@1073741823,1073741823"},
+        {"names and texts that would not be written back are dropped",
+         std::string("WIB History 1\nF|1|2|/a\rb\nF|3|4|/n\0ul\nI|5|c\rr\nI|6|ok\n", 52), 1, "6:ok", ""},
         {"wrong header", "WIB History 2\nI|5|a\n", 0, "", ""},
         {"header without line end", "WIB History 1", 0, "", ""},
         {"empty file", "", 0, "", ""},
