@@ -17,7 +17,8 @@ class OpenFiles : public FileTest {
         std::string s;
         EModel *m = ActiveModel;
         do {
-            s += (s.empty() ? "" : " ") + static_cast<EBuffer *>(m)->FileName.substr(Dir.Path.size() + 1);
+            if (!s.empty()) s += ' ';
+            s += static_cast<EBuffer *>(m)->FileName.substr(Dir.Path.size() + 1);
             m = m->Next;
         } while (m != ActiveModel);
         return s;
