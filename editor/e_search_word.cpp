@@ -56,13 +56,16 @@ int EBuffer::TagFindWord(MacroCursor &cursor) {
         Msg(1, "No word at cursor.");
         return 0;
     }
+    // A jump whose pattern is missing leaves this buffer, and the view with it: the failure is
+    // reported in that view, over the message of the file it opened.
+    EView *view = View;
     for (int attempt = 0; attempt < 2; attempt++) {
-        const int found = TagsFind(this, View, word.c_str());
+        const int found = TagsFind(this, view, word.c_str());
         if (found > 0) return 1;
         if (found == 0 || attempt > 0) break;
         // No tags at all: TagLoad names or asks for a tags file, then the lookup runs once more.
-        if (!View || !View->RunCommand(cmd::TagLoad, cursor)) return 0;
+        if (!view || !view->RunCommand(cmd::TagLoad, cursor)) return 0;
     }
-    Msg(1, "Tag '%s' not found.", word.c_str());
+    if (view) view->Msg(1, "Tag '%s' not found.", word.c_str());
     return 0;
 }

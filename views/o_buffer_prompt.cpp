@@ -250,7 +250,8 @@ int EBuffer::TagFind(MacroCursor &cursor, EView *view) {
         found = TagsFind(this, view, tag);
     }
     if (found > 0) return 1;
-    Msg(1, "Tag '%s' not found.", tag);
+    // A jump whose pattern is missing has left this buffer: the view shows the file it opened.
+    if (view) view->Msg(1, "Tag '%s' not found.", tag);
     return 0;
 }
 

@@ -316,6 +316,20 @@ TEST_F(TagsTest, PatternsAreSearchedAsPlainTextAndNamesOpenOnlyAsFiles) {
     EXPECT_EQ(EBuffer::FindBufferByName(Dir.File("src/a.c").c_str()), nullptr) << "no pattern was expanded";
 }
 
+// The jump has already shown another file when its pattern is missing: the failure is reported in
+// the view the user now sees, over the file's own "Loaded"/"New file" message.
+TEST_F(TagsTest, APatternMissingFromTheFileItOpensIsReportedInTheView) {
+    Dir.Write("src/p.c", "nothing here\n");
+    TagsAddFile(Tags("src/tags", "three\tp.c\t/int three/\nnew\tnew.c\t/int new/\n").c_str());
+    RunSteps({
+        {cmd::TagFindWord, "", 0, "src/p.c 0:0", "Tag 'three' not found."},
+        {cmd::TagPop, "", 1, "home.c 1:4"},
+        {cmd::TagFind, "three", 0, "src/p.c 0:0", "Tag 'three' not found."},
+        {cmd::TagPop, "", 1, "home.c 1:4"},
+        {cmd::TagFind, "new", 0, "src/new.c 0:0", "Tag 'new' not found."},
+    });
+}
+
 TEST_F(TagsTest, TagLoadAfterAJumpReadsAtOnceAndEmptiesTheStack) {
     const std::string first = Tags("src/tags", "main\ta.c\t5\n");
     const std::string second = Tags("src/more", "foo\ta.c\t3\n");
