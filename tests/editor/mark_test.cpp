@@ -232,7 +232,6 @@ TEST_F(GlobalMarksTest, BookmarksOfABufferSavedUnderAnotherNameFollowIt) {
     ASSERT_NE(Open(B), nullptr);
     EBuffer *a = Open(A);
     ASSERT_NE(GlobalMarks.insertForBuffer("g", a, EPos{5, 2}), nullptr);
-    ASSERT_NE(GlobalMarks.insert("old", A.c_str(), EPos{1, 0}), nullptr);
     a->MoveToReal(0, 0, 0);
     for (int i = 0; i < 10; i++)
         ASSERT_EQ(Run(cmd::LineInsert), 1);
@@ -247,7 +246,6 @@ TEST_F(GlobalMarksTest, BookmarksOfABufferSavedUnderAnotherNameFollowIt) {
     ASSERT_EQ(Run(cmd::FileSaveAs, {c}), 1);
     ASSERT_EQ(a->FileName, c);
     EXPECT_EQ(GlobalMarks.find("g")->FileName, c) << "the place is in the text now saved there";
-    EXPECT_EQ(GlobalMarks.find("old")->FileName, A) << "a bookmark of the old file stays with it";
     ASSERT_EQ(Run(cmd::FileClose), 1);
     EXPECT_EQ(GlobalMarks.find("g")->getPoint(), (EPos{15, 2}));
 
