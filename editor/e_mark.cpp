@@ -125,6 +125,12 @@ int EMarkTable::storeForBuffer(EBuffer *buffer) {
     return 1;
 }
 
+void EMarkTable::renameForBuffer(EBuffer *buffer) {
+    if (!buffer) return;
+    for (auto &m : Marks)
+        if (m->Buffer == buffer) m->FileName = buffer->FileName;
+}
+
 EMark *EMarkTable::pushNumbered(EBuffer *buffer, EPos point) {
     long long top = -1;
     for (auto &m : Marks)
@@ -135,7 +141,7 @@ EMark *EMarkTable::pushNumbered(EBuffer *buffer, EPos point) {
     return insertForBuffer(name.c_str(), buffer, point);
 }
 
-int EMarkTable::popNumbered(EView *view) {
+EMark *EMarkTable::topNumbered() {
     EMark *last = nullptr;
     long long top = -1;
     for (auto &m : Marks) {
@@ -145,6 +151,11 @@ int EMarkTable::popNumbered(EView *view) {
             last = m.get();
         }
     }
+    return last;
+}
+
+int EMarkTable::popNumbered(EView *view) {
+    EMark *last = topNumbered();
     if (!last) return 0;
     std::string name = last->Name;
     if (!goTo(view, name.c_str())) return 0;

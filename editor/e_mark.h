@@ -51,9 +51,15 @@ class EMarkTable {
     int retrieveForBuffer(EBuffer *buffer);
     // Detaches every bookmark attached to the buffer; 0 at the first failure.
     int storeForBuffer(EBuffer *buffer);
+    // The bookmarks attached to the buffer take its file name, after the buffer was renamed: their
+    // places are in its text, which is now that file's.
+    void renameForBuffer(EBuffer *buffer);
     // "#n" with n one above the largest numbered bookmark (0 when there is none); none on failure.
     EMark *pushNumbered(EBuffer *buffer, EPos point);
-    // Goes to the numbered bookmark pushed last and removes it; 0 when there is none.
+    // The numbered bookmark pushed last, or none.
+    EMark *topNumbered();
+    // Goes to the numbered bookmark pushed last and removes it; 0 when there is none or it cannot
+    // be reached (it then stays).
     int popNumbered(EView *view);
     // Appends one desktop record "M|row|col|name|file" per bookmark, in table order; 1. A bookmark
     // whose name holds "|" or whose texts hold a line end cannot be read back as it was, and is

@@ -279,7 +279,11 @@ int EView::RunCommand(int command, MacroCursor &cursor) {
     case cmd::GotoGlobalBookmark: return GlobalBookmarkCommand(*this, cursor, command);
     case cmd::PopGlobalBookmark:
         if (GlobalMarks.popNumbered(this)) return 1;
-        Msg(1, "Bookmark stack empty.");
+        // A bookmark that could not be reached stays on the stack.
+        if (EMark *top = GlobalMarks.topNumbered())
+            Msg(3, "Error locating global bookmark %s.", top->Name.c_str());
+        else
+            Msg(1, "Bookmark stack empty.");
         return 0;
     case cmd::FilePrev:
         if (!Model) return 0;

@@ -8,6 +8,7 @@
 #include "config/c_macro.h"
 #include "editor/e_buffer.h"
 #include "editor/e_loadsave.h"
+#include "editor/e_mark.h"
 #include "views/e_view.h"
 #include "views/gx_view.h"
 #include "views/o_buffer_prompt.h"
@@ -120,12 +121,14 @@ int EBuffer::SaveAsFile(const char *name) {
     // What was known of the old file on disk says nothing about the new one.
     FileName = full;
     FileStatValid = 0;
+    GlobalMarks.renameForBuffer(this);
     RefreshTitle();
     if (FileSave()) return 1;
     // A save that failed leaves the buffer with the file it can still be saved to.
     FileName = oldName;
     FileStat = oldStat;
     FileStatValid = oldStatValid;
+    GlobalMarks.renameForBuffer(this);
     RefreshTitle();
     return 0;
 }

@@ -1,6 +1,10 @@
 // Global bookmarks: the sorted table, the numbered stack, and bookmarks of real files that follow
 // their buffer's edits, outlive the buffer and reopen the file, through the headless front end.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +25,20 @@ std::string Numbered(int count) {
 
 class GlobalMarksTest : public EditorTest {
   protected:
-    GlobalMarksTest() {
+    GlobalMarksTest() : SavedCaps(FrontEndCaps), SavedUseDialogs(UseDialogs) {
         GlobalMarks.Clear();
+        // Error boxes go to the scripted dialogs.
+        FrontEndCaps = kCapChoiceBox;
+        UseDialogs = 1;
         A = Dir.Write("a.txt", Numbered(20));
         B = Dir.Write("b.txt", Numbered(30));
         OpenFrame();
     }
-    ~GlobalMarksTest() override { GlobalMarks.Clear(); }
+    ~GlobalMarksTest() override {
+        GlobalMarks.Clear();
+        FrontEndCaps = SavedCaps;
+        UseDialogs = SavedUseDialogs;
+    }
 
     // Opens the file in the view as FileOpen does; its buffer.
     EBuffer *Open(const std::string &path) {
@@ -59,6 +70,7 @@ class GlobalMarksTest : public EditorTest {
 
     TempDir Dir;
     std::string A, B;
+    int SavedCaps, SavedUseDialogs;
 };
 
 TEST_F(GlobalMarksTest, NamesAreUniqueCaseSensitiveAndInByteOrder) {
@@ -214,6 +226,49 @@ TEST_F(GlobalMarksTest, ABookmarkTheBufferRemovedKeepsItsLastPlace) {
     EXPECT_EQ(GlobalMarks.find("g")->Buffer, a) << "placed in the buffer again";
     ASSERT_EQ(Run(cmd::LineInsert), 1);
     EXPECT_EQ(GlobalMarks.find("g")->getPoint(), (EPos{6, 1}));
+}
+
+TEST_F(GlobalMarksTest, BookmarksOfABufferSavedUnderAnotherNameFollowIt) {
+    ASSERT_NE(Open(B), nullptr);
+    EBuffer *a = Open(A);
+    ASSERT_NE(GlobalMarks.insertForBuffer("g", a, EPos{5, 2}), nullptr);
+    a->MoveToReal(0, 0, 0);
+    for (int i = 0; i < 10; i++)
+        ASSERT_EQ(Run(cmd::LineInsert), 1);
+
+    // A save that fails keeps the buffer, and its bookmarks, on the old file.
+    headless::AnswerDialog(0);
+    ASSERT_EQ(Run(cmd::FileSaveAs, {Dir.File("none/c.txt")}), 0);
+    ASSERT_EQ(a->FileName, A);
+    EXPECT_EQ(GlobalMarks.find("g")->FileName, A);
+
+    const std::string c = Dir.File("c.txt");
+    ASSERT_EQ(Run(cmd::FileSaveAs, {c}), 1);
+    ASSERT_EQ(a->FileName, c);
+    EXPECT_EQ(GlobalMarks.find("g")->FileName, c) << "the place is in the text now saved there";
+    ASSERT_EQ(Run(cmd::FileClose), 1);
+    EXPECT_EQ(GlobalMarks.find("g")->getPoint(), (EPos{15, 2}));
+
+    ASSERT_EQ(Run(cmd::GotoGlobalBookmark, {"g"}), 1);
+    EXPECT_EQ(Shown()->FileName, c);
+    EXPECT_EQ(CursorLine(Shown()), "line 6");
+}
+
+TEST_F(GlobalMarksTest, PoppingABookmarkWhoseFileCannotBeOpenedIsNoEmptyStack) {
+    // A relative name, as a desktop file may hold, has no full form once the current directory
+    // is gone.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    const std::string gone = Dir.File("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    ASSERT_NE(GlobalMarks.insert("#0", "a.txt", EPos{1, 0}), nullptr);
+    headless::AnswerDialog(0);
+    const int popped = Run(cmd::PopGlobalBookmark);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(popped, 0);
+    EXPECT_EQ(Message(ActiveView), "Error locating global bookmark #0.");
+    EXPECT_EQ(Names(), "#0") << "a bookmark not reached stays";
 }
 
 } // namespace
