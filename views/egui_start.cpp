@@ -184,6 +184,8 @@ int EGUI::Start(int &argc, char **argv) {
     E_CHECK_TEXT(SS != nullptr, "SS != 0");
     SS->SetFileName("Scrap", nullptr);
     SS->Settings.Num[bf::Undo] = 0;
+    // Nothing is copied yet: a paste before the first copy pastes nothing (not a new buffer's line).
+    SS->Clear();
     ActiveModel = nullptr;
 
     FindHistoryFile(argv[0]);

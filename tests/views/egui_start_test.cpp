@@ -113,6 +113,16 @@ TEST_P(StartupShown, TheBufferShownAtTheEndIsRead) {
     EXPECT_EQ(headless::Text(0), b == Buffer("a.c") ? "text of a" : "text of odd");
 }
 
+TEST_F(Startup, APasteBeforeAnyCopyPastesNothing) {
+    Dir.Write("a.c", "one\n");
+    ASSERT_EQ(Start({"a.c"}), 0);
+    EBuffer *a = Buffer("a.c");
+    ASSERT_TRUE(a && SS);
+    EXPECT_EQ(SS->RCount, 0);
+    EXPECT_EQ(a->BlockPasteLine(), 0);
+    EXPECT_EQ(a->RCount, 2) << "no empty line was pasted";
+}
+
 TEST_F(Startup, TheBufferADesktopLeavesShownIsRead) {
     Dir.Write("a.c", "text of a\n");
     Dir.Write("b.c", "text of b\n");
