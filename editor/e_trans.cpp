@@ -1,4 +1,4 @@
-// Character translation: the case tables, translation specifications, and applying a table to the
+// Character translation: the case tables, the from and to texts of a translation, and applying a table to the
 // character under the cursor, the cursor's line or the block.
 #include "editor/e_trans.h"
 
@@ -17,7 +17,7 @@ void SetIdentity(TransTable &table) {
         table[std::size_t(c)] = static_cast<unsigned char>(c);
 }
 
-// The bytes a specification text stands for. The bytes are counted as unsigned values, so a range
+// The bytes a from or to text stands for. The bytes are counted as unsigned values, so a range
 // that ends at 255 or starts above 127 neither wraps nor runs on.
 std::string Expand(std::string_view text) {
     std::string out;

@@ -38,8 +38,8 @@ class ListTest : public EditorTest {
             {"C+S", cmd::BufListFileSave},
             {"C+W", cmd::BufListFileClose},
         };
-        for (auto &[spec, command] : keys)
-            Bind(ListMap.get(), spec, MakeMacro({{command, ""}}));
+        for (auto &[key, command] : keys)
+            Bind(ListMap.get(), key, MakeMacro({{command, ""}}));
     }
     ~ListTest() override {
         ScrollBorderY = SavedScroll[0];

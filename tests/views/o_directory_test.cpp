@@ -54,8 +54,8 @@ class DirectoryTest : public ListTest {
             {"C+\\", cmd::DirGoRoot},
             {"C+T", cmd::DirGoto},
         };
-        for (auto &[spec, command] : keys)
-            Bind(DirMap.get(), spec, MakeMacro({{command, ""}}));
+        for (auto &[key, command] : keys)
+            Bind(DirMap.get(), key, MakeMacro({{command, ""}}));
 
         d = new EDirectory(0, &ActiveModel, Tmp.Path.c_str());
         OpenFrame(d);

@@ -1,5 +1,5 @@
 // The translation commands in a buffer's view: the From and To texts from the macro or from two
-// prompts, and a specification that does not pair up.
+// prompts, and from and to texts that do not pair up.
 
 #include <cstring>
 #include <optional>
