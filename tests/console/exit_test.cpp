@@ -24,14 +24,22 @@
 #include "views/g_event.h"
 #include "views/gui.h"
 
+// Set in the forked children: the leak checker that runs at their exit would stop the world by
+// taking every allocator lock, and one of them can be left taken by the fork; it hangs for ever.
+static bool InForkedChild = false;
+extern "C" int __lsan_is_turned_off() {
+    return InForkedChild ? 1 : 0;
+}
+
 namespace {
 
 // The child: a session of its own on the terminal, the console started, then body; 0 when the
 // body returns, 90 when the console did not start.
 int InChild(PtyTerminal &term, const std::function<void()> &body) {
     std::fflush(nullptr);
-    pid_t pid = fork();
+    pid_t pid = term.Fork();
     if (pid == 0) {
+        InForkedChild = true;
         setsid();
         ioctl(term.Slave(), TIOCSCTTY, 0);
         dup2(term.Slave(), STDERR_FILENO); // so that the messages of the end are seen there
@@ -127,8 +135,9 @@ TEST(ConsoleExit, SuspendAndResume) {
     termios before{};
     ASSERT_EQ(tcgetattr(term.Slave(), &before), 0);
     std::fflush(nullptr);
-    pid_t pid = fork();
+    pid_t pid = term.Fork();
     if (pid == 0) {
+        InForkedChild = true;
         setpgid(0, 0); // a group that its parent's session keeps from being orphaned, so it can stop
         setenv("TERM", "xterm", 1);
         ConsoleUseTerminal(term.Slave());

@@ -75,6 +75,9 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::ReadLoop() {
     char buf[4096];
     for (;;) {
+        while (ForkWaiting.load())
+            std::this_thread::yield();
+        std::lock_guard<std::mutex> parked(Parked);
         {
             std::lock_guard<std::mutex> g(Lock);
             if (Stop) return;
@@ -87,6 +90,17 @@ void PtyTerminal::ReadLoop() {
         Pending.append(buf, std::size_t(n));
         Arrived.notify_all();
     }
+}
+
+pid_t PtyTerminal::Fork() {
+    ForkWaiting.store(true);
+    pid_t pid;
+    {
+        std::lock_guard<std::mutex> parked(Parked);
+        pid = fork();
+    }
+    ForkWaiting.store(false);
+    return pid;
 }
 
 void PtyTerminal::Sync() {

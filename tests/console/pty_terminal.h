@@ -4,6 +4,7 @@
 // libvterm. The program under test opens the slave side; the test types into the master side and
 // reads back what libvterm shows.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,10 @@ class PtyTerminal {
     int CursorShape() const { return Shape; } // 1 block, 2 underline, 3 bar
     bool AltScreen() const { return Alt; }
     const std::string &Title() const { return TitleText; }
+    // fork() with the reader thread parked between reads: a thread caught inside the allocator would
+    // leave its locks taken in the child, which then hangs on its first allocation or at exit.
+    pid_t Fork();
+
     // Every byte the program wrote, since the start or the last TakeRaw.
     std::string TakeRaw();
     int Cols() const { return W; }
@@ -69,6 +74,8 @@ class PtyTerminal {
     int Marks = 0;
 
     std::thread Reader;
+    std::mutex Parked;                    // held by the reader for each round of reading; Fork takes it
+    std::atomic<bool> ForkWaiting{false}; // the reader lets Fork have the lock first
     std::mutex Lock;
     std::condition_variable Arrived;
     std::string Pending; // read from the master, not yet in the model
