@@ -1,4 +1,5 @@
 #include "console/pty_terminal.h"
+#include "platform/term_screen.h"
 
 #include <chrono>
 #include <csignal>
@@ -22,24 +23,6 @@ int OnSetProp(VTermProp prop, VTermValue *val, void *user) {
 
 const VTermScreenCallbacks kCallbacks = {nullptr, nullptr, nullptr, OnSetProp,
                                          nullptr, nullptr, nullptr, nullptr};
-
-void AppendUtf8(std::string &out, uint32_t ch) {
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xC0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += char(0xE0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    } else {
-        out += char(0xF0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3F));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    }
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "config/c_keys.h"
 #include "headless/peers.h"
+#include "platform/term_screen.h"
 
 namespace headless {
 
@@ -65,24 +66,6 @@ TCell *FrameRow(int y) {
     if (y < 0) y += p.Height;
     if (y < 0 || y >= p.Height) return nullptr;
     return p.RowAt(y);
-}
-
-void AppendUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 std::string CellsText(const TCell *cells, int n) {
