@@ -80,20 +80,25 @@ std::string Tables() {
     std::vector<const EEventMap *> maps;
     for (const EEventMap *m = EventMaps; m; m = m->next)
         maps.insert(maps.begin(), m);
-    std::string out;
+    std::string out, empty;
     for (const EEventMap *m : maps) {
+        std::string rows;
+        KeyRows(m->KeyMap.get(), "", rows);
+        if (rows.empty() && !m->Menu[0]) {
+            empty += (empty.empty() ? "" : ", ") + m->Name;
+            continue;
+        }
         out += "\n#### " + m->Name + "\n\n";
         if (m->Parent) out += "Besides the keys of " + m->Parent->Name + ".";
         if (const char *menu = m->Menu[0] ? m->Menu[0]->c_str() : nullptr)
             out += std::string(m->Parent ? " " : "") + "Menu bar: " + menu + ".";
         if (m->Parent || m->Menu[0]) out += "\n\n";
-        std::string rows;
-        KeyRows(m->KeyMap.get(), "", rows);
         if (rows.empty())
             out += "No keys of its own.\n";
         else
             out += "| Key | Commands |\n|---|---|\n" + rows;
     }
+    if (!empty.empty()) out += "\nThese maps have only the keys of the maps they are under: " + empty + ".\n";
     return out;
 }
 
