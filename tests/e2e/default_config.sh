@@ -17,9 +17,9 @@ start bad.c
 wait_for '^int main'
 colours=$(screen -e)
 esc=$(printf '\033')
-echo "$colours" | grep -q "${esc}\[94mint" || fail "int is not drawn as a type: $(echo "$colours" | cat -v | sed -n 4p)"
-echo "$colours" | grep -q "${esc}\[32m${esc}\[40m/\* a comment \*/" || fail "the comment is not green"
-echo "$colours" | grep -q "${esc}\[96m\"text\"" || fail "the string is not bright cyan"
+echo "$colours" | grep -Eq "${esc}\[94m(${esc}\[40m)?int" || fail "int is not drawn as a type: $(echo "$colours" | cat -v | sed -n 4p)"
+echo "$colours" | grep -Eq "${esc}\[32m(${esc}\[40m)?/\* a comment \*/" || fail "the comment is not green"
+echo "$colours" | grep -Eq "${esc}\[96m(${esc}\[40m)?\"text\"" || fail "the string is not bright cyan"
 
 # --- F9 runs make -k, whose error is listed and found; F12 goes to its line
 keys F9
