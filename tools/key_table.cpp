@@ -117,7 +117,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     ConfigObjects owner;
-    ConfigResult r = ReadConfigImage(reinterpret_cast<const unsigned char *>(image.data()), image.size(), true, owner);
+    ConfigResult r =
+        ReadConfigImage(reinterpret_cast<const unsigned char *>(image.data()), image.size(), true, owner);
     if (r.Status != ConfigStatus::Ok) {
         std::fprintf(stderr, "key_table: %s is no good configuration (offset %ld)\n", argv[first], r.Offset);
         return 2;

@@ -190,7 +190,8 @@ std::vector<std::string> ConfigSearchPlaces(const std::string &programPath) {
         std::size_t end = dirs.find(':', at);
         if (end == std::string::npos) end = dirs.size();
         // Relative entries are ignored, as the XDG rules ask: they would depend on the current directory.
-        if (end > at && dirs[at] == '/') places.push_back(JoinedPath(dirs.substr(at, end - at), "wib/wib.cnf"));
+        if (end > at && dirs[at] == '/')
+            places.push_back(JoinedPath(dirs.substr(at, end - at), "wib/wib.cnf"));
         at = end + 1;
     }
     // An installed program, <prefix>/bin/wib, finds what was installed with it.

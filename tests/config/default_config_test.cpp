@@ -39,19 +39,45 @@ TEST_F(DefaultConfig, EveryFileGetsTheModeOfItsLanguage) {
         const char *File, *Mode;
     };
     const Case cases[] = {
-        {"/src/main.c", "C"},     {"lib/x.H", "C"},        {"a.cpp", "C"},
-        {"a.hpp", "C"},           {"a.c++", "C"},          {"tools/build.rexx", "REXX"},
-        {"START.CMD", "REXX"},    {"pkg.adb", "Ada"},      {"pkg.ads", "Ada"},
-        {"Unit1.pas", "PASCAL"},  {"wib.zore", "WIB"},     {"app.desktop", "INI"},
-        {"php.INI", "INI"},       {"README", "PLAIN"},     {"main.c.orig", "PLAIN"},
-        {"index.html", "HTML"},   {"A.HTM", "HTML"},       {"help.ipf", "IPF"},
-        {"paper.tex", "TEX"},     {"x.sty", "TEX"},        {"inbox.mbox", "MSG"},
-        {"fix.diff", "DIFF"},     {"0001.patch", "DIFF"},  {"Makefile", "MAKE"},
-        {"src/makefile", "MAKE"}, {"GNUmakefile", "MAKE"}, {"rules.mk", "MAKE"},
-        {"MyMakefile", "PLAIN"},  {"run.sh", "SH"},        {"/home/u/.bashrc", "SH"},
-        {"x.bashrc", "PLAIN"},    {"tool.pl", "PERL"},     {"Mod.pm", "PERL"},
-        {"a.c.merged", "MERGE"},  {"a_BASE_1234.c", "MERGE"}, {"/usr/share/man/cat1/ls.1", "CATBS"},
-        {"ls.cat", "CATBS"},      {"ls.1", "PLAIN"},       {"notes.txt", "PLAIN"},
+        {"/src/main.c", "C"},
+        {"lib/x.H", "C"},
+        {"a.cpp", "C"},
+        {"a.hpp", "C"},
+        {"a.c++", "C"},
+        {"tools/build.rexx", "REXX"},
+        {"START.CMD", "REXX"},
+        {"pkg.adb", "Ada"},
+        {"pkg.ads", "Ada"},
+        {"Unit1.pas", "PASCAL"},
+        {"wib.zore", "WIB"},
+        {"app.desktop", "INI"},
+        {"php.INI", "INI"},
+        {"README", "PLAIN"},
+        {"main.c.orig", "PLAIN"},
+        {"index.html", "HTML"},
+        {"A.HTM", "HTML"},
+        {"help.ipf", "IPF"},
+        {"paper.tex", "TEX"},
+        {"x.sty", "TEX"},
+        {"inbox.mbox", "MSG"},
+        {"fix.diff", "DIFF"},
+        {"0001.patch", "DIFF"},
+        {"Makefile", "MAKE"},
+        {"src/makefile", "MAKE"},
+        {"GNUmakefile", "MAKE"},
+        {"rules.mk", "MAKE"},
+        {"MyMakefile", "PLAIN"},
+        {"run.sh", "SH"},
+        {"/home/u/.bashrc", "SH"},
+        {"x.bashrc", "PLAIN"},
+        {"tool.pl", "PERL"},
+        {"Mod.pm", "PERL"},
+        {"a.c.merged", "MERGE"},
+        {"a_BASE_1234.c", "MERGE"},
+        {"/usr/share/man/cat1/ls.1", "CATBS"},
+        {"ls.cat", "CATBS"},
+        {"ls.1", "PLAIN"},
+        {"notes.txt", "PLAIN"},
     };
     std::set<int> highlighters;
     for (const Case &c : cases) {
@@ -186,17 +212,17 @@ TEST_F(DefaultConfig, ErrorExpressionsOfTheCompilers) {
         int Number;
     };
     const Case cases[] = {
-        {"src/a.c:12:5: error: expected ';' before '}' token", "src/a.c", 12},   // gcc, clang
+        {"src/a.c:12:5: error: expected ';' before '}' token", "src/a.c", 12}, // gcc, clang
         {"src/a.c:12: warning: unused variable", "src/a.c", 12},
         {"/abs/x.cpp:7:1: note: declared here", "/abs/x.cpp", 7},
-        {"In file included from lib/b.h:3,", "lib/b.h", 3},                      // gcc
+        {"In file included from lib/b.h:3,", "lib/b.h", 3}, // gcc
         {"                 from main.c:1:", "main.c", 1},
-        {"In file included from main.c:2:", "main.c", 2},                        // clang
-        {"make: *** [Makefile:12: all] Error 1", "Makefile", 12},                // make's recipe
+        {"In file included from main.c:2:", "main.c", 2},         // clang
+        {"make: *** [Makefile:12: all] Error 1", "Makefile", 12}, // make's recipe
         {"make[2]: *** [sub/Makefile:40: x.o] Error 2", "sub/Makefile", 40},
-        {"Makefile:3: *** missing separator.  Stop.", "Makefile", 3},             // make's makefile
-        {"wib.zore:943:49: error: unexpected '\\'", "wib.zore", 943},           // zore
-        {"notes.txt:2:a line grep -n found", "notes.txt", 2},                     // grep -n
+        {"Makefile:3: *** missing separator.  Stop.", "Makefile", 3}, // make's makefile
+        {"wib.zore:943:49: error: unexpected '\\'", "wib.zore", 943}, // zore
+        {"notes.txt:2:a line grep -n found", "notes.txt", 2},         // grep -n
         {"a.c: In function 'main':", "", -1},
         {"make: Nothing to be done for 'all'.", "", -1},
         {"cc -c a.c", "", -1},
@@ -265,7 +291,8 @@ std::set<int> ReachableCommands() {
         menus.pop_back();
         if (menu < 0 || !menusSeen.insert(menu).second) continue;
         for (const MenuItem &item : Menus[menu].Items) {
-            if (item.Cmd >= kMenuMacroBase) CollectCommands(item.Cmd - kMenuMacroBase, commands, macros, menus);
+            if (item.Cmd >= kMenuMacroBase)
+                CollectCommands(item.Cmd - kMenuMacroBase, commands, macros, menus);
             menus.push_back(item.SubMenu);
         }
     }
@@ -297,8 +324,9 @@ TEST_F(DefaultConfig, EveryCommandHasAKeyOrAMenuItemButTheDocumentedOnes) {
         const CommandEntry &row = CommandTable[i];
         bool without = documented.count(row.Name) != 0;
         EXPECT_NE(reachable.count(row.Id) != 0, without)
-            << row.Name << (without ? " is documented as without a key but has one"
-                                    : " has no key or menu item and is not documented as such");
+            << row.Name
+            << (without ? " is documented as without a key but has one"
+                        : " has no key or menu item and is not documented as such");
         documented.erase(row.Name);
     }
     EXPECT_TRUE(documented.empty()) << "documented commands that do not exist: " << *documented.begin();
@@ -378,7 +406,8 @@ TEST_F(DefaultConfig, EveryMenuHintIsTheKeyOfItsItemInEveryMapThatShowsIt) {
                 std::size_t tab = item.Name.find('\t');
                 if (tab == std::string::npos) continue;
                 std::string hint = item.Name.substr(tab + 1);
-                std::string where = m->Name + ": " + Menus[menu].Name + " \"" + item.Name.substr(0, tab) + "\"";
+                std::string where =
+                    m->Name + ": " + Menus[menu].Name + " \"" + item.Name.substr(0, tab) + "\"";
                 ASSERT_GE(item.Cmd, kMenuMacroBase) << where << " is a submenu with a hint";
                 const EKey *key = ChordLookup(m, HintKeys(hint));
                 hints++;
@@ -402,9 +431,14 @@ TEST_F(DefaultConfig, ListsKeepTheFileAndWindowKeys) {
         const char *Commands;
     };
     const Case common[] = {
-        {KeyF6, "FileNext"},       {KeyModShift | KeyF6, "FilePrev"}, {KeyModAlt | 'X', "ExitEditor"},
-        {KeyF10, "MainMenu"},      {KeyModAlt | 'Q', "FileClose"},    {KeyF4, "WinNext"},
-        {KeyF1, "ViewModeMap"},    {KeyEnter, "Activate"},
+        {KeyF6, "FileNext"},
+        {KeyModShift | KeyF6, "FilePrev"},
+        {KeyModAlt | 'X', "ExitEditor"},
+        {KeyF10, "MainMenu"},
+        {KeyModAlt | 'Q', "FileClose"},
+        {KeyF4, "WinNext"},
+        {KeyF1, "ViewModeMap"},
+        {KeyEnter, "Activate"},
     };
     for (const char *map : {"LIST", "BUFFERS", "ROUTINES", "EVENTMAPVIEW", "DIRECTORY", "MESSAGES"}) {
         ASSERT_TRUE(LookupEventMap(map)) << map;

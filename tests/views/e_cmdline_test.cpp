@@ -197,9 +197,10 @@ TEST_F(CommandLine, ConfigurationSearchOrder) {
     env.Set("XDG_CONFIG_HOME", Dir.File("home").c_str());
     env.Set("XDG_CONFIG_DIRS", (Dir.File("sys1") + ":relative:" + Dir.File("sys2")).c_str());
     const std::string program = Dir.File("usr/bin/wib");
-    const std::vector<std::string> order = {Dir.Write("home/wib/wib.cnf", ""), Dir.Write("sys1/wib/wib.cnf", ""),
-                                            Dir.Write("sys2/wib/wib.cnf", ""),
-                                            Dir.Write("usr/share/wib/wib.cnf", ""), Dir.Write("usr/bin/wib.cnf", "")};
+    const std::vector<std::string> order = {
+        Dir.Write("home/wib/wib.cnf", ""), Dir.Write("sys1/wib/wib.cnf", ""),
+        Dir.Write("sys2/wib/wib.cnf", ""), Dir.Write("usr/share/wib/wib.cnf", ""),
+        Dir.Write("usr/bin/wib.cnf", "")};
     for (const std::string &expected : order) {
         std::string file;
         FindConfigFile(program.c_str(), file);
