@@ -232,6 +232,17 @@ TEST_F(DefaultConfig, ErrorExpressionsOfTheCompilers) {
         EXPECT_EQ(ErrorPlace(c.Line), std::make_pair(std::string(c.File), c.Number)) << c.Line;
 }
 
+// The event maps views show: those of the modes and of the lists.
+std::set<const EEventMap *> ViewMaps() {
+    std::set<const EEventMap *> maps;
+    for (EMode *m = Modes; m; m = m->next)
+        maps.insert(m->GetEventMap());
+    for (const char *list : {"BUFFERS", "ROUTINES", "EVENTMAPVIEW", "DIRECTORY", "MESSAGES"})
+        maps.insert(LookupEventMap(list));
+    maps.erase(nullptr);
+    return maps;
+}
+
 // The menus an event map shows: its main and local menus (or the front ends' "Main" and "Local")
 // and every menu they open.
 std::set<int> MenusOf(const EEventMap *map) {
@@ -276,13 +287,14 @@ void CollectKeys(const EKeyMap *map, std::set<int> &out, std::set<int> &macrosSe
     }
 }
 
-// Every command a key of some event map or an item of a menu that some view shows runs.
+// Every command that a key or a menu item of some view runs.
 std::set<int> ReachableCommands() {
     std::set<int> commands, macros;
     std::vector<int> menus;
-    for (const EEventMap *m = EventMaps; m; m = m->next) {
-        CollectKeys(m->KeyMap.get(), commands, macros, menus);
-        for (int menu : MenusOf(m))
+    for (const EEventMap *view : ViewMaps()) {
+        for (const EEventMap *m = view; m; m = m->Parent)
+            CollectKeys(m->KeyMap.get(), commands, macros, menus);
+        for (int menu : MenusOf(view))
             menus.push_back(menu);
     }
     std::set<int> menusSeen;
@@ -385,17 +397,6 @@ bool RunsInOrder(const std::vector<std::string> &part, const std::vector<std::st
     for (const std::string &name : whole)
         if (at < part.size() && part[at] == name) at++;
     return at == part.size();
-}
-
-// The event maps views show: those of the modes and of the lists.
-std::set<const EEventMap *> ViewMaps() {
-    std::set<const EEventMap *> maps;
-    for (EMode *m = Modes; m; m = m->next)
-        maps.insert(m->GetEventMap());
-    for (const char *list : {"BUFFERS", "ROUTINES", "EVENTMAPVIEW", "DIRECTORY", "MESSAGES"})
-        maps.insert(LookupEventMap(list));
-    maps.erase(nullptr);
-    return maps;
 }
 
 TEST_F(DefaultConfig, EveryMenuHintIsTheKeyOfItsItemInEveryMapThatShowsIt) {
