@@ -40,6 +40,12 @@ std::string ProgramDirectory(const char *programPath) {
     return dir;
 }
 
+std::string JoinedPath(const std::string &dir, const char *name) {
+    std::string out;
+    JoinPath(out, dir, name);
+    return out;
+}
+
 void DesktopOff() {
     DesktopLoad = 0;
     DesktopAutoSave = 0;
@@ -161,20 +167,40 @@ std::size_t FindExtension(std::string_view path) {
 
 void FindConfigFile(const char *programPath, std::string &file) {
     if (!file.empty()) return;
-    std::string config;
-    if (const char *xdg = Env("XDG_CONFIG_HOME"))
-        config = xdg;
-    else if (const char *home = Env("HOME"))
-        config = std::string(home) + "/.config";
-    if (!config.empty()) {
-        JoinPath(config, config, "wib/wib.cnf");
-        if (FileExists(config.c_str())) {
-            file = config;
+    std::string program = programPath ? programPath : "";
+    for (const std::string &candidate : ConfigSearchPlaces(program)) {
+        if (FileExists(candidate.c_str())) {
+            file = candidate;
             return;
         }
     }
-    std::string program = programPath ? programPath : "";
     file = program.substr(0, FindExtension(program)) + ".cnf";
+}
+
+std::vector<std::string> ConfigSearchPlaces(const std::string &programPath) {
+    std::vector<std::string> places;
+    std::string user;
+    if (const char *xdg = Env("XDG_CONFIG_HOME"))
+        user = xdg;
+    else if (const char *home = Env("HOME"))
+        user = std::string(home) + "/.config";
+    if (!user.empty()) places.push_back(JoinedPath(user, "wib/wib.cnf"));
+    std::string dirs = Env("XDG_CONFIG_DIRS") ? Env("XDG_CONFIG_DIRS") : "/etc/xdg";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        // Relative entries are ignored, as the XDG rules ask: they would depend on the current directory.
+        if (end > at && dirs[at] == '/')
+            places.push_back(JoinedPath(dirs.substr(at, end - at), "wib/wib.cnf"));
+        at = end + 1;
+    }
+    // An installed program, <prefix>/bin/wib, finds what was installed with it.
+    std::string bin = ProgramDirectory(programPath.c_str());
+    SetTrailingSeparator(bin, 0);
+    std::size_t sep = FindLastSeparator(bin);
+    if (sep != std::string::npos && bin.substr(sep + 1) == "bin")
+        places.push_back(bin.substr(0, sep + 1) + "share/wib/wib.cnf");
+    return places;
 }
 
 std::string StateDirectory(const char *programPath) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EModel;
 class EView;
@@ -39,9 +40,13 @@ void ScanDesktopOptions(int argc, char **argv);
 char *GetProgramPath(char *argv0);
 // The index of the extension's "." in path (the last "." after the last "/"), else its length.
 std::size_t FindExtension(std::string_view path);
-// When file is empty: $XDG_CONFIG_HOME/wib/wib.cnf (XDG_CONFIG_HOME defaults to $HOME/.config)
-// when that exists, else the program's path with ".cnf" for its extension.
+// When file is empty: the first of ConfigSearchPlaces that exists, else the program's path with
+// ".cnf" for its extension.
 void FindConfigFile(const char *programPath, std::string &file);
+// Where a configuration is looked for, in order: the user's own ($XDG_CONFIG_HOME/wib/wib.cnf,
+// XDG_CONFIG_HOME defaulting to $HOME/.config), each of $XDG_CONFIG_DIRS (default /etc/xdg) with
+// wib/wib.cnf, and for a program in <prefix>/bin, <prefix>/share/wib/wib.cnf.
+std::vector<std::string> ConfigSearchPlaces(const std::string &programPath);
 // Where the history and desktop files live by default, with a trailing "/": $XDG_STATE_HOME/wib/,
 // XDG_STATE_HOME defaulting to $HOME/.local/state; the program's directory without a home.
 std::string StateDirectory(const char *programPath);

@@ -58,21 +58,6 @@ Counts MenusWithNavigate(int navigate) {
             {"MsgMain", 3}};
 }
 
-// The commands of a macro by name, with their arguments, as the listing of a menu shows them.
-std::string Commands(int macro) {
-    std::string out;
-    for (const MacroItem &item : Macros[macro].Items) {
-        if (!out.empty()) out += " ";
-        if (item.type == MacroItemType::Command)
-            out += CommandName(item.value);
-        else if (item.type == MacroItemType::String)
-            out += "\"" + item.text + "\"";
-        else if (item.type == MacroItemType::Number)
-            out += std::to_string(item.value);
-    }
-    return out;
-}
-
 const MenuItem &ItemOf(const char *menu, int item) {
     return Menus[LookupMenu(menu)].Items[item];
 }
@@ -186,20 +171,6 @@ TEST_F(BuiltinConfig, EventMapsModeAndColorizer) {
         EXPECT_STREQ(m->GetMenu(0), p.Main) << p.Map;
         EXPECT_STREQ(m->GetMenu(1), p.Local) << p.Map;
     }
-}
-
-// The key that a key code reaches in a key map of a chord and the same level of the parents.
-const EKey *Lookup(const EKeyMap *map, TKeyCode code) {
-    for (; map; map = map->fParent)
-        if (const EKey *k = map->FindKey(code)) return k;
-    return nullptr;
-}
-
-// The key that a key code reaches in an event map and its parents, as the dispatcher looks it up.
-const EKey *Lookup(const char *eventMap, TKeyCode code) {
-    for (const EEventMap *m = LookupEventMap(eventMap); m; m = m->Parent)
-        if (const EKey *k = m->KeyMap ? m->KeyMap->FindKey(code) : nullptr) return k;
-    return nullptr;
 }
 
 TEST_F(BuiltinConfig, ChordsAndInheritedKeys) {

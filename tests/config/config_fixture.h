@@ -10,6 +10,7 @@
 
 #include "config/c_bind.h"
 #include "config/c_color.h"
+#include "config/c_commands.h"
 #include "config/c_config.h"
 #include "config/c_globals.h"
 #include "config/c_macro.h"
@@ -161,4 +162,33 @@ inline int CountBindings(const EKeyMap *map) {
         n += CountBindings(k->fKeyMap.get());
     }
     return n;
+}
+
+// The commands of a macro by name, with their arguments, as the listing of a menu shows them.
+inline std::string Commands(int macro) {
+    std::string out;
+    for (const MacroItem &item : Macros[macro].Items) {
+        if (!out.empty()) out += " ";
+        if (item.type == MacroItemType::Command)
+            out += CommandName(item.value);
+        else if (item.type == MacroItemType::String)
+            out += "\"" + item.text + "\"";
+        else if (item.type == MacroItemType::Number)
+            out += std::to_string(item.value);
+    }
+    return out;
+}
+
+// The key that a key code reaches in a key map of a chord and the same level of the parents.
+inline const EKey *Lookup(const EKeyMap *map, TKeyCode code) {
+    for (; map; map = map->fParent)
+        if (const EKey *k = map->FindKey(code)) return k;
+    return nullptr;
+}
+
+// The key that a key code reaches in an event map and its parents, as the dispatcher looks it up.
+inline const EKey *Lookup(const char *eventMap, TKeyCode code) {
+    for (const EEventMap *m = LookupEventMap(eventMap); m; m = m->Parent)
+        if (const EKey *k = m->KeyMap ? m->KeyMap->FindKey(code) : nullptr) return k;
+    return nullptr;
 }

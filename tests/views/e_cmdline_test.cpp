@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -70,6 +71,8 @@ class CommandLine : public ConfigTest {
     CommandLine() {
         env.Set("XDG_CONFIG_HOME", nullptr);
         env.Set("HOME", Dir.Path.c_str());
+        // No file of the machine's own /etc/xdg may take part.
+        env.Set("XDG_CONFIG_DIRS", Dir.File("none").c_str());
         Reset();
     }
     ~CommandLine() override { Reset(); }
@@ -182,6 +185,35 @@ TEST_F(CommandLine, ConfigurationSearch) {
     EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/home/u/.local/state/wib/");
     env.Set("XDG_STATE_HOME", "/state");
     EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/state/wib/");
+}
+
+// The user's file, then the system's in $XDG_CONFIG_DIRS in their order, then the one installed
+// with the program, then the program's path with ".cnf": each found only while those before it
+// are missing.
+TEST_F(CommandLine, ConfigurationSearchOrder) {
+    for (const char *dir : {"home", "home/wib", "sys1", "sys2", "sys2/wib", "usr", "usr/bin", "usr/share",
+                            "usr/share/wib", "sys1/wib"})
+        mkdir(Dir.File(dir).c_str(), 0700);
+    env.Set("XDG_CONFIG_HOME", Dir.File("home").c_str());
+    env.Set("XDG_CONFIG_DIRS", (Dir.File("sys1") + ":relative:" + Dir.File("sys2")).c_str());
+    const std::string program = Dir.File("usr/bin/wib");
+    const std::vector<std::string> order = {
+        Dir.Write("home/wib/wib.cnf", ""), Dir.Write("sys1/wib/wib.cnf", ""),
+        Dir.Write("sys2/wib/wib.cnf", ""), Dir.Write("usr/share/wib/wib.cnf", ""),
+        Dir.Write("usr/bin/wib.cnf", "")};
+    for (const std::string &expected : order) {
+        std::string file;
+        FindConfigFile(program.c_str(), file);
+        EXPECT_EQ(file, expected);
+        std::remove(expected.c_str());
+    }
+
+    env.Set("XDG_CONFIG_DIRS", nullptr);
+    std::vector<std::string> places = ConfigSearchPlaces("/opt/tools/wib");
+    ASSERT_EQ(places.size(), 2u) << "a program outside a bin folder has no installed place";
+    EXPECT_EQ(places[1], "/etc/xdg/wib/wib.cnf");
+    EXPECT_EQ(ConfigSearchPlaces("/usr/bin/wibpm").back(), "/usr/share/wib/wib.cnf")
+        << "both programs share the installed file";
 }
 
 TEST_F(CommandLine, AMissingConfigurationFileIsFatalOnlyWhenNamed) {

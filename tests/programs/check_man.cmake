@@ -1,0 +1,26 @@
+# Formats each manual page with man -l: it must format without a warning, and the pages of the
+# editors must describe every option of the usage text in its words.
+#   cmake -DPAGES="a.1;b.1" -DUSAGE=usage.txt -P check_man.cmake
+file(STRINGS ${USAGE} usage REGEX "^  -")
+foreach(page ${PAGES})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=1000 MANROFFOPT=-rHY=0 man --warnings -l ${page}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR out STREQUAL "")
+    message(FATAL_ERROR "man -l ${page} exited with ${rc}:\n${err}")
+  endif()
+  get_filename_component(name ${page} NAME_WE)
+  if(NOT out MATCHES "NAME\n +${name} ")
+    message(FATAL_ERROR "${page} does not begin with the name ${name}:\n${out}")
+  endif()
+  if(name STREQUAL "zore")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+  foreach(line ${usage})
+    string(REGEX REPLACE "^  [^ ]+( -[^ ]+)*( --help)? +" "" words "${line}")
+    string(FIND "${flat}" "${words}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${page} does not say \"${words}\" (usage: ${line})")
+    endif()
+  endforeach()
+endforeach()
