@@ -58,34 +58,49 @@ struct LineEnds {
     int Fixed;
 };
 
-// The line ends found at the start of a file override the mode's: LF, CR LF or CR.
-void DetectLineEnds(EBuffer &b, const char *data, int len, LineEnds &ends) {
-    int crs = 0;
-    bool lf = false;
-    for (int i = 0; i < len; i++) {
-        if (data[i] == '\n') {
-            lf = true;
-            break;
+// The line ends of a file, found from its start: decided at the first LF or the second CR, which
+// may lie beyond the first piece (a first line longer than a piece, a CR LF pair cut by the piece
+// boundary); until then the bytes are held.
+class LineEndScan {
+  public:
+    // false while the bytes seen so far leave the line ends open.
+    bool Scan(const char *data, int len) {
+        for (int i = 0; i < len && !Done; i++) {
+            if (data[i] == '\n') {
+                Lf = true;
+                Done = true;
+            } else if (data[i] == '\r' && ++Crs == 2) {
+                Done = true;
+            }
         }
-        if (data[i] == '\r' && ++crs == 2) break;
+        return Done;
     }
-    if (!lf && crs == 0) return;
-    int *n = b.Settings.Num;
-    n[bf::StripTrailingChar] = n[bf::FixedLineLength] = -1;
-    n[bf::WriteLF] = n[bf::WriteCR] = 0;
-    if (lf) {
-        n[bf::LineSeparator] = '\n';
-        n[bf::WriteLF] = 1;
-        if (crs > 0) {
-            n[bf::StripTrailingChar] = '\r';
+
+    // LF, CR LF or CR override the mode's settings; a file with neither keeps them.
+    void Apply(EBuffer &b, LineEnds &ends) const {
+        if (!Lf && Crs == 0) return;
+        int *n = b.Settings.Num;
+        n[bf::StripTrailingChar] = n[bf::FixedLineLength] = -1;
+        n[bf::WriteLF] = n[bf::WriteCR] = 0;
+        if (Lf) {
+            n[bf::LineSeparator] = '\n';
+            n[bf::WriteLF] = 1;
+            if (Crs > 0) {
+                n[bf::StripTrailingChar] = '\r';
+                n[bf::WriteCR] = 1;
+            }
+        } else {
+            n[bf::LineSeparator] = '\r';
             n[bf::WriteCR] = 1;
         }
-    } else {
-        n[bf::LineSeparator] = '\r';
-        n[bf::WriteCR] = 1;
+        ends = {n[bf::LineSeparator], n[bf::StripTrailingChar], n[bf::FixedLineLength]};
     }
-    ends = {n[bf::LineSeparator], n[bf::StripTrailingChar], n[bf::FixedLineLength]};
-}
+
+  private:
+    int Crs = 0;
+    bool Lf = false;
+    bool Done = false;
+};
 
 // Builds line records as the bytes of a file arrive piece by piece.
 class LineBuilder {
@@ -119,7 +134,7 @@ class LineBuilder {
                 }
             }
             if (ended) {
-                if (!EndLine(start, take)) return false;
+                if (!EndLine(start, take, true)) return false;
             } else {
                 if (Pending.size() + std::size_t(take) > std::size_t(INT_MAX - 3)) return false;
                 Pending.append(start, std::size_t(take));
@@ -130,11 +145,30 @@ class LineBuilder {
         return true;
     }
 
+    // Bytes kept whole while the line ends are not known yet.
+    bool Hold(const char *data, int len) {
+        if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        Pending.append(data, std::size_t(len));
+        Bytes += len;
+        return true;
+    }
+
+    // The held bytes cut into lines by the line ends now known.
+    bool Recut() {
+        // Mostly the held bytes are one unfinished line: they stay where they are.
+        if (Ends.Separator != -1 && !std::memchr(Pending.data(), Ends.Separator, Pending.size())) return true;
+        std::string held;
+        held.swap(Pending);
+        Bytes -= (long long)held.size();
+        return Feed(held.data(), int(held.size()));
+    }
+
     // The pending bytes become the last line (an empty one unless the file ended with a line end
-    // and NewlineAtEnd says that ends the text).
+    // and NewlineAtEnd says that ends the text). No line end follows it, so nothing is stripped:
+    // a CR that ends the file is text.
     bool Finish() {
         if (!Pending.empty() || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd])
-            return EndLine(nullptr, 0);
+            return EndLine(nullptr, 0, false);
         return true;
     }
 
@@ -142,10 +176,10 @@ class LineBuilder {
     bool HasPending() const { return !Pending.empty(); }
 
   private:
-    bool EndLine(const char *tail, int len) {
+    bool EndLine(const char *tail, int len, bool ended) {
         if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
         int count = int(Pending.size()) + len;
-        if (Ends.Strip != -1 && count > 0) {
+        if (ended && Ends.Strip != -1 && count > 0) {
             char last = len > 0 ? tail[len - 1] : Pending.back();
             if (last == char(Ends.Strip)) {
                 // The stripped character is not part of the text.
@@ -366,7 +400,8 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::ReadOnly] = 0;
 
     LineBuilder lines(*this, ends);
-    bool ok = true, first = true;
+    LineEndScan scan;
+    bool ok = true, detecting = Settings.Num[bf::DetectLineEnds] != 0;
     for (;;) {
         ssize_t n = ops.Read(fd, FileBuffer, sizeof FileBuffer);
         if (n < 0 && errno == EINTR) continue;
@@ -375,16 +410,25 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
             break;
         }
         if (n == 0) break;
-        if (first && Settings.Num[bf::DetectLineEnds]) {
-            DetectLineEnds(*this, FileBuffer, int(n), ends);
-            lines.SetEnds(ends);
+        if (detecting && !scan.Scan(FileBuffer, int(n))) {
+            ok = lines.Hold(FileBuffer, int(n));
+        } else {
+            if (detecting) {
+                detecting = false;
+                scan.Apply(*this, ends);
+                lines.SetEnds(ends);
+                ok = lines.Recut();
+            }
+            ok = ok && lines.Feed(FileBuffer, int(n));
         }
-        first = false;
-        if (!lines.Feed(FileBuffer, int(n))) {
-            ok = false;
-            break;
-        }
+        if (!ok) break;
         if (lines.HasPending()) Msg(1, "Loading: %d lines, %d bytes.", RCount, Clamped(lines.Bytes));
+    }
+    if (ok && detecting) {
+        // The whole file was read without deciding: one CR and no LF still means CR line ends.
+        scan.Apply(*this, ends);
+        lines.SetEnds(ends);
+        ok = lines.Recut();
     }
     // What was read stays, with its rows, so the buffer is whole even after a failed read.
     ok = lines.Finish() && ok;

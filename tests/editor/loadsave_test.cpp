@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "editor/e_loadsave.h"
@@ -113,6 +115,73 @@ TEST_F(LoadSave, ContentsRoundTripByteForByte) {
     EXPECT_EQ(TakeBox(), "");
 }
 
+// Any file whose line ends are all of one kind comes back byte for byte, whatever its line lengths:
+// the lengths lie around the 32 KB read size so that line ends, and the two bytes of CR LF, fall on
+// both sides of a piece boundary.
+TEST_F(LoadSave, UniformLineEndsRoundTripAcrossPieceBoundaries) {
+    const char *kinds[] = {"\n", "\r\n", "\r"};
+    const int lengths[] = {0, 1, 2, 32765, 32766, 32767, 32768, 32769, 65534, 65535, 65536, 98303, 100000};
+    std::mt19937 gen(1234);
+    for (int round = 0; round < 120; round++) {
+        std::string eol = kinds[gen() % 3];
+        int count = 1 + int(gen() % 4);
+        bool finalEnd = gen() % 2 == 0;
+        std::string bytes, shape;
+        for (int i = 0; i < count; i++) {
+            int len = lengths[gen() % std::size(lengths)];
+            if (gen() % 4 == 0) len += int(gen() % 64) - 32;
+            len = std::max(len, 0);
+            for (int j = 0; j < len; j++) {
+                char c = char(gen());
+                bytes += c == '\r' || c == '\n' ? 'x' : c;
+            }
+            if (i < count - 1 || finalEnd) bytes += eol;
+            shape += std::to_string(len) + " ";
+        }
+        std::string name = "eol " + std::to_string(eol.size()) + (eol == "\r" ? " CR" : "") + ", lines " +
+                           shape + (finalEnd ? "with" : "without") + " a final line end";
+        std::string path = Dir.Write("file", bytes);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << name;
+        EXPECT_EQ(b.RCount, count + (finalEnd ? 1 : 0)) << name;
+        b.Modified = 1;
+        ASSERT_EQ(b.SaveTo(path.c_str()), 1) << name;
+        std::string back = Dir.Read("file");
+        ASSERT_TRUE(back == bytes) << name << ": " << back.size() << " bytes written back, " << bytes.size()
+                                   << " read";
+        view->CloseModel(&b);
+    }
+}
+
+// The cases the round trip above found, by name.
+TEST_F(LoadSave, LineEndsBeyondTheFirstPiece) {
+    std::string piece(32767, 'a'), longer(40000, 'b');
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        int Separator, Strip;
+        int Lines;
+    } cases[] = {
+        {"CR LF cut by the piece boundary", piece + "\r\nx\r\n", '\n', '\r', 3},
+        {"CR LF after a first line longer than a piece", longer + "\r\nx\r\n", '\n', '\r', 3},
+        {"CR after a first line longer than a piece", longer + "\rx\ry", '\r', -1, 3},
+        {"one CR and no LF in the whole file", longer + "\r" + longer, '\r', -1, 2},
+        {"a lone CR ends a CR LF file", "a\r\nb\r", '\n', '\r', 2},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", c.Bytes);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::LineSeparator], c.Separator) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::StripTrailingChar], c.Strip) << c.Name;
+        EXPECT_EQ(b.RCount, c.Lines) << c.Name;
+        b.Modified = 1;
+        ASSERT_EQ(b.SaveTo(path.c_str()), 1) << c.Name;
+        EXPECT_TRUE(Dir.Read("file") == c.Bytes) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
 TEST_F(LoadSave, LineEndsAreDetectedFromTheStart) {
     struct Case {
         const char *Name;
@@ -152,7 +221,8 @@ TEST_F(LoadSave, SettingsWithoutDetection) {
         {"fixed length", -1, -1, 4, 0, "abcdefghij", "abcd|efgh|ij|"},
         {"fixed length, exact", -1, -1, 2, 0, "abcd", "ab|cd||"},
         {"no separator at all", -1, -1, -1, 0, "ab\ncd", "ab\ncd|"},
-        {"strip any character", ';', '.', -1, 0, "a.;b;c.", "a|b|c|"},
+        {"strip any character", ';', '.', -1, 0, "a.;b;c.;", "a|b|c||"},
+        {"no strip without a line end after it", ';', '.', -1, 0, "a.;c.", "a|c.|"},
     };
     for (const Case &c : cases) {
         std::string path = Dir.Write("file", c.Bytes);
