@@ -16,6 +16,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "views/e_view.h"
 #include "views/gx_view.h"
 #include "views/s_files.h"
 
@@ -312,11 +313,18 @@ bool WriteLines(EBuffer &b, EFileWriter &out) {
     return out.Flush();
 }
 
+// Where the old bytes cannot be copied back (the file is larger than the user's size limit), the
+// backup itself takes the name, as long as no other name shares the file: a symbolic link or a
+// hard link would then hold the cut text.
+bool RenameBackOver(const std::string &backup, const char *path) {
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           rename(backup.c_str(), path) == 0;
+}
+
 } // namespace
 
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
-    GxView *pane = b.Pane();
-    if (!pane) return;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -326,7 +334,9 @@ void FileErrorBox(const EBuffer &b, const char *format, ...) {
     std::vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
     va_end(args);
-    pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
+    // The message line no longer says what was being tried ("Writing ...").
+    if (b.View) b.View->ShowMessage(text.c_str());
+    if (GxView *pane = b.Pane()) pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
 }
 
 bool EFileWriter::Put(const char *data, std::size_t len) {
@@ -488,7 +498,8 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     Msg(1, "Writing %s...", path);
     int fd = open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ftruncate(fd, 0) != 0) {
+    struct stat before;
+    if (fd < 0 || fstat(fd, &before) != 0 || ftruncate(fd, 0) != 0) {
         int err = errno;
         if (fd >= 0) ops.Close(fd);
         FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
@@ -513,10 +524,13 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
             // Nothing was there before: the half-written file goes.
             unlink(path);
             FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
-        } else if (rename(backup.c_str(), path) == 0) {
-            // The old contents come back in one step, never by deleting the file first.
+        } else if (RestoreBackup(backup.c_str(), path, &before) == 0 || RenameBackOver(backup, path)) {
+            // The file on disk is again the one the buffer knew: the next save has nothing to ask.
+            if (own && FileStatValid && stat(path, &st) == 0) FileStat = st;
+            if (Settings.Num[bf::KeepBackups] == 0) unlink(backup.c_str());
             FileErrorBox(*this, "Error writing file, backup restored.");
         } else {
+            // The backup stays: it holds the only whole copy of the old text.
             FileErrorBox(*this, "Error renaming backup file to original!");
         }
         return 0;

@@ -1,7 +1,10 @@
 // Loading files into buffers and saving them again: line ends, fold markers, odd contents, the
 // backup and what a failing read or write leaves behind.
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "editor/e_loadsave.h"
 #include "file_fixture.h"
+#include "views/e_signals.h"
 #include "views/s_files.h"
 
 namespace {
@@ -122,6 +126,8 @@ TEST_F(LoadSave, UniformLineEndsRoundTripAcrossPieceBoundaries) {
     const char *kinds[] = {"\n", "\r\n", "\r"};
     const int lengths[] = {0, 1, 2, 32765, 32766, 32767, 32768, 32769, 65534, 65535, 65536, 98303, 100000};
     std::mt19937 gen(1234);
+    // One buffer for every round: each load starts it afresh with the default settings.
+    EBuffer &b = Open(Dir.File("file"));
     for (int round = 0; round < 120; round++) {
         std::string eol = kinds[gen() % 3];
         int count = 1 + int(gen() % 4);
@@ -141,7 +147,7 @@ TEST_F(LoadSave, UniformLineEndsRoundTripAcrossPieceBoundaries) {
         std::string name = "eol " + std::to_string(eol.size()) + (eol == "\r" ? " CR" : "") + ", lines " +
                            shape + (finalEnd ? "with" : "without") + " a final line end";
         std::string path = Dir.Write("file", bytes);
-        EBuffer &b = Open(path);
+        b.Settings = DefaultModeFlags();
         ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << name;
         EXPECT_EQ(b.RCount, count + (finalEnd ? 1 : 0)) << name;
         b.Modified = 1;
@@ -149,7 +155,6 @@ TEST_F(LoadSave, UniformLineEndsRoundTripAcrossPieceBoundaries) {
         std::string back = Dir.Read("file");
         ASSERT_TRUE(back == bytes) << name << ": " << back.size() << " bytes written back, " << bytes.size()
                                    << " read";
-        view->CloseModel(&b);
     }
 }
 
@@ -398,6 +403,106 @@ TEST_F(LoadSave, AFailedSaveRestoresTheOldFileAndKeepsTheBufferModified) {
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u) << c.Name << ": the restored file keeps its mode";
         EXPECT_EQ(b.Modified, 5) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
+// A failed save puts the old bytes back through the file it rewrote: a symbolic link stays a link,
+// every hard link holds the old text, the file keeps its time so the next save asks nothing about
+// the editor's own restore, and the message line tells of the failure.
+TEST_F(LoadSave, AFailedSaveWritesTheOldTextBackThroughEveryName) {
+    std::string old(100000, 'o');
+    enum class Name { Itself, SymbolicLink, HardLink };
+    struct Case {
+        const char *Title;
+        Name Kind;
+        int KeepBackups;
+    } cases[] = {
+        {"the file itself", Name::Itself, 1},
+        {"a symbolic link", Name::SymbolicLink, 0},
+        {"a hard link", Name::HardLink, 1},
+    };
+    for (const Case &c : cases) {
+        std::string target = Dir.Write("target", old);
+        std::string name = target;
+        if (c.Kind != Name::Itself) name = Dir.File("link");
+        int linked = c.Kind == Name::SymbolicLink ? symlink(target.c_str(), name.c_str())
+                     : c.Kind == Name::HardLink   ? link(target.c_str(), name.c_str())
+                                                  : 0;
+        ASSERT_EQ(linked, 0) << c.Title;
+        struct timespec past[2] = {{1000000000, 5}, {1000000000, 5}};
+        ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), past, 0), 0);
+        EBuffer &b = Open(name);
+        ASSERT_EQ(b.LoadFrom(name.c_str()), 1) << c.Title;
+        b.Settings.Num[bf::KeepBackups] = c.KeepBackups;
+        ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+        FailingOps ops;
+        ops.WriteLimit = 40000;
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.SaveTo(name.c_str(), ops), 0) << c.Title;
+        EXPECT_EQ(TakeBox(), "Error writing file, backup restored.") << c.Title;
+        EXPECT_EQ(Message(), "Error writing file, backup restored.") << c.Title;
+        struct stat st;
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.Kind == Name::SymbolicLink) << c.Title;
+        EXPECT_TRUE(Dir.Read("target") == old) << c.Title;
+        EXPECT_TRUE(TempDir::ReadFile(name) == old) << c.Title;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, past[1].tv_sec) << c.Title << ": the restored file keeps its time";
+        EXPECT_EQ(FileExists((name + "~").c_str()), c.KeepBackups == 1) << c.Title;
+
+        std::size_t asked = headless::DialogCalls().size();
+        EXPECT_EQ(b.SaveTo(name.c_str()), 1) << c.Title;
+        EXPECT_EQ(headless::DialogCalls().size(), asked) << c.Title << ": nothing to ask after the restore";
+        EXPECT_EQ(Dir.Read("target").substr(0, 4), "newo") << c.Title;
+        view->CloseModel(&b);
+        unlink(Dir.File("link").c_str());
+        unlink(Dir.File("link~").c_str());
+        unlink(Dir.File("target~").c_str());
+    }
+}
+
+// A file-size limit (ulimit -f) makes the writes fail with EFBIG, as the programs ignore SIGXFSZ:
+// the save takes its failure path instead of ending the editor with the file cut at the limit.
+TEST_F(LoadSave, AFileSizeLimitFailsTheSaveAndLosesNothing) {
+    std::string old(100000, 'o');
+    struct Case {
+        const char *Title;
+        rlim_t Limit;
+        const char *Box;
+    } cases[] = {
+        {"the new text passes the limit", 150000, "Error writing file, backup restored."},
+        {"the backup passes the limit", 50000, "Could not create backup file."},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", old);
+        Dir.Write("file~", "the earlier backup");
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        ASSERT_EQ(b.InsertText(0, 0, 100000, std::string(100000, 'n').c_str(), 0), 1);
+        headless::AnswerDialog(0);
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IgnoreWriteSignals();
+            struct rlimit limit = {c.Limit, c.Limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int saved = b.SaveTo(path.c_str());
+            const auto &calls = headless::DialogCalls();
+            bool boxed = !calls.empty() && calls.back().Message == c.Box && Message() == c.Box;
+            _exit(saved == 0 && boxed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(status)) << c.Title << ": ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.Title << ": the save did not fail with " << c.Box;
+        EXPECT_TRUE(Dir.Read("file") == old) << c.Title << ": " << Dir.Read("file").size() << " bytes left";
+        if (c.Limit < old.size()) {
+            EXPECT_TRUE(Dir.Read("file~") == "the earlier backup")
+                << c.Title << ": the earlier backup is kept";
+        }
         view->CloseModel(&b);
     }
 }
