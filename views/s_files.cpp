@@ -97,6 +97,17 @@ bool CopyInto(int in, mode_t mode, Fd &out) {
     return out.Close() == 0 && ok;
 }
 
+// A whole copy of the open file in, in a new hidden file in the directory of near: temp names it.
+bool CopyToTemporary(int in, mode_t mode, const std::string &near, std::string &temp) {
+    std::size_t dir = near.rfind('/');
+    temp = (dir == std::string::npos ? std::string() : near.substr(0, dir + 1)) + ".wib~XXXXXX";
+    Fd copy(mkostemp(temp.data(), O_CLOEXEC));
+    if (copy.Value < 0) return false;
+    if (CopyInto(in, mode, copy)) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
 // The backup copy of an existing file: a new file made exclusively, never through a symbolic link,
 // with the permission bits of the original. An earlier backup is replaced only once the new copy is
 // whole, so a full disk or a size limit leaves it as it was.
@@ -112,13 +123,11 @@ bool CopyToBackup(const char *from, const std::string &to) {
         return false;
     }
     if (errno != EEXIST) return false;
-    std::size_t dir = to.rfind('/');
-    std::string temp = (dir == std::string::npos ? std::string() : to.substr(0, dir + 1)) + ".wib~XXXXXX";
-    Fd copy(mkostemp(temp.data(), O_CLOEXEC));
-    if (copy.Value < 0) return false;
-    bool ok = CopyInto(in.Value, mode, copy) && rename(temp.c_str(), to.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    std::string temp;
+    if (!CopyToTemporary(in.Value, mode, to, temp)) return false;
+    if (rename(temp.c_str(), to.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 bool IgnoredForCompletion(const std::string &name) {
@@ -298,6 +307,12 @@ int MakeBackup(const char *name, std::string &out) {
     if (FileExists(name) && !CopyToBackup(name, backup)) return 0;
     out = std::move(backup);
     return 1;
+}
+
+int CopyAside(const char *name, std::string &out) {
+    struct stat st;
+    Fd in(OpenRegularFile(name, &st));
+    return in.Value >= 0 && CopyToTemporary(in.Value, st.st_mode & 0777, name, out) ? 0 : -1;
 }
 
 int RestoreBackup(const char *backup, const char *name, const struct stat *times) {

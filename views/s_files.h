@@ -86,6 +86,9 @@ int CopyFile(const char *from, const char *to);
 // exist yet the name is given and nothing is copied. 1 with out set, or 0 when no backup could be
 // made (nothing is then changed).
 int MakeBackup(const char *name, std::string &out);
+// A whole copy of the regular file name in a new hidden file beside it, named in out, for putting
+// the file back with RestoreBackup should a rewrite fail. 0, or -1 with nothing left behind.
+int CopyAside(const char *name, std::string &out);
 // Puts the bytes of backup back into name through the name as it stands, so a symbolic link stays a
 // link and every hard link holds the old text; the file's access and modification times become
 // those of times when given (where the file's owner allows). 0, or -1 when the copy failed.
