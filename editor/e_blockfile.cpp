@@ -1,6 +1,6 @@
 // Writing a block's text to a file, and reading a file's text in as a block. A failed write never
-// costs the file what it held before: a replaced file is written beside it and renamed over it, an
-// appended one is cut back.
+// costs the file what it held before: a replaced file is rewritten in place, through its links,
+// and its copy set aside first is put back; an appended one is cut back.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,12 +18,14 @@
 
 namespace {
 
-// Where the text goes: the file itself, or a temporary file that replaces it at the end.
+// Where the text goes: always the file itself, so a symbolic link stays a link and every hard link
+// sees the new text.
 struct Target {
     int Fd = -1;
-    std::string Temp;     // set when a regular file is replaced
-    bool Created = false; // the file did not exist
-    off_t OldSize = -1;   // an appended regular file's size before
+    std::string Aside;     // the old contents of a regular file that is replaced
+    struct stat Before {}; // its status before
+    bool Created = false;  // the file did not exist
+    off_t OldSize = -1;    // an appended regular file's size before
 };
 
 bool OpenTarget(const char *name, int append, Target &t) {
@@ -39,23 +41,27 @@ bool OpenTarget(const char *name, int append, Target &t) {
     } else if (append) {
         t.Fd = open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
         t.OldSize = st.st_size;
-    } else {
-        t.Temp = std::string(name) + ".XXXXXX";
-        t.Fd = mkostemp(t.Temp.data(), O_CLOEXEC);
-        if (t.Fd >= 0 && fchmod(t.Fd, st.st_mode & 0777) != 0) {
+    } else if (CopyAside(name, t.Aside) == 0) {
+        t.Before = st;
+        t.Fd = open(name, O_WRONLY | O_CLOEXEC);
+        if (t.Fd >= 0 && ftruncate(t.Fd, 0) != 0) {
             close(t.Fd);
             t.Fd = -1;
         }
-        if (t.Fd < 0) t.Temp.clear();
+        if (t.Fd < 0) {
+            unlink(t.Aside.c_str());
+            t.Aside.clear();
+        }
     }
     return t.Fd >= 0;
 }
 
 // Puts the file back as it was before the write began.
 void UndoTarget(const char *name, const Target &t) {
-    if (!t.Temp.empty())
-        unlink(t.Temp.c_str());
-    else if (t.Created)
+    if (!t.Aside.empty()) {
+        // Should the copy back fail, the old text is still in the copy set aside.
+        if (RestoreBackup(t.Aside.c_str(), name, &t.Before) == 0) unlink(t.Aside.c_str());
+    } else if (t.Created)
         unlink(name);
     else if (t.OldSize >= 0) {
         // Should even the cut fail, the text that was there before is still untouched.
@@ -117,12 +123,12 @@ int EBuffer::BlockWriteTo(const char *fileName, int append, EFileOps &ops) {
     }
     ok = out.Flush() && ok;
     if (ops.Close(target.Fd) != 0) ok = false;
-    if (ok && !target.Temp.empty() && rename(target.Temp.c_str(), fileName) != 0) ok = false;
     if (!ok) {
         UndoTarget(fileName, target);
         FileErrorBox(*this, "Failed to write block to %s", fileName);
         return 0;
     }
+    if (!target.Aside.empty()) unlink(target.Aside.c_str());
     Msg(1, "Wrote %s, %d lines, %d bytes.", fileName, lines, int(std::min<long long>(out.Written, INT_MAX)));
     return 1;
 }

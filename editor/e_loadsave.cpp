@@ -16,6 +16,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "views/e_view.h"
 #include "views/gx_view.h"
 #include "views/s_files.h"
 
@@ -58,34 +59,49 @@ struct LineEnds {
     int Fixed;
 };
 
-// The line ends found at the start of a file override the mode's: LF, CR LF or CR.
-void DetectLineEnds(EBuffer &b, const char *data, int len, LineEnds &ends) {
-    int crs = 0;
-    bool lf = false;
-    for (int i = 0; i < len; i++) {
-        if (data[i] == '\n') {
-            lf = true;
-            break;
+// The line ends of a file, found from its start: decided at the first LF or the second CR, which
+// may lie beyond the first piece (a first line longer than a piece, a CR LF pair cut by the piece
+// boundary); until then the bytes are held.
+class LineEndScan {
+  public:
+    // false while the bytes seen so far leave the line ends open.
+    bool Scan(const char *data, int len) {
+        for (int i = 0; i < len && !Done; i++) {
+            if (data[i] == '\n') {
+                Lf = true;
+                Done = true;
+            } else if (data[i] == '\r' && ++Crs == 2) {
+                Done = true;
+            }
         }
-        if (data[i] == '\r' && ++crs == 2) break;
+        return Done;
     }
-    if (!lf && crs == 0) return;
-    int *n = b.Settings.Num;
-    n[bf::StripTrailingChar] = n[bf::FixedLineLength] = -1;
-    n[bf::WriteLF] = n[bf::WriteCR] = 0;
-    if (lf) {
-        n[bf::LineSeparator] = '\n';
-        n[bf::WriteLF] = 1;
-        if (crs > 0) {
-            n[bf::StripTrailingChar] = '\r';
+
+    // LF, CR LF or CR override the mode's settings; a file with neither keeps them.
+    void Apply(EBuffer &b, LineEnds &ends) const {
+        if (!Lf && Crs == 0) return;
+        int *n = b.Settings.Num;
+        n[bf::StripTrailingChar] = n[bf::FixedLineLength] = -1;
+        n[bf::WriteLF] = n[bf::WriteCR] = 0;
+        if (Lf) {
+            n[bf::LineSeparator] = '\n';
+            n[bf::WriteLF] = 1;
+            if (Crs > 0) {
+                n[bf::StripTrailingChar] = '\r';
+                n[bf::WriteCR] = 1;
+            }
+        } else {
+            n[bf::LineSeparator] = '\r';
             n[bf::WriteCR] = 1;
         }
-    } else {
-        n[bf::LineSeparator] = '\r';
-        n[bf::WriteCR] = 1;
+        ends = {n[bf::LineSeparator], n[bf::StripTrailingChar], n[bf::FixedLineLength]};
     }
-    ends = {n[bf::LineSeparator], n[bf::StripTrailingChar], n[bf::FixedLineLength]};
-}
+
+  private:
+    int Crs = 0;
+    bool Lf = false;
+    bool Done = false;
+};
 
 // Builds line records as the bytes of a file arrive piece by piece.
 class LineBuilder {
@@ -119,7 +135,7 @@ class LineBuilder {
                 }
             }
             if (ended) {
-                if (!EndLine(start, take)) return false;
+                if (!EndLine(start, take, true)) return false;
             } else {
                 if (Pending.size() + std::size_t(take) > std::size_t(INT_MAX - 3)) return false;
                 Pending.append(start, std::size_t(take));
@@ -130,11 +146,30 @@ class LineBuilder {
         return true;
     }
 
+    // Bytes kept whole while the line ends are not known yet.
+    bool Hold(const char *data, int len) {
+        if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        Pending.append(data, std::size_t(len));
+        Bytes += len;
+        return true;
+    }
+
+    // The held bytes cut into lines by the line ends now known.
+    bool Recut() {
+        // Mostly the held bytes are one unfinished line: they stay where they are.
+        if (Ends.Separator != -1 && !std::memchr(Pending.data(), Ends.Separator, Pending.size())) return true;
+        std::string held;
+        held.swap(Pending);
+        Bytes -= (long long)held.size();
+        return Feed(held.data(), int(held.size()));
+    }
+
     // The pending bytes become the last line (an empty one unless the file ended with a line end
-    // and NewlineAtEnd says that ends the text).
+    // and NewlineAtEnd says that ends the text). No line end follows it, so nothing is stripped:
+    // a CR that ends the file is text.
     bool Finish() {
         if (!Pending.empty() || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd])
-            return EndLine(nullptr, 0);
+            return EndLine(nullptr, 0, false);
         return true;
     }
 
@@ -142,10 +177,10 @@ class LineBuilder {
     bool HasPending() const { return !Pending.empty(); }
 
   private:
-    bool EndLine(const char *tail, int len) {
+    bool EndLine(const char *tail, int len, bool ended) {
         if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
         int count = int(Pending.size()) + len;
-        if (Ends.Strip != -1 && count > 0) {
+        if (ended && Ends.Strip != -1 && count > 0) {
             char last = len > 0 ? tail[len - 1] : Pending.back();
             if (last == char(Ends.Strip)) {
                 // The stripped character is not part of the text.
@@ -278,11 +313,18 @@ bool WriteLines(EBuffer &b, EFileWriter &out) {
     return out.Flush();
 }
 
+// Where the old bytes cannot be copied back (the file is larger than the user's size limit), the
+// backup itself takes the name, as long as no other name shares the file: a symbolic link or a
+// hard link would then hold the cut text.
+bool RenameBackOver(const std::string &backup, const char *path) {
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+           rename(backup.c_str(), path) == 0;
+}
+
 } // namespace
 
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
-    GxView *pane = b.Pane();
-    if (!pane) return;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -292,7 +334,9 @@ void FileErrorBox(const EBuffer &b, const char *format, ...) {
     std::vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
     va_end(args);
-    pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
+    // The message line no longer says what was being tried ("Writing ...").
+    if (b.View) b.View->ShowMessage(text.c_str());
+    if (GxView *pane = b.Pane()) pane->PromptChoice(4, "Error", 1, "O&K", "%s", text.c_str());
 }
 
 bool EFileWriter::Put(const char *data, std::size_t len) {
@@ -366,7 +410,8 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::ReadOnly] = 0;
 
     LineBuilder lines(*this, ends);
-    bool ok = true, first = true;
+    LineEndScan scan;
+    bool ok = true, detecting = Settings.Num[bf::DetectLineEnds] != 0;
     for (;;) {
         ssize_t n = ops.Read(fd, FileBuffer, sizeof FileBuffer);
         if (n < 0 && errno == EINTR) continue;
@@ -375,16 +420,25 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
             break;
         }
         if (n == 0) break;
-        if (first && Settings.Num[bf::DetectLineEnds]) {
-            DetectLineEnds(*this, FileBuffer, int(n), ends);
-            lines.SetEnds(ends);
+        if (detecting && !scan.Scan(FileBuffer, int(n))) {
+            ok = lines.Hold(FileBuffer, int(n));
+        } else {
+            if (detecting) {
+                detecting = false;
+                scan.Apply(*this, ends);
+                lines.SetEnds(ends);
+                ok = lines.Recut();
+            }
+            ok = ok && lines.Feed(FileBuffer, int(n));
         }
-        first = false;
-        if (!lines.Feed(FileBuffer, int(n))) {
-            ok = false;
-            break;
-        }
+        if (!ok) break;
         if (lines.HasPending()) Msg(1, "Loading: %d lines, %d bytes.", RCount, Clamped(lines.Bytes));
+    }
+    if (ok && detecting) {
+        // The whole file was read without deciding: one CR and no LF still means CR line ends.
+        scan.Apply(*this, ends);
+        lines.SetEnds(ends);
+        ok = lines.Recut();
     }
     // What was read stays, with its rows, so the buffer is whole even after a failed read.
     ok = lines.Finish() && ok;
@@ -444,7 +498,8 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     Msg(1, "Writing %s...", path);
     int fd = open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ftruncate(fd, 0) != 0) {
+    struct stat before;
+    if (fd < 0 || fstat(fd, &before) != 0 || ftruncate(fd, 0) != 0) {
         int err = errno;
         if (fd >= 0) ops.Close(fd);
         FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
@@ -469,10 +524,13 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
             // Nothing was there before: the half-written file goes.
             unlink(path);
             FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
-        } else if (rename(backup.c_str(), path) == 0) {
-            // The old contents come back in one step, never by deleting the file first.
+        } else if (RestoreBackup(backup.c_str(), path, &before) == 0 || RenameBackOver(backup, path)) {
+            // The file on disk is again the one the buffer knew: the next save has nothing to ask.
+            if (own && FileStatValid && stat(path, &st) == 0) FileStat = st;
+            if (Settings.Num[bf::KeepBackups] == 0) unlink(backup.c_str());
             FileErrorBox(*this, "Error writing file, backup restored.");
         } else {
+            // The backup stays: it holds the only whole copy of the old text.
             FileErrorBox(*this, "Error renaming backup file to original!");
         }
         return 0;

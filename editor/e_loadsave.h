@@ -43,5 +43,5 @@ class EFileWriter {
 };
 
 // An error box titled "Error" with the one button "O&K" on the pane of the buffer's current view;
-// nothing when no pane shows the buffer.
+// nothing when no pane shows the buffer. The message line shows the same text.
 void FileErrorBox(const EBuffer &b, const char *format, ...) __attribute__((format(printf, 2, 3)));

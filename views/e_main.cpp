@@ -1,12 +1,10 @@
-#include <csignal>
-
 #include "config/c_globals.h"
 #include "views/e_cmdline.h"
+#include "views/e_signals.h"
 #include "views/egui.h"
 
 int main(int argc, char **argv) {
-    // A child or a pipe that goes away is an error result, never the end of the editor.
-    std::signal(SIGPIPE, SIG_IGN);
+    IgnoreWriteSignals();
     argv[0] = GetProgramPath(argv[0]);
     if (!CmdLoadConfiguration(argc, argv)) return 1;
     // The application object brings the front end up and becomes gui.

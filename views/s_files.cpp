@@ -91,27 +91,43 @@ bool CopyBytes(int from, int to) {
     }
 }
 
-// A copy of an existing file into a new file made exclusively, never through a symbolic link, with
-// the permission bits of the original.
-bool CopyExclusive(const char *from, const std::string &to) {
+// The bytes and permission bits of the open file in into the new, empty file out.
+bool CopyInto(int in, mode_t mode, Fd &out) {
+    bool ok = fchmod(out.Value, mode) == 0 && CopyBytes(in, out.Value);
+    return out.Close() == 0 && ok;
+}
+
+// A whole copy of the open file in, in a new hidden file in the directory of near: temp names it.
+bool CopyToTemporary(int in, mode_t mode, const std::string &near, std::string &temp) {
+    std::size_t dir = near.rfind('/');
+    temp = (dir == std::string::npos ? std::string() : near.substr(0, dir + 1)) + ".wib~XXXXXX";
+    Fd copy(mkostemp(temp.data(), O_CLOEXEC));
+    if (copy.Value < 0) return false;
+    if (CopyInto(in, mode, copy)) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+// The backup copy of an existing file: a new file made exclusively, never through a symbolic link,
+// with the permission bits of the original. An earlier backup is replaced only once the new copy is
+// whole, so a full disk or a size limit leaves it as it was.
+bool CopyToBackup(const char *from, const std::string &to) {
     struct stat st;
     Fd in(OpenRegularFile(from, &st));
     if (in.Value < 0) return false;
     mode_t mode = st.st_mode & 0777;
     Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (out.Value < 0) return false;
-    bool ok = fchmod(out.Value, mode) == 0 && CopyBytes(in.Value, out.Value);
-    if (out.Close() != 0) ok = false;
-    if (!ok) unlink(to.c_str());
-    return ok;
-}
-
-// Step of MakeBackup for one candidate name: 1 with the backup made (or nothing to copy), else 0.
-int BackupAs(const char *name, const std::string &backup) {
-    if (SameFile(name, backup.c_str()) != 0) return 0;
-    if (unlink(backup.c_str()) != 0 && errno != ENOENT) return 0;
-    if (!FileExists(name)) return 1;
-    return CopyExclusive(name, backup) ? 1 : 0;
+    if (out.Value >= 0) {
+        if (CopyInto(in.Value, mode, out)) return true;
+        unlink(to.c_str());
+        return false;
+    }
+    if (errno != EEXIST) return false;
+    std::string temp;
+    if (!CopyToTemporary(in.Value, mode, to, temp)) return false;
+    if (rename(temp.c_str(), to.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 bool IgnoredForCompletion(const std::string &name) {
@@ -284,14 +300,34 @@ int CopyFile(const char *from, const char *to) {
 
 int MakeBackup(const char *name, std::string &out) {
     if (!name || !*name) return 0;
+    // Only name + "~" is ever this file's backup: Linux maps no two names to one file, and any other
+    // name may belong to an unrelated file.
     std::string backup = std::string(name) + "~";
-    if (!BackupAs(name, backup)) {
-        backup = name;
-        backup.back() = '~';
-        if (!BackupAs(name, backup)) return 0;
-    }
+    if (SameFile(name, backup.c_str()) != 0) return 0;
+    if (FileExists(name) && !CopyToBackup(name, backup)) return 0;
     out = std::move(backup);
     return 1;
+}
+
+int CopyAside(const char *name, std::string &out) {
+    struct stat st;
+    Fd in(OpenRegularFile(name, &st));
+    return in.Value >= 0 && CopyToTemporary(in.Value, st.st_mode & 0777, name, out) ? 0 : -1;
+}
+
+int RestoreBackup(const char *backup, const char *name, const struct stat *times) {
+    Fd in(open(backup, O_RDONLY | O_CLOEXEC));
+    if (in.Value < 0) return -1;
+    Fd out(open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (out.Value < 0) return -1;
+    bool ok = ftruncate(out.Value, 0) == 0 && CopyBytes(in.Value, out.Value);
+    if (ok && times) {
+        // Other tools (make, the editor's own check for changes on disk) see the file untouched.
+        struct timespec ts[2] = {times->st_atim, times->st_mtim};
+        futimens(out.Value, ts);
+    }
+    if (out.Close() != 0) ok = false;
+    return ok ? 0 : -1;
 }
 
 int CompleteFileName(const char *in, std::string &out, int n) {

@@ -81,11 +81,18 @@ class FileFind {
 
 // 0 copied, -1 failed; a failed copy leaves no file at to.
 int CopyFile(const char *from, const char *to);
-// The backup copy of a file about to be overwritten: name + "~" (or name with its last character
-// replaced by "~" when that one cannot be made), with the file's permission bits, created
-// exclusively after an old backup is removed. For a file that does not exist yet the name is given
-// and nothing is copied. 1 with out set, or 0 when no backup could be made.
+// The backup copy of a file about to be overwritten: name + "~", with the file's permission bits,
+// created exclusively; an earlier backup is replaced only by a whole copy. For a file that does not
+// exist yet the name is given and nothing is copied. 1 with out set, or 0 when no backup could be
+// made (nothing is then changed).
 int MakeBackup(const char *name, std::string &out);
+// A whole copy of the regular file name in a new hidden file beside it, named in out, for putting
+// the file back with RestoreBackup should a rewrite fail. 0, or -1 with nothing left behind.
+int CopyAside(const char *name, std::string &out);
+// Puts the bytes of backup back into name through the name as it stands, so a symbolic link stays a
+// link and every hard link holds the old text; the file's access and modification times become
+// those of times when given (where the file's owner allows). 0, or -1 when the copy failed.
+int RestoreBackup(const char *backup, const char *name, const struct stat *times);
 
 // File-name completion for the input line: the number of names in the directory of in that start
 // with its last component (letter case folded; names starting with "." only for a prefix starting

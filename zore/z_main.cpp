@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "views/e_signals.h"
 #include "zore/z_compiler.h"
 
 namespace {
@@ -72,6 +73,7 @@ std::string FullPath(const std::string &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    IgnoreWriteSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> recordedPath;
     std::vector<std::string> files;

@@ -1,9 +1,11 @@
 // Writing a block to a file in each block mode, appending, and what a failed write leaves.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 
 #include "editor/e_loadsave.h"
 #include "file_fixture.h"
@@ -109,8 +111,36 @@ TEST_F(BlockFile, AFailedWriteLeavesTheFileAsItWas) {
         std::string listing;
         for (const auto &e : std::filesystem::directory_iterator(Dir.Path))
             listing += e.path().filename().string() + " ";
-        EXPECT_EQ(listing.find("out."), std::string::npos)
+        EXPECT_EQ(listing.find(".wib~"), std::string::npos)
             << c.Name << ": a temporary file stayed: " << listing;
+    }
+}
+
+// A block is written through the name as it stands: a symbolic link stays a link and its target
+// gets the text, a hard link's other name sees it too; a failed write puts the old text back in
+// the same file.
+TEST_F(BlockFile, WritesThroughLinks) {
+    EBuffer &b = Text();
+    Mark(b, 0, {0, 0}, {1, 0});
+    for (bool symbolic : {true, false}) {
+        const char *kind = symbolic ? "symbolic link" : "hard link";
+        std::string target = Dir.Write("target", "old\n"), name = Dir.File("link");
+        unlink(name.c_str());
+        ASSERT_EQ(symbolic ? symlink(target.c_str(), name.c_str()) : link(target.c_str(), name.c_str()), 0);
+
+        FullDisk full(3);
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.BlockWriteTo(name.c_str(), 0, full), 0) << kind;
+        EXPECT_EQ(Dir.Read("target"), "old\n") << kind;
+
+        ASSERT_EQ(b.BlockWriteTo(name.c_str(), 0), 1) << kind;
+        EXPECT_EQ(Dir.Read("target"), "line0\n") << kind;
+        EXPECT_EQ(Dir.Read("link"), "line0\n") << kind;
+        struct stat st;
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), symbolic) << kind;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path), {}), 3)
+            << kind << ": text, target, link";
     }
 }
 

@@ -1,15 +1,21 @@
 // Loading files into buffers and saving them again: line ends, fold markers, odd contents, the
 // backup and what a failing read or write leaves behind.
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "editor/e_loadsave.h"
 #include "file_fixture.h"
+#include "views/e_signals.h"
 #include "views/s_files.h"
 
 namespace {
@@ -113,6 +119,74 @@ TEST_F(LoadSave, ContentsRoundTripByteForByte) {
     EXPECT_EQ(TakeBox(), "");
 }
 
+// Any file whose line ends are all of one kind comes back byte for byte, whatever its line lengths:
+// the lengths lie around the 32 KB read size so that line ends, and the two bytes of CR LF, fall on
+// both sides of a piece boundary.
+TEST_F(LoadSave, UniformLineEndsRoundTripAcrossPieceBoundaries) {
+    const char *kinds[] = {"\n", "\r\n", "\r"};
+    const int lengths[] = {0, 1, 2, 32765, 32766, 32767, 32768, 32769, 65534, 65535, 65536, 98303, 100000};
+    std::mt19937 gen(1234);
+    // One buffer for every round: each load starts it afresh with the default settings.
+    EBuffer &b = Open(Dir.File("file"));
+    for (int round = 0; round < 120; round++) {
+        std::string eol = kinds[gen() % 3];
+        int count = 1 + int(gen() % 4);
+        bool finalEnd = gen() % 2 == 0;
+        std::string bytes, shape;
+        for (int i = 0; i < count; i++) {
+            int len = lengths[gen() % std::size(lengths)];
+            if (gen() % 4 == 0) len += int(gen() % 64) - 32;
+            len = std::max(len, 0);
+            for (int j = 0; j < len; j++) {
+                char c = char(gen());
+                bytes += c == '\r' || c == '\n' ? 'x' : c;
+            }
+            if (i < count - 1 || finalEnd) bytes += eol;
+            shape += std::to_string(len) + " ";
+        }
+        std::string name = "eol " + std::to_string(eol.size()) + (eol == "\r" ? " CR" : "") + ", lines " +
+                           shape + (finalEnd ? "with" : "without") + " a final line end";
+        std::string path = Dir.Write("file", bytes);
+        b.Settings = DefaultModeFlags();
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << name;
+        EXPECT_EQ(b.RCount, count + (finalEnd ? 1 : 0)) << name;
+        b.Modified = 1;
+        ASSERT_EQ(b.SaveTo(path.c_str()), 1) << name;
+        std::string back = Dir.Read("file");
+        ASSERT_TRUE(back == bytes) << name << ": " << back.size() << " bytes written back, " << bytes.size()
+                                   << " read";
+    }
+}
+
+// The cases the round trip above found, by name.
+TEST_F(LoadSave, LineEndsBeyondTheFirstPiece) {
+    std::string piece(32767, 'a'), longer(40000, 'b');
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        int Separator, Strip;
+        int Lines;
+    } cases[] = {
+        {"CR LF cut by the piece boundary", piece + "\r\nx\r\n", '\n', '\r', 3},
+        {"CR LF after a first line longer than a piece", longer + "\r\nx\r\n", '\n', '\r', 3},
+        {"CR after a first line longer than a piece", longer + "\rx\ry", '\r', -1, 3},
+        {"one CR and no LF in the whole file", longer + "\r" + longer, '\r', -1, 2},
+        {"a lone CR ends a CR LF file", "a\r\nb\r", '\n', '\r', 2},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", c.Bytes);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::LineSeparator], c.Separator) << c.Name;
+        EXPECT_EQ(b.Settings.Num[bf::StripTrailingChar], c.Strip) << c.Name;
+        EXPECT_EQ(b.RCount, c.Lines) << c.Name;
+        b.Modified = 1;
+        ASSERT_EQ(b.SaveTo(path.c_str()), 1) << c.Name;
+        EXPECT_TRUE(Dir.Read("file") == c.Bytes) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
 TEST_F(LoadSave, LineEndsAreDetectedFromTheStart) {
     struct Case {
         const char *Name;
@@ -152,7 +226,8 @@ TEST_F(LoadSave, SettingsWithoutDetection) {
         {"fixed length", -1, -1, 4, 0, "abcdefghij", "abcd|efgh|ij|"},
         {"fixed length, exact", -1, -1, 2, 0, "abcd", "ab|cd||"},
         {"no separator at all", -1, -1, -1, 0, "ab\ncd", "ab\ncd|"},
-        {"strip any character", ';', '.', -1, 0, "a.;b;c.", "a|b|c|"},
+        {"strip any character", ';', '.', -1, 0, "a.;b;c.;", "a|b|c||"},
+        {"no strip without a line end after it", ';', '.', -1, 0, "a.;c.", "a|c.|"},
     };
     for (const Case &c : cases) {
         std::string path = Dir.Write("file", c.Bytes);
@@ -328,6 +403,106 @@ TEST_F(LoadSave, AFailedSaveRestoresTheOldFileAndKeepsTheBufferModified) {
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u) << c.Name << ": the restored file keeps its mode";
         EXPECT_EQ(b.Modified, 5) << c.Name;
+        view->CloseModel(&b);
+    }
+}
+
+// A failed save puts the old bytes back through the file it rewrote: a symbolic link stays a link,
+// every hard link holds the old text, the file keeps its time so the next save asks nothing about
+// the editor's own restore, and the message line tells of the failure.
+TEST_F(LoadSave, AFailedSaveWritesTheOldTextBackThroughEveryName) {
+    std::string old(100000, 'o');
+    enum class Name { Itself, SymbolicLink, HardLink };
+    struct Case {
+        const char *Title;
+        Name Kind;
+        int KeepBackups;
+    } cases[] = {
+        {"the file itself", Name::Itself, 1},
+        {"a symbolic link", Name::SymbolicLink, 0},
+        {"a hard link", Name::HardLink, 1},
+    };
+    for (const Case &c : cases) {
+        std::string target = Dir.Write("target", old);
+        std::string name = target;
+        if (c.Kind != Name::Itself) name = Dir.File("link");
+        int linked = c.Kind == Name::SymbolicLink ? symlink(target.c_str(), name.c_str())
+                     : c.Kind == Name::HardLink   ? link(target.c_str(), name.c_str())
+                                                  : 0;
+        ASSERT_EQ(linked, 0) << c.Title;
+        struct timespec past[2] = {{1000000000, 5}, {1000000000, 5}};
+        ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), past, 0), 0);
+        EBuffer &b = Open(name);
+        ASSERT_EQ(b.LoadFrom(name.c_str()), 1) << c.Title;
+        b.Settings.Num[bf::KeepBackups] = c.KeepBackups;
+        ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+        FailingOps ops;
+        ops.WriteLimit = 40000;
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.SaveTo(name.c_str(), ops), 0) << c.Title;
+        EXPECT_EQ(TakeBox(), "Error writing file, backup restored.") << c.Title;
+        EXPECT_EQ(Message(), "Error writing file, backup restored.") << c.Title;
+        struct stat st;
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.Kind == Name::SymbolicLink) << c.Title;
+        EXPECT_TRUE(Dir.Read("target") == old) << c.Title;
+        EXPECT_TRUE(TempDir::ReadFile(name) == old) << c.Title;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, past[1].tv_sec) << c.Title << ": the restored file keeps its time";
+        EXPECT_EQ(FileExists((name + "~").c_str()), c.KeepBackups == 1) << c.Title;
+
+        std::size_t asked = headless::DialogCalls().size();
+        EXPECT_EQ(b.SaveTo(name.c_str()), 1) << c.Title;
+        EXPECT_EQ(headless::DialogCalls().size(), asked) << c.Title << ": nothing to ask after the restore";
+        EXPECT_EQ(Dir.Read("target").substr(0, 4), "newo") << c.Title;
+        view->CloseModel(&b);
+        unlink(Dir.File("link").c_str());
+        unlink(Dir.File("link~").c_str());
+        unlink(Dir.File("target~").c_str());
+    }
+}
+
+// A file-size limit (ulimit -f) makes the writes fail with EFBIG, as the programs ignore SIGXFSZ:
+// the save takes its failure path instead of ending the editor with the file cut at the limit.
+TEST_F(LoadSave, AFileSizeLimitFailsTheSaveAndLosesNothing) {
+    std::string old(100000, 'o');
+    struct Case {
+        const char *Title;
+        rlim_t Limit;
+        const char *Box;
+    } cases[] = {
+        {"the new text passes the limit", 150000, "Error writing file, backup restored."},
+        {"the backup passes the limit", 50000, "Could not create backup file."},
+    };
+    for (const Case &c : cases) {
+        std::string path = Dir.Write("file", old);
+        Dir.Write("file~", "the earlier backup");
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        ASSERT_EQ(b.InsertText(0, 0, 100000, std::string(100000, 'n').c_str(), 0), 1);
+        headless::AnswerDialog(0);
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IgnoreWriteSignals();
+            struct rlimit limit = {c.Limit, c.Limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int saved = b.SaveTo(path.c_str());
+            const auto &calls = headless::DialogCalls();
+            bool boxed = !calls.empty() && calls.back().Message == c.Box && Message() == c.Box;
+            _exit(saved == 0 && boxed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_FALSE(WIFSIGNALED(status)) << c.Title << ": ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.Title << ": the save did not fail with " << c.Box;
+        EXPECT_TRUE(Dir.Read("file") == old) << c.Title << ": " << Dir.Read("file").size() << " bytes left";
+        if (c.Limit < old.size()) {
+            EXPECT_TRUE(Dir.Read("file~") == "the earlier backup")
+                << c.Title << ": the earlier backup is kept";
+        }
         view->CloseModel(&b);
     }
 }

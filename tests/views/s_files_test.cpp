@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -259,7 +261,9 @@ TEST(MakeBackup, KeepsTheModeAndNeverFollowsALink) {
     EXPECT_EQ(dir.Read("file.c~"), "newer");
 }
 
-TEST(MakeBackup, NewFilesAndTheFallbackName) {
+// The backup is name + "~" and nothing else: no other name is a backup of the file, so none is
+// deleted or overwritten to make one.
+TEST(MakeBackup, OnlyTheFilesOwnBackupIsReplaced) {
     TempDir dir;
     std::string out;
     std::string fresh = dir.File("fresh.c");
@@ -267,18 +271,29 @@ TEST(MakeBackup, NewFilesAndTheFallbackName) {
     EXPECT_EQ(out, fresh + "~");
     EXPECT_FALSE(FileExists(out.c_str())) << "nothing to copy for a new file";
 
-    // A directory in the way of name~ leaves the name with its last character replaced.
     std::string file = dir.Write("x.c", "text");
-    mkdir(dir.File("x.c~").c_str(), 0700);
+    dir.Write("x.c~", "older backup");
     ASSERT_EQ(MakeBackup(file.c_str(), out), 1);
-    EXPECT_EQ(out, dir.File("x.~"));
-    EXPECT_EQ(dir.Read("x.~"), "text");
+    EXPECT_EQ(out, file + "~");
+    EXPECT_EQ(dir.Read("x.c~"), "text");
 
-    // "a~" would back up onto itself.
-    std::string tilde = dir.Write("a~", "t");
-    mkdir(dir.File("a~~").c_str(), 0700);
-    EXPECT_EQ(MakeBackup(tilde.c_str(), out), 0);
+    // A directory in the way of name~: no backup, and the unrelated x.~ stays as it is.
+    dir.Write("x.~", "unrelated");
+    ASSERT_EQ(unlink(dir.File("x.c~").c_str()), 0);
+    mkdir(dir.File("x.c~").c_str(), 0700);
+    EXPECT_EQ(MakeBackup(file.c_str(), out), 0);
+    EXPECT_EQ(dir.Read("x.~"), "unrelated");
+
+    // A name of 255 bytes has no room for "~": no backup, and the file named by its first 254
+    // bytes and "~" is not touched.
+    std::string longName(255, 'n');
+    std::string longFile = dir.Write(longName, "long");
+    std::string neighbour = longName.substr(0, 254) + "~";
+    dir.Write(neighbour, "neighbour");
+    EXPECT_EQ(MakeBackup(longFile.c_str(), out), 0);
+    EXPECT_EQ(dir.Read(neighbour), "neighbour");
     EXPECT_EQ(MakeBackup("", out), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 5) << "no temporary left";
 }
 
 TEST(CompleteFileName, CommonPrefixKeepsTheFirstMatchsCase) {
