@@ -40,10 +40,12 @@ class EnvVar {
 
 class Clipboard : public ConsoleTest {
   protected:
-    // A tool in the test's PATH that logs its arguments and keeps the clipboard in a file.
+    // A tool in the test's PATH that logs its arguments and keeps the clipboard in a file. The
+    // program's PATH holds only these tools, so a clipboard tool installed on the machine is never
+    // found; the tools themselves get the system's commands back.
     void Tool(const std::string &name, const std::string &body) {
-        std::string path = Dir.Write(name, "#!/bin/sh\necho \"" + name + " $*\" >> '" + Dir.File("log") +
-                                               "'\n" + body + "\n");
+        std::string path = Dir.Write(name, "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"" + name + " $*\" >> '" +
+                                               Dir.File("log") + "'\n" + body + "\n");
         chmod(path.c_str(), 0755);
     }
     std::string ClipFile() const { return "'" + Dir.File("clip") + "'"; }
@@ -54,7 +56,7 @@ class Clipboard : public ConsoleTest {
     }
 
     TempDir Dir;
-    EnvVar Path{"PATH", (Dir.Path + ":/usr/bin:/bin").c_str()};
+    EnvVar Path{"PATH", Dir.Path.c_str()};
 };
 
 // Text of every kind: line ends, a terminal's escape sequence, a NUL, bytes above 0x7F.
