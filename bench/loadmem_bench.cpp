@@ -110,20 +110,27 @@ Figures Measure(const std::string &path, bool load) {
 void BM_FirstLoad(benchmark::State &state) {
     long long bytes = state.range(0) * kMiB / 100 * 100;
     std::string path = MakeFile(bytes, state.range(1) == 1);
+    // The fastest of the runs for both, so that a busy machine disturbs the ratio least.
     Figures read{}, load{};
     for (auto _ : state) {
         state.PauseTiming();
-        read = Measure(path, false); // the page cache is warm for both
+        Figures r = Measure(path, false); // the page cache is warm for both
         state.ResumeTiming();
-        load = Measure(path, true);
-        state.SetIterationTime(load.LoadSeconds);
+        Figures l = Measure(path, true);
+        state.SetIterationTime(l.LoadSeconds);
+        if (l.LoadSeconds == 0) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        if (read.ReadSeconds == 0 || r.ReadSeconds < read.ReadSeconds) read = r;
+        if (load.LoadSeconds == 0 || l.LoadSeconds < load.LoadSeconds) load = l;
     }
-    if (load.LoadSeconds == 0) state.SkipWithError("load failed");
     state.counters["file_MiB"] = double(bytes) / kMiB;
     state.counters["peak_MiB"] = double(load.PeakKiB) / 1024;
     state.counters["peak_per_file"] = double(load.PeakKiB) * 1024 / double(bytes);
     state.counters["load_per_read"] = read.ReadSeconds > 0 ? load.LoadSeconds / read.ReadSeconds : 0;
     state.counters["read_ms"] = read.ReadSeconds * 1000;
+    state.counters["load_ms"] = load.LoadSeconds * 1000;
 }
 
 BENCHMARK(BM_FirstLoad)
@@ -131,6 +138,6 @@ BENCHMARK(BM_FirstLoad)
     ->ArgsProduct({{10, 40, 160}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace
