@@ -25,10 +25,11 @@ ChunkHead *HeadOf(const void *p) {
     return reinterpret_cast<ChunkHead *>(at);
 }
 
-// The chunks of records, so that a record being deleted is known to be carved by its address.
+// The chunks of records, so that a record being deleted is known to be carved by its address. Never
+// destroyed: lines may still be deleted while the program ends.
 std::unordered_set<std::uintptr_t> &RecordChunks() {
-    static std::unordered_set<std::uintptr_t> chunks;
-    return chunks;
+    static auto *chunks = new std::unordered_set<std::uintptr_t>;
+    return *chunks;
 }
 
 void Release(const void *p) {
