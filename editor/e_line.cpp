@@ -1,28 +1,171 @@
 #include "editor/e_line.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <unordered_set>
 
 #include "editor/e_check.h"
 
-ETextLine::ETextLine(int count, const char *text) : Count(count), Chars(NewArray<char>(Capacity(count))) {
+namespace {
+
+// The head of a chunk: how many lines still use it. Chunks are aligned to their size, so a line
+// finds the head of its chunk from its own address.
+struct ChunkHead {
+    std::size_t Users;
+};
+constexpr std::size_t kHeadSize = 16;
+
+ChunkHead *HeadOf(const void *p) {
+    auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(ELineCarver::kChunkSize - 1);
+    return reinterpret_cast<ChunkHead *>(at);
+}
+
+// The chunks of records, so that a record being deleted is known to be carved by its address. Never
+// destroyed: lines may still be deleted while the program ends.
+std::unordered_set<std::uintptr_t> &RecordChunks() {
+    static auto *chunks = new std::unordered_set<std::uintptr_t>;
+    return *chunks;
+}
+
+void Release(const void *p) {
+    ChunkHead *head = HeadOf(p);
+    if (--head->Users > 0) return;
+    RecordChunks().erase(reinterpret_cast<std::uintptr_t>(head));
+    munmap(head, ELineCarver::kChunkSize);
+}
+
+// A chunk aligned to its size, straight from the system: pages never written take no memory, and a
+// chunk freed goes back whole.
+char *NewChunk() {
+    constexpr std::size_t size = ELineCarver::kChunkSize;
+    void *p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) FatalOutOfMemory();
+    auto at = reinterpret_cast<std::uintptr_t>(p);
+    auto aligned = (at + size - 1) & ~std::uintptr_t(size - 1);
+    if (aligned > at) munmap(p, aligned - at);
+    if (aligned + size < at + 2 * size)
+        munmap(reinterpret_cast<void *>(aligned + size), at + 2 * size - aligned - size);
+    return reinterpret_cast<char *>(aligned);
+}
+
+} // namespace
+
+char *NewLineBlock(std::size_t n) {
+    auto *p = static_cast<char *>(std::malloc(n));
+    if (!p) FatalOutOfMemory();
+    return p;
+}
+
+char *GrowLineBlock(char *block, std::size_t n) {
+    auto *p = static_cast<char *>(std::realloc(block, n));
+    if (!p) FatalOutOfMemory();
+    return p;
+}
+
+void FreeLineBlock(char *block) {
+    std::free(block);
+}
+
+ETextLine::ETextLine(int count, const char *text) : Count(count) {
+    Chars.P = NewLineBlock(std::size_t(Capacity(count)));
     if (text)
-        std::memcpy(Chars.get(), text, count);
+        std::memcpy(Chars.P, text, std::size_t(count));
     else
-        std::memset(Chars.get(), ' ', count);
+        std::memset(Chars.P, ' ', std::size_t(count));
+}
+
+ETextLine::~ETextLine() {
+    FreeChars();
+}
+
+void ETextLine::FreeChars() {
+    if (Where & kOwnChars)
+        FreeLineBlock(Chars.P);
+    else if (Where & kCarvedChars)
+        Release(Chars.P);
+    Chars.P = nullptr;
+    Where &= ~(kOwnChars | kCarvedChars);
+}
+
+// Out of line, so that the compiler pairs it with the operator delete below.
+__attribute__((noinline)) void *ETextLine::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void ETextLine::operator delete(void *p) {
+    if (RecordChunks().count(reinterpret_cast<std::uintptr_t>(HeadOf(p))))
+        Release(p);
+    else
+        ::operator delete(p);
 }
 
 std::unique_ptr<ETextLine> ETextLine::Adopt(std::unique_ptr<char[]> chars, int count) {
-    std::unique_ptr<ETextLine> line(new ETextLine());
-    line->Count = count;
-    line->Chars = std::move(chars);
+    std::unique_ptr<ETextLine> line(new ETextLine(count, chars.get()));
     return line;
 }
 
 int ETextLine::Allocate(int count) {
-    if (Chars && Capacity(count) == Capacity(Count)) return 1;
-    auto block = NewArray<char>(Capacity(count));
-    if (Chars) std::memcpy(block.get(), Chars.get(), std::min(Count, Capacity(count)));
-    Chars = std::move(block);
+    if ((Where & kOwnChars) && Capacity(count) == Capacity(Count)) return 1;
+    // A carved block holds exactly Count bytes: any change of size moves the text out.
+    char *block = NewLineBlock(std::size_t(Capacity(count)));
+    if (Chars.P) std::memcpy(block, Chars.P, std::size_t(std::min(Count, count)));
+    FreeChars();
+    Chars.P = block;
+    Where |= kOwnChars;
     return 1;
+}
+
+ELineCarver::~ELineCarver() {
+    // The carver's own hold on the chunks it was filling.
+    if (Records.Chunk) Release(Records.Chunk);
+    if (Texts.Chunk) Release(Texts.Chunk);
+}
+
+void *ELineCarver::Take(Arena &arena, std::size_t n, std::size_t align) {
+    std::size_t at = (arena.Used + align - 1) & ~(align - 1);
+    if (!arena.Chunk || at + n > kChunkSize) {
+        if (arena.Chunk) Release(arena.Chunk);
+        arena.Chunk = NewChunk();
+        if (&arena == &Records) RecordChunks().insert(reinterpret_cast<std::uintptr_t>(arena.Chunk));
+        new (arena.Chunk) ChunkHead{1};
+        at = kHeadSize;
+    }
+    arena.Used = at + n;
+    HeadOf(arena.Chunk)->Users++;
+    return arena.Chunk + at;
+}
+
+ETextLine *ELineCarver::NewRecord() {
+    auto *line = new (Take(Records, sizeof(ETextLine), alignof(ETextLine))) ETextLine();
+    line->Where = 0;
+    return line;
+}
+
+ETextLine *ELineCarver::Copy(const char *text, int count) {
+    // A long line gets a block of its own, so that chunks stay small and fill well.
+    if (std::size_t(count) > kChunkSize / 16) {
+        char *block = NewLineBlock(std::size_t(ETextLine::Capacity(count)));
+        std::memcpy(block, text, std::size_t(count));
+        return Adopt(block, count);
+    }
+    ETextLine *line = NewRecord();
+    line->Count = count;
+    // Even an empty line points at a byte of its own, never at nothing.
+    line->Chars.P = static_cast<char *>(Take(Texts, std::size_t(std::max(count, 1)), 1));
+    if (count > 0) std::memcpy(line->Chars.P, text, std::size_t(count));
+    line->Where |= ETextLine::kCarvedChars;
+    return line;
+}
+
+ETextLine *ELineCarver::Adopt(char *block, int count) {
+    ETextLine *line = NewRecord();
+    line->Count = count;
+    line->Chars.P = block;
+    line->Where |= ETextLine::kOwnChars;
+    return line;
 }

@@ -1,17 +1,47 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+class ELineCarver;
+
+// The characters of a line: the pointer to its block. The line that holds it owns the block (or
+// shares the chunk of the file it was loaded from), so this is only read through.
+class ELineChars {
+  public:
+    char *get() const { return P; }
+    char &operator[](std::size_t i) const { return P[i]; }
+    explicit operator bool() const { return P != nullptr; }
+
+  private:
+    friend class ETextLine;
+    friend class ELineCarver;
+    char *P = nullptr;
+};
+
 // One line of text. It owns its character block, which holds (Count | 3) bytes, so an empty line
-// still owns three; the text is not NUL-terminated and may hold any byte.
+// still owns three; the text is not NUL-terminated and may hold any byte. A line read from a file
+// may instead live, with its characters, in large chunks shared by the lines loaded together
+// (ELineCarver): it then copies its characters out into a block of its own the first time it is
+// resized, and a chunk is freed with the last line that uses it.
 class ETextLine {
   public:
     int Count = 0;
-    std::unique_ptr<char[]> Chars;
     unsigned short EndState = 0; // highlighter state at the end of the line
+
+  private:
+    friend class ELineCarver;
+    enum : unsigned char { kOwnChars = 1, kCarvedChars = 2 };
+    unsigned char Where = kOwnChars;
+
+  public:
+    ELineChars Chars;
 
     // count characters copied from text, or count blanks when text is null.
     ETextLine(int count, const char *text);
+    ~ETextLine();
+    ETextLine(const ETextLine &) = delete;
+    ETextLine &operator=(const ETextLine &) = delete;
     // Takes over a filled block of count characters that holds at least Capacity(count) bytes.
     static std::unique_ptr<ETextLine> Adopt(std::unique_ptr<char[]> chars, int count);
 
@@ -22,6 +52,46 @@ class ETextLine {
 
     static int Capacity(int count) { return count | 3; }
 
+    // A carved line goes back to its chunk, any other to the heap.
+    static void *operator new(std::size_t size);
+    static void *operator new(std::size_t, void *where) { return where; }
+    static void operator delete(void *p);
+    static void operator delete(void *, void *) {}
+
   private:
     ETextLine() = default;
+    void FreeChars();
+};
+
+// Blocks of line characters on the C heap, so that a block built while reading can grow in place.
+char *NewLineBlock(std::size_t n);
+char *GrowLineBlock(char *block, std::size_t n);
+void FreeLineBlock(char *block);
+
+// Makes the records and characters of loaded lines from large chunks in place of two heap blocks
+// a line: a chunk of records and a chunk of characters, each freed when no line uses it any more.
+// A line may outlive its carver and the buffer that loaded it.
+class ELineCarver {
+  public:
+    ELineCarver() = default;
+    ~ELineCarver();
+    ELineCarver(const ELineCarver &) = delete;
+    ELineCarver &operator=(const ELineCarver &) = delete;
+
+    // A line holding a copy of count bytes of text.
+    ETextLine *Copy(const char *text, int count);
+    // A line that takes over block (from NewLineBlock or GrowLineBlock) of count characters.
+    ETextLine *Adopt(char *block, int count);
+
+    static constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+
+  private:
+    struct Arena {
+        char *Chunk = nullptr;
+        std::size_t Used = 0;
+    };
+    void *Take(Arena &arena, std::size_t n, std::size_t align);
+    ETextLine *NewRecord();
+
+    Arena Records, Texts;
 };

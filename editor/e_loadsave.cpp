@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,10 +105,15 @@ class LineEndScan {
     bool Done = false;
 };
 
-// Builds line records as the bytes of a file arrive piece by piece.
+// Builds line records as the bytes of a file arrive piece by piece. A line within one piece is
+// copied once, into the chunks of the carver; a line that runs on into later pieces is built in
+// one block that grows in place and becomes the line's own.
 class LineBuilder {
   public:
     LineBuilder(EBuffer &b, const LineEnds &ends) : B(b), Ends(ends) {}
+    ~LineBuilder() { FreeLineBlock(Pending); }
+    LineBuilder(const LineBuilder &) = delete;
+    LineBuilder &operator=(const LineBuilder &) = delete;
     void SetEnds(const LineEnds &ends) { Ends = ends; }
 
     // Cuts one piece into lines; a line not ended in it stays pending. false when a line would
@@ -128,7 +135,7 @@ class LineBuilder {
                 }
             } else if (Ends.Fixed > 0) {
                 // Every line is FixedLineLength bytes, also across the pieces.
-                int room = Ends.Fixed - int(Pending.size());
+                int room = Ends.Fixed - int(PendingSize);
                 if (room <= avail) {
                     take = room;
                     ended = true;
@@ -136,20 +143,21 @@ class LineBuilder {
             }
             if (ended) {
                 if (!EndLine(start, take, true)) return false;
-            } else {
-                if (Pending.size() + std::size_t(take) > std::size_t(INT_MAX - 3)) return false;
-                Pending.append(start, std::size_t(take));
-                Bytes += take;
+            } else if (!Hold(start, take)) {
+                return false;
             }
             pos += take + skip;
         }
         return true;
     }
 
-    // Bytes kept whole while the line ends are not known yet.
+    // Bytes kept whole in the pending line: the start of a line, or the file while its line
+    // ends are not known yet.
     bool Hold(const char *data, int len) {
-        if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
-        Pending.append(data, std::size_t(len));
+        if (PendingSize + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        Reserve(PendingSize + std::size_t(len));
+        std::memcpy(Pending + PendingSize, data, std::size_t(len));
+        PendingSize += std::size_t(len);
         Bytes += len;
         return true;
     }
@@ -157,47 +165,66 @@ class LineBuilder {
     // The held bytes cut into lines by the line ends now known.
     bool Recut() {
         // Mostly the held bytes are one unfinished line: they stay where they are.
-        if (Ends.Separator != -1 && !std::memchr(Pending.data(), Ends.Separator, Pending.size())) return true;
-        std::string held;
-        held.swap(Pending);
-        Bytes -= (long long)held.size();
-        return Feed(held.data(), int(held.size()));
+        if (PendingSize == 0 || (Ends.Separator != -1 && !std::memchr(Pending, Ends.Separator, PendingSize)))
+            return true;
+        std::unique_ptr<char, decltype(&FreeLineBlock)> held(Pending, FreeLineBlock);
+        std::size_t size = PendingSize;
+        Pending = nullptr;
+        PendingSize = PendingRoom = 0;
+        Bytes -= (long long)size;
+        return Feed(held.get(), int(size));
     }
 
     // The pending bytes become the last line (an empty one unless the file ended with a line end
     // and NewlineAtEnd says that ends the text). No line end follows it, so nothing is stripped:
     // a CR that ends the file is text.
     bool Finish() {
-        if (!Pending.empty() || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd])
+        if (PendingSize > 0 || B.RCount == 0 || !B.Settings.Num[bf::NewlineAtEnd])
             return EndLine(nullptr, 0, false);
         return true;
     }
 
-    long long Bytes = 0; // text bytes, separators not counted
-    bool HasPending() const { return !Pending.empty(); }
+    long long Bytes = 0;      // text bytes, separators not counted
+    std::size_t SizeHint = 0; // the file's size when the load began
+    bool HasPending() const { return PendingSize > 0; }
 
   private:
     bool EndLine(const char *tail, int len, bool ended) {
-        if (Pending.size() + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
-        int count = int(Pending.size()) + len;
+        if (PendingSize + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        int count = int(PendingSize) + len;
         if (ended && Ends.Strip != -1 && count > 0) {
-            char last = len > 0 ? tail[len - 1] : Pending.back();
+            char last = len > 0 ? tail[len - 1] : Pending[PendingSize - 1];
             if (last == char(Ends.Strip)) {
                 // The stripped character is not part of the text.
                 count--;
                 if (len > 0)
                     len--;
                 else
-                    Pending.pop_back();
+                    PendingSize--;
             }
         }
-        auto chars = NewArray<char>(std::size_t(ETextLine::Capacity(count)));
-        if (!Pending.empty()) std::memcpy(chars.get(), Pending.data(), Pending.size());
-        if (len > 0) std::memcpy(chars.get() + Pending.size(), tail, std::size_t(len));
         Bytes += len;
-        Pending.clear();
-        Append(ETextLine::Adopt(std::move(chars), count).release());
+        if (PendingSize == 0) {
+            Append(Carver.Copy(tail, len));
+            return true;
+        }
+        // The block built so far becomes the line's, cut to the line's capacity.
+        char *block = GrowLineBlock(Pending, std::size_t(ETextLine::Capacity(count)));
+        if (len > 0) std::memcpy(block + PendingSize, tail, std::size_t(len));
+        Pending = nullptr;
+        PendingSize = PendingRoom = 0;
+        Append(Carver.Adopt(block, count));
         return true;
+    }
+
+    // Room for n pending bytes, doubling; a line past 1 MB gets room for the rest of the file at
+    // once, so that it is never moved (pages not written take no memory) and is cut down at its end.
+    void Reserve(std::size_t n) {
+        if (n <= PendingRoom) return;
+        std::size_t room = std::max({n, 2 * PendingRoom, std::size_t(256)});
+        if (room > (std::size_t(1) << 20) && SizeHint > room) room = SizeHint;
+        PendingRoom = room;
+        Pending = GrowLineBlock(Pending, PendingRoom);
     }
 
     void Append(ETextLine *line) {
@@ -209,7 +236,9 @@ class LineBuilder {
 
     EBuffer &B;
     LineEnds Ends;
-    std::string Pending;
+    ELineCarver Carver;
+    char *Pending = nullptr; // the line not ended yet, on the C heap
+    std::size_t PendingSize = 0, PendingRoom = 0;
 };
 
 // Every row visible: the visible-row array as a load leaves it before folds close.
@@ -410,6 +439,8 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::ReadOnly] = 0;
 
     LineBuilder lines(*this, ends);
+    struct stat start;
+    if (fstat(fd, &start) == 0 && start.st_size > 0) lines.SizeHint = std::size_t(start.st_size);
     LineEndScan scan;
     bool ok = true, detecting = Settings.Num[bf::DetectLineEnds] != 0;
     for (;;) {

@@ -2,6 +2,7 @@
 // backup and what a failing read or write leaves behind.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "editor/e_loadsave.h"
 #include "file_fixture.h"
@@ -185,6 +188,136 @@ TEST_F(LoadSave, LineEndsBeyondTheFirstPiece) {
         EXPECT_TRUE(Dir.Read("file") == c.Bytes) << c.Name;
         view->CloseModel(&b);
     }
+}
+
+// Loaded lines share large chunks with their neighbours: each one edited, split, joined or deleted
+// must leave every other intact, undo must bring them back, and closing the buffer frees them all
+// (the sanitizer build checks the freeing).
+TEST_F(LoadSave, LinesLoadedTogetherAreEditedOneByOne) {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::mt19937 gen(99);
+    for (int i = 0; i < 40000; i++) {
+        // Mostly short lines, so that several chunks fill; now and then an empty or a long one.
+        int len = i % 1000 == 0 ? 70000 : i % 97 == 0 ? 0 : int(gen() % 20);
+        std::string line(std::size_t(len), char('a' + i % 26));
+        lines.push_back(line);
+        bytes += line + "\n";
+    }
+    lines.push_back("");
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    ASSERT_EQ(TextOf(b), lines);
+    b.Settings.Num[bf::Undo] = 1;
+    std::vector<std::string> edited = lines;
+    for (int step = 0; step < 1000; step++) {
+        int row = int(gen() % std::uint32_t(b.RCount - 1));
+        int len = int(edited[std::size_t(row)].size());
+        int col = len ? int(gen() % std::uint32_t(len)) : 0;
+        switch (gen() % 5) {
+        case 0:
+            ASSERT_EQ(b.InsertText(row, col, 3, "XYZ", 0), 1);
+            edited[std::size_t(row)].insert(std::size_t(col), "XYZ");
+            break;
+        case 1:
+            ASSERT_EQ(b.DeleteText(row, col, 1, 0), 1);
+            if (col < len) edited[std::size_t(row)].erase(std::size_t(col), 1);
+            break;
+        case 2:
+            ASSERT_EQ(b.DeleteLine(row, 0), 1);
+            edited.erase(edited.begin() + row);
+            break;
+        case 3:
+            ASSERT_EQ(b.SplitLine(row, col), 1);
+            edited.insert(edited.begin() + row + 1, edited[std::size_t(row)].substr(std::size_t(col)));
+            edited[std::size_t(row)].resize(std::size_t(col));
+            break;
+        default:
+            ASSERT_EQ(b.JoinLine(row, len), 1);
+            edited[std::size_t(row)] += edited[std::size_t(row) + 1];
+            edited.erase(edited.begin() + row + 1);
+        }
+    }
+    ASSERT_TRUE(TextOf(b) == edited) << "the edits changed other lines";
+    while (b.Undo() == 1) {
+    }
+    EXPECT_TRUE(TextOf(b) == lines) << "undo did not bring the loaded text back";
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_TRUE(Dir.Read("file") == bytes);
+    view->CloseModel(&b);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory a load takes at its peak, in times the file's size, measured in a child whose peak is its
+// own; -1 when the load failed.
+double PeakOfLoad(EBuffer &b, const std::string &path, std::size_t size, int lines) {
+    auto kib = [](const char *field) {
+        std::ifstream in("/proc/self/status");
+        std::string key;
+        long long value = 0;
+        while (in >> key && key != field)
+            std::getline(in, key);
+        in >> value;
+        return value;
+    };
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        long long before = kib("VmRSS:");
+        int loaded = b.LoadFrom(path.c_str());
+        double peak =
+            loaded == 1 && b.RCount == lines ? double(kib("VmHWM:") - before) * 1024 / double(size) : -1;
+        _exit(write(fds[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
+    }
+    close(fds[1]);
+    double peak = -1;
+    if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return peak;
+}
+
+#endif
+
+// The lines of a loaded file take little more room than the file: no heap block of its own for
+// each line's record and text (two blocks a line took over 1.55 times the file). What remains is
+// the text, 16 bytes of record, and the line and row arrays (12 bytes a line, and the old line
+// array while it doubles).
+TEST_F(LoadSave, LoadedLinesTakeLittleMoreThanTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap counts differently";
+#else
+    std::string bytes;
+    std::string line(99, 'x');
+    for (int i = 0; i < 131000; i++) // just under a power of two: the line array is nearly full
+        bytes += line + "\n";
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    double peak = PeakOfLoad(b, path, bytes.size(), 131001);
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, 1.45) << "the lines take " << peak << " times the file's size";
+    view->CloseModel(&b);
+#endif
+}
+
+// A line longer than the read pieces is built once, in the block it keeps: loading a file of one
+// 20 MB line never holds the text twice.
+TEST_F(LoadSave, ALongLineIsBuiltOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap counts differently";
+#else
+    const std::size_t size = 20 << 20;
+    std::string path = Dir.Write("file", std::string(size, 'x'));
+    EBuffer &b = Open(path);
+    double peak = PeakOfLoad(b, path, size, 1);
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, 1.3) << "the load took " << peak << " times the line";
+    view->CloseModel(&b);
+#endif
 }
 
 TEST_F(LoadSave, LineEndsAreDetectedFromTheStart) {
