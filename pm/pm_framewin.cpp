@@ -96,8 +96,10 @@ void StackAllocate(GtkWidget *widget, GtkAllocation *a) {
     NaturalSize(f, natW, natH);
     bool asked = height == natH && width == natW;
     if (asked) f->LayoutUntil = 0;
-    // The editor's layout keeps each view's rows until the window has taken its size.
-    bool keep = asked || g_get_monotonic_time() < f->LayoutUntil;
+    // The editor's layout keeps each view's rows until the window has taken its size; any other
+    // size is the user's.
+    bool stale = a->width == f->LayoutFromWidth && a->height == f->LayoutFromHeight;
+    bool keep = asked || (stale && g_get_monotonic_time() < f->LayoutUntil);
     std::vector<int> rows(static_cast<std::size_t>(n)), cols(static_cast<std::size_t>(n));
     {
         std::lock_guard<std::mutex> lock(PmDataMutex);
@@ -123,6 +125,9 @@ void StackAllocate(GtkWidget *widget, GtkAllocation *a) {
         Place(v->VBar, a->x + cw, y, m.VBarWidth, ch + m.HBarHeight);
         y += ch + m.HBarHeight;
     }
+    bool resized = a->width != f->LastWidth || a->height != f->LastHeight;
+    f->LastWidth = a->width;
+    f->LastHeight = a->height;
     if (keep) return;
     for (int i = 0; i < n; i++) {
         ViewPeer *p = f->Order[std::size_t(i)]->Peer;
@@ -141,9 +146,7 @@ void StackAllocate(GtkWidget *widget, GtkAllocation *a) {
         }
     }
     // Without a window manager that keeps to the hints the window is snapped here.
-    if ((a->width != f->LastWidth || a->height != f->LastHeight) && !Maximized(f)) g_idle_add(SnapWindow, f);
-    f->LastWidth = a->width;
-    f->LastHeight = a->height;
+    if (resized && !Maximized(f)) g_idle_add(SnapWindow, f);
 }
 
 void wib_stack_class_init(WibStackClass *klass) {
@@ -251,6 +254,8 @@ void LayoutFrameWindow(FrameWindow *f, std::vector<ViewWindow *> order) {
     f->Order = std::move(order);
     SetHints(f);
     f->LayoutUntil = g_get_monotonic_time() + kLayoutGraceUs;
+    f->LayoutFromWidth = f->LastWidth;
+    f->LayoutFromHeight = f->LastHeight;
     gtk_widget_queue_resize(f->Stack);
     if (Maximized(f)) return;
     GtkRequisition box;

@@ -284,7 +284,7 @@ void OnDropData(GtkWidget *, GdkDragContext *context, gint, gint, GtkSelectionDa
 }
 
 GtkWidget *MakeBar(GtkOrientation orientation, ViewWindow *w) {
-    GtkWidget *bar = gtk_scrollbar_new(orientation, gtk_adjustment_new(0, 0, 0, 1, 1, 0));
+    GtkWidget *bar = gtk_scrollbar_new(orientation, gtk_adjustment_new(0, 0, 1, 1, 1, 1));
     g_signal_connect(bar, "change-value", G_CALLBACK(OnBarChange), w);
     gtk_widget_set_can_focus(bar, FALSE);
     g_object_ref_sink(bar);
@@ -302,6 +302,8 @@ void InitViewFont(const char *windowFont) {
     GtkWidget *h = gtk_scrollbar_new(GTK_ORIENTATION_HORIZONTAL, nullptr);
     g_object_ref_sink(v);
     g_object_ref_sink(h);
+    gtk_widget_show(v); // a hidden widget asks for no room
+    gtk_widget_show(h);
     int ignored = 0;
     gtk_widget_get_preferred_width(v, &ignored, &Metrics.VBarWidth);
     gtk_widget_get_preferred_height(h, &ignored, &Metrics.HBarHeight);
