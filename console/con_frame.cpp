@@ -164,15 +164,7 @@ FramePeer::FramePeer(GFrame *frame, int width, int height) : Frame(frame) {
 }
 
 GFrame::GFrame(int width, int height) {
-    if (frames) {
-        Prev = frames;
-        Next = frames->Next;
-        frames->Next->Prev = this;
-        frames->Next = this;
-    } else {
-        Prev = Next = this;
-    }
-    frames = this;
+    LinkFrame(this);
     Peer = std::make_unique<FramePeer>(this, width, height);
 }
 

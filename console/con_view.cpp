@@ -192,20 +192,7 @@ GView::~GView() {
 }
 
 int GView::RunModal() {
-    bool took = false;
-    if (FocusGrabView && FocusGrabView != this) return -1;
-    if (!FocusGrabView) {
-        if (!Peer->GrabFocus(1)) return -1;
-        took = true;
-    }
-    int saved = Result;
-    Result = -2;
-    while (frames && Result == -2)
-        gui->ProcessEvent();
-    int result = Result;
-    Result = saved;
-    if (took) Peer->GrabFocus(0);
-    return result;
+    return RunModalLoop(this, FocusGrabView, [this](int grab) { return Peer->GrabFocus(grab); });
 }
 
 void GView::Update() {}

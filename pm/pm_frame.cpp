@@ -163,15 +163,7 @@ void FramePeer::Layout() {
 }
 
 GFrame::GFrame(int width, int height) {
-    if (frames) {
-        Prev = frames;
-        Next = frames->Next;
-        frames->Next->Prev = this;
-        frames->Next = this;
-    } else {
-        Prev = Next = this;
-    }
-    frames = this;
+    LinkFrame(this);
     Peer = std::make_unique<FramePeer>(this, width, height);
 }
 

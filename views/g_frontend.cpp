@@ -2,6 +2,35 @@
 
 #include "views/gui.h"
 
+void LinkFrame(GFrame *frame) {
+    if (frames) {
+        frame->Prev = frames;
+        frame->Next = frames->Next;
+        frames->Next->Prev = frame;
+        frames->Next = frame;
+    } else {
+        frame->Prev = frame->Next = frame;
+    }
+    frames = frame;
+}
+
+int RunModalLoop(GView *view, GView *focusGrab, const std::function<int(int)> &grab) {
+    if (focusGrab && focusGrab != view) return -1;
+    bool took = false;
+    if (!focusGrab) {
+        if (!grab(1)) return -1;
+        took = true;
+    }
+    int saved = view->Result;
+    view->Result = -2;
+    while (frames && view->Result == -2)
+        gui->ProcessEvent();
+    int result = view->Result;
+    view->Result = saved;
+    if (took) grab(0);
+    return result;
+}
+
 void LinkViewAfter(GFrame *frame, GView *after, GView *view) {
     if (after) {
         view->Prev = after;
