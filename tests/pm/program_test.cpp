@@ -16,6 +16,12 @@ class PmProgram : public ::testing::Test {
     void SetUp() override {
         if (!X.ServerUp()) GTEST_SKIP() << "no Xvfb";
     }
+    // GTK tells of a misuse on standard error; the program must give it none.
+    void TearDown() override {
+        std::string errors = X.Errors();
+        EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("WARNING"), std::string::npos) << errors;
+    }
     // Starts wibpm on the file and waits for its window with the text drawn.
     void Open(const std::string &name, const std::string &text) {
         X.Dir.Write(name, text);
@@ -182,6 +188,28 @@ TEST(PmProgramStart, WithoutADisplay) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(err.find("Failed to initialize display"), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PmProgram, TheFramePositionIsKeptForTheNextRun) {
+    Open("a.txt", "hello\n");
+    X.Xdotool({"windowmove", std::to_string(Window), "200", "150"});
+    int x = 0, y = 0, w, h;
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return X.Geometry(Window, x, y, w, h) && x == 200 && y == 150; }));
+    Keys("alt+x");
+    ASSERT_EQ(X.WaitForExit(kWaitMs), 0);
+    std::string saved = X.Dir.Read("state/wib/wibpm-positions");
+    EXPECT_NE(saved.find("Frame1.X=200\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Frame1.Y=150\n"), std::string::npos) << saved;
+
+    ASSERT_TRUE(X.Start({"a.txt"}));
+    Window = X.WaitForWindow("a.txt");
+    ASSERT_NE(Window, 0u);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return X.Geometry(Window, x, y, w, h) && x == 200 && y == 150; }))
+        << x << "," << y;
 }
 
 } // namespace

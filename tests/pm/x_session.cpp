@@ -18,9 +18,10 @@ namespace {
 constexpr int kServerStartMs = 10000;
 constexpr int kWindowWaitMs = 10000;
 
-// Runs argv with the environment changes; the child's pid, its output on outFd when given.
+// Runs argv with the environment changes; the child's pid, its output on outFd and its errors on
+// errFd when given.
 pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd,
-                int keepFd = -1) {
+                int keepFd = -1, int errFd = -1) {
     std::vector<std::string> envText;
     for (char **e = environ; *e; e++)
         envText.push_back(*e);
@@ -43,7 +44,10 @@ pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::str
         posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (keepFd < 0) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    else if (keepFd < 0)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -118,7 +122,9 @@ bool XSession::Start(const std::vector<std::string> &args) {
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(Dir.Path);
-    Program = SpawnWith(argv, env, out);
+    int err = open(Dir.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Program = SpawnWith(argv, env, out, -1, err);
+    close(err);
     std::filesystem::current_path(cwd);
     close(out);
     return Program > 0;
@@ -196,6 +202,10 @@ void XSession::Stop(pid_t &pid) {
 
 std::string XSession::Output() const {
     return TempDir::ReadFile(Dir.File("stdout"));
+}
+
+std::string XSession::Errors() const {
+    return TempDir::ReadFile(Dir.File("stderr"));
 }
 
 unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y) {
