@@ -97,6 +97,18 @@ TEST_F(PmProgram, TypedTextIsSavedByteForByteAndAltXEnds) {
     EXPECT_EQ(X.Output(), "") << "nothing on standard output";
 }
 
+TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
+    Open("a.txt", "hello\n");
+    Type("new ");
+    X.Close(Window);
+    // The question takes the status line; the window stays until it is answered.
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) != kGray; }));
+    EXPECT_EQ(X.WaitForExit(300), -1);
+    Keys("d"); // Discard
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
+    EXPECT_EQ(X.Dir.Read("a.txt"), "hello\n");
+}
+
 TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
     Open("a.txt", "hello\n");
     int rows = Rows();

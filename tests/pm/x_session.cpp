@@ -170,6 +170,19 @@ bool XSession::Geometry(unsigned long window, int &x, int &y, int &w, int &h) {
     return true;
 }
 
+void XSession::Close(unsigned long window) {
+    ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(xd, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(xd, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(xd, window, False, NoEventMask, &event);
+    XFlush(xd);
+}
+
 GdkPixbuf *XSession::Shot(unsigned long window) {
     int x, y, w, h;
     if (!Geometry(window, x, y, w, h)) return nullptr;
