@@ -100,6 +100,31 @@ void KeyToRepaint(benchmark::State &state) {
     }
 }
 
+// The editor's share of it: from the key to its cells holding the change.
+void KeyToCells(benchmark::State &state) {
+    bool typed = false;
+    for (auto _ : state) {
+        PmMessage m;
+        m.What = PmKind::Key;
+        m.Target = P.Peer->Id;
+        m.Code = typed ? KeyBackSp : TKeyCode('x');
+        char32_t expected = typed ? U'l' : U'x';
+        auto start = std::chrono::steady_clock::now();
+        PostToEditor(m);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(PmDataMutex);
+                if (P.Peer->Cells[0].Ch == expected) break;
+            }
+            std::this_thread::yield();
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        typed = !typed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 std::string StartServer(pid_t &pid) {
     int fds[2];
     if (pipe(fds) != 0) return {};
@@ -151,6 +176,10 @@ int main(int argc, char **argv) {
         GtkWidget *area = P.Peer->Window->Area;
         RunOnWindowThread([&] { g_signal_connect_after(area, "draw", G_CALLBACK(AfterDraw), nullptr); });
         benchmark::RegisterBenchmark("KeyToRepaint/1000000lines", KeyToRepaint)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
+        benchmark::RegisterBenchmark("KeyToCells/1000000lines", KeyToCells)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(200);
