@@ -163,6 +163,12 @@ TEST_F(PmProgram, ClickDragAndWheel) {
     X.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(1, 3) != kBlack; })) << "no block shown";
     EXPECT_EQ(Background(6, 3), kBlack);
+    // A double click is one press counted twice: it marks the word under it.
+    auto twice = At(1, 5);
+    twice.insert(twice.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+    X.Xdotool(twice);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(4, 5) != kBlack; })) << "no word marked";
+    EXPECT_EQ(Background(1, 3), kBlack) << "the block of the drag is gone";
     // The wheel scrolls the pane under the pointer: three rows a notch.
     X.Xdotool(At(10, 10));
     X.Xdotool({"click", "5"});
