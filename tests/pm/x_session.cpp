@@ -7,7 +7,7 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,20 +37,23 @@ pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::str
     for (std::string &e : envText)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (errFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    else if (keepFd < 0)
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only system calls from here: a test that dies takes its server and program with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(devNull, 0);
+        dup2(outFd >= 0 ? outFd : devNull, 1);
+        if (errFd >= 0)
+            dup2(errFd, 2);
+        else if (keepFd < 0)
+            dup2(devNull, 2);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(devNull);
     return pid;
 }
 
