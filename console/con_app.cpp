@@ -9,7 +9,7 @@
 #include "config/c_globals.h"
 #include "console/con_input.h"
 #include "console/con_peer.h"
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 #include "console/con_screen.h"
 #include "editor/e_check.h"
 #include "platform/shell_run.h"

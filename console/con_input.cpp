@@ -5,7 +5,7 @@
 
 #include "console/con_mouse.h"
 #include "console/con_peer.h"
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 #include "console/con_screen.h"
 #include "platform/clock.h"
 #include "platform/term_keys.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 #include "console/console_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "config/g_menu.h"
 #include "console/con_menu.h"
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 #include "console/console_fixture.h"
 #include "platform/term_screen.h"
 

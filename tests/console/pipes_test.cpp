@@ -7,7 +7,7 @@
 #include <dirent.h>
 #include <thread>
 
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 #include "console/console_fixture.h"
 #include "platform/child_pipe.h"
 #include "platform/term_tty.h"

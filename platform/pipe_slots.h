@@ -3,7 +3,8 @@
 // Child programs on pipes: four slots, each a child whose output a reader thread collects a block
 // at a time (platform/child_pipe). Each new block, and the end, is announced to the event loop,
 // which turns it into a NotifyPipeData event for the slot's model; the model then takes the bytes
-// with ReadPipe until the end and the exit status with ClosePipe.
+// with ReadPipe until the end and the exit status with ClosePipe. Both programs use these slots:
+// the loop that is woken (platform/loop_wake) is the console's, or wibpm's editor thread.
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "console/con_pipes.h"
+#include "platform/pipe_slots.h"
 
 #include <array>
 

@@ -1,0 +1,186 @@
+// wibpm's application object: GTK on the main thread (the window thread), the core on the editor
+// thread, the start-up handshake and the shut-down order, the editor thread's loop, and the
+// fatal-error exit.
+
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <gtk/gtk.h>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "config/c_globals.h"
+#include "editor/e_check.h"
+#include "platform/loop_wake.h"
+#include "pm/pm_events.h"
+#include "pm/pm_peer.h"
+#include "pm/pm_queue.h"
+#include "pm/pm_viewwin.h"
+
+GUI *gui = nullptr;
+GFrame *frames = nullptr;
+int FrontEndCaps = 0;
+int ShowVScroll = 1;
+int ShowHScroll = 1;
+int ShowMenuBar = 1;
+int ToolBarMode = 0;
+
+namespace {
+
+constexpr const char *kCheckUnit = "g_pm";
+
+// The two threads' meeting points, and whether a display is up for the fatal-error box.
+struct Threads {
+    std::thread Editor;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool StartInterface = false;
+    bool Abandoned = false; // the application object went without running
+    bool DisplayUp = false;
+    bool WindowLoopRunning = false;
+};
+
+Threads &T() {
+    static Threads threads;
+    return threads;
+}
+
+gboolean QuitWindowLoop(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+void EditorThread(GUI *app) {
+    {
+        std::unique_lock<std::mutex> lock(T().Mutex);
+        T().Changed.wait(lock, [] { return T().StartInterface || T().Abandoned; });
+        if (!T().StartInterface) return;
+    }
+    if (app->Start(app->fArgc, app->fArgv) == 0) {
+        app->doLoop = 1;
+        while (app->doLoop)
+            app->ProcessEvent();
+        app->Stop();
+    }
+    ClearEditorQueue();
+    g_idle_add(QuitWindowLoop, nullptr);
+}
+
+void ShowFatalBox(const std::string &message) {
+    GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                            "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), "WIB");
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
+} // namespace
+
+GUI::GUI(int &argc, char **argv, int, int) : fArgc(argc), fArgv(argv) {
+    // Without a display gui stays none, which start-up reports as a display that did not start.
+    if (!gtk_init_check(nullptr, nullptr)) return;
+    if (!LoopWakeOpen()) return;
+    NoteWindowThread();
+    T().DisplayUp = true;
+    InitViewFont(WindowFont.c_str());
+    T().Editor = std::thread(EditorThread, this);
+    gui = this;
+}
+
+GUI::~GUI() {
+    if (T().Editor.joinable()) {
+        // Run never came: the editor thread is let go without starting the core.
+        {
+            std::lock_guard<std::mutex> lock(T().Mutex);
+            T().Abandoned = true;
+        }
+        T().Changed.notify_all();
+        T().Editor.join();
+    }
+    if (gui == this) gui = nullptr;
+}
+
+int GUI::Run() {
+    {
+        std::lock_guard<std::mutex> lock(T().Mutex);
+        T().StartInterface = true;
+        T().WindowLoopRunning = true;
+    }
+    T().Changed.notify_all();
+    gtk_main();
+    {
+        std::lock_guard<std::mutex> lock(T().Mutex);
+        T().WindowLoopRunning = false;
+    }
+    if (T().Editor.joinable()) T().Editor.join();
+    return 0;
+}
+
+int GUI::DispatchEvent(GFrame *, GView *view, GEvent &event) {
+    if (event.What == EventNone || !view) return 0;
+    view->HandleEvent(event);
+    return 0;
+}
+
+int GUI::ProcessEvent() {
+    if (!frames) return 0;
+    GEvent event;
+    GView *view = nullptr;
+    PmGetEvent(&event, 0, 1, &view);
+    if (event.What == EventNone) {
+        // Every frame is brought up to date, not only the current one.
+        GFrame *f = frames;
+        do {
+            f->Update();
+            f = f->Next;
+        } while (f && f != frames && frames);
+        int r = PmGetEvent(&event, -1, 1, &view);
+        if (event.What == EventNone) return r;
+    }
+    if (!frames) return 0;
+    return DispatchEvent(view && view->Parent ? view->Parent : frames, view, event);
+}
+
+int GUI::ShowUserScreen() {
+    return 1; // no user screen lies behind the windows
+}
+
+int GUI::RunProgram(int, const char *) {
+    return -1; // programs in a terminal window of their own come with the menus and dialogs
+}
+
+int MultipleFramesAllowed() {
+    return 1;
+}
+
+void FatalError(int exitCode, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string message(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) std::vsnprintf(message.data(), message.size() + 1, fmt, again);
+    va_end(again);
+    std::fputs(message.c_str(), stderr);
+    if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
+    std::fflush(stderr);
+    if (!message.empty() && message.back() == '\n') message.pop_back();
+    bool loop;
+    {
+        std::lock_guard<std::mutex> lock(T().Mutex);
+        loop = T().WindowLoopRunning;
+    }
+    if (T().DisplayUp && (OnWindowThread() || loop)) RunOnWindowThread([&] { ShowFatalBox(message); });
+    if (OnWindowThread() || !T().DisplayUp) std::exit(exitCode);
+    // The window thread is still running GTK: the editor thread ends the process at once.
+    std::_Exit(exitCode);
+}
+
+char32_t GetDrawChar(int index) {
+    E_CHECK_TEXT(index >= 0 && index < 21, "index >= 0 && index < strlen(tab)");
+    return Cp437DrawChar(index);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The editor thread's event source: one event stored by PmPutEvent, else the next message from
+// the window thread translated into a GEvent for its view, else a child program's notification.
+
+#include "views/gui.h"
+
+// waitTime -1 waits, anything else polls; 0, or -1 once the program is ending. view receives the
+// event's view (none when the message matched no view).
+int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view);
+int PmPutEvent(const GEvent &event);
+// The path of the last file dropped, which command 30 points at.
+const std::string &DroppedPath();

@@ -1,0 +1,291 @@
+// wibpm's frames on the editor thread: the ring of frames, each frame's ring of views, splitting,
+// removing and selecting views, the layout that fits the window around its views, and the saved
+// position of the first frame.
+
+#include <vector>
+
+#include "config/c_globals.h"
+#include "pm/pm_framewin.h"
+#include "pm/pm_peer.h"
+#include "pm/pm_queue.h"
+#include "pm/pm_viewwin.h"
+
+namespace {
+
+constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 25;
+constexpr const char *kPositionKey = "Frame1";
+
+std::string PositionsPath() {
+    return PositionsFile(gui && gui->fArgv ? gui->fArgv[0] : "");
+}
+
+void InsertView(GFrame *frame, GView *after, GView *view) {
+    if (after) {
+        view->Prev = after;
+        view->Next = after->Next;
+        after->Next->Prev = view;
+        after->Next = view;
+    } else {
+        view->Next = view->Prev = view;
+        frame->Top = view;
+    }
+    if (!frame->Active) {
+        frame->Active = view;
+        view->Activate(1);
+    }
+}
+
+// The view's windows, made in the frame's window when the view joins it.
+void MakeWindows(GFrame *frame, GView *view) {
+    FrameWindow *fw = frame->Peer->Window;
+    ViewPeer *peer = view->Peer.get();
+    if (!fw || peer->Window) return;
+    RunOnWindowThread([&] {
+        peer->Window = CreateViewWindow(fw, peer);
+        AddViewWidgets(fw, peer->Window);
+    });
+}
+
+} // namespace
+
+namespace PmFrames {
+
+int NewId() {
+    static int last = 0;
+    return ++last;
+}
+
+GView *FindView(int id) {
+    GFrame *f = frames;
+    if (!f) return nullptr;
+    do {
+        if (GView *v = f->Top) {
+            do {
+                if (v->Peer->Id == id) return v;
+                v = v->Next;
+            } while (v && v != f->Top);
+        }
+        f = f->Next;
+    } while (f && f != frames);
+    return nullptr;
+}
+
+GFrame *FindFrame(int id) {
+    GFrame *f = frames;
+    if (!f) return nullptr;
+    do {
+        if (f->Peer->Id == id) return f;
+        f = f->Next;
+    } while (f && f != frames);
+    return nullptr;
+}
+
+void AddView(GFrame *frame, GView *view) {
+    view->Parent = frame;
+    MakeWindows(frame, view);
+    if (GView *old = frame->Active) {
+        int cols = 0, rows = 0;
+        old->Peer->QuerySize(cols, rows);
+        SplitRows split = SplitHeights(rows);
+        InsertView(frame, old, view);
+        old->Peer->SetGridSize(cols, split.Old);
+        view->Peer->SetGridSize(cols, split.New);
+    } else {
+        view->Peer->SetGridSize(frame->Peer->Width, frame->Peer->Height);
+        InsertView(frame, nullptr, view);
+    }
+    frame->Peer->Layout();
+}
+
+void RemoveView(GFrame *frame, GView *view) {
+    if (!view) return;
+    bool wasActive = frame->Active == view;
+    if (wasActive) view->Activate(0);
+    if (view->Next == view || !view->Next) {
+        frame->Active = frame->Top = nullptr;
+        view->Parent = nullptr;
+        view->Next = view->Prev = nullptr;
+        delete frame;
+        return;
+    }
+    GView *prev = view->Prev, *next = view->Next;
+    prev->Next = next;
+    next->Prev = prev;
+    view->Next = view->Prev = nullptr;
+    view->Parent = nullptr;
+    int removedCols = 0, removedRows = 0;
+    view->Peer->QuerySize(removedCols, removedRows);
+    GView *grows = frame->Top == view ? next : prev;
+    if (frame->Top == view) frame->Top = next;
+    int cols = 0, rows = 0;
+    grows->Peer->QuerySize(cols, rows);
+    grows->Peer->SetGridSize(cols, rows + RowsFreedByRemoval(removedRows));
+    if (wasActive) {
+        frame->Active = prev;
+        prev->Peer->TakeFocus();
+        prev->Activate(1);
+    }
+    frame->Peer->Layout();
+}
+
+int SelectView(GFrame *frame, GView *view) {
+    if (!frame->Top || FocusGrabView || MouseGrabView) return 0;
+    if (frame->Active) frame->Active->Activate(0);
+    frame->Active = view;
+    if (view) view->Activate(1);
+    frames = frame;
+    return 1;
+}
+
+} // namespace PmFrames
+
+FramePeer::FramePeer(GFrame *frame, int width, int height)
+    : Frame(frame), Id(PmFrames::NewId()), Width(width > 0 ? width : kDefaultColumns),
+      Height(height > 0 ? height : kDefaultRows) {
+    Width = std::min(Width, kMaxViewColumns);
+    Height = std::min(Height, kMaxViewRows);
+    bool altKeys = AltFunctionKeysToView != 0;
+    RunOnWindowThread([&] {
+        Window = CreateFrameWindow(this);
+        Window->AltFunctionKeysToView = altKeys;
+    });
+}
+
+FramePeer::~FramePeer() {
+    if (!Window) return;
+    FrameWindow *fw = Window;
+    Window = nullptr;
+    FramePosition pos;
+    RunOnWindowThread([&] {
+        pos = QueryFramePosition(fw);
+        DestroyFrameWindow(fw);
+    });
+    WriteFramePosition(PositionsPath(), kPositionKey, pos);
+}
+
+void FramePeer::Layout() {
+    if (!Window) return;
+    std::vector<ViewWindow *> order;
+    if (GView *v = Frame->Top) {
+        do {
+            if (v->Peer->Window) order.push_back(v->Peer->Window);
+            v = v->Next;
+        } while (v && v != Frame->Top);
+    }
+    FrameWindow *fw = Window;
+    RunOnWindowThread([&] { LayoutFrameWindow(fw, std::move(order)); });
+}
+
+GFrame::GFrame(int width, int height) {
+    if (frames) {
+        Prev = frames;
+        Next = frames->Next;
+        frames->Next->Prev = this;
+        frames->Next = this;
+    } else {
+        Prev = Next = this;
+    }
+    frames = this;
+    Peer = std::make_unique<FramePeer>(this, width, height);
+}
+
+GFrame::~GFrame() {
+    while (GView *v = Top) {
+        // Unlinked first, so that the view does not remove itself from the frame.
+        if (v->Next == v) {
+            Top = nullptr;
+        } else {
+            Top = v->Next;
+            v->Prev->Next = v->Next;
+            v->Next->Prev = v->Prev;
+        }
+        v->Parent = nullptr;
+        v->Next = v->Prev = nullptr;
+        delete v;
+    }
+    Top = Active = nullptr;
+    Peer.reset();
+    if (Next == this) {
+        frames = nullptr;
+    } else {
+        Prev->Next = Next;
+        Next->Prev = Prev;
+        frames = Next;
+        Next->Activate();
+    }
+}
+
+void GFrame::Update() {
+    UpdateMenu();
+    if (GView *v = Top) {
+        do {
+            v->Update();
+            v = v->Next;
+        } while (v && v != Top);
+    }
+}
+
+void GFrame::Repaint() {
+    if (GView *v = Top) {
+        do {
+            v->Repaint();
+            v = v->Next;
+        } while (v && v != Top);
+    }
+}
+
+void GFrame::UpdateMenu() {}
+
+void GFrame::SetTitle(const char *title, const char *) {
+    if (!Peer->Window) return;
+    std::string text = title ? title : "";
+    GtkWidget *window = Peer->Window->Window;
+    RunOnWindowThread([&] { gtk_window_set_title(GTK_WINDOW(window), text.c_str()); });
+}
+
+void GFrame::SelectNextView(int backward) {
+    if (!Active) {
+        Active = Top;
+        return;
+    }
+    GView *to = backward ? Active->Prev : Active->Next;
+    if (!to || to == Active) return;
+    Active->Activate(0);
+    Active = to;
+    to->Peer->TakeFocus();
+    to->Activate(1);
+}
+
+// The menu bar and the tool bar fill the frame's slots; until they exist the name is kept.
+int GFrame::SetMenu(const char *name) {
+    Menu = name ? name : "";
+    return 0;
+}
+
+int GFrame::OpenMenuByKey(char) {
+    return 0;
+}
+
+int GFrame::ShowPopupMenu(const char *) {
+    return 0;
+}
+
+void GFrame::Show() {
+    Update();
+    if (!Peer->Window) return;
+    FramePosition saved;
+    bool restore = Next == this && ReadFramePosition(PositionsPath(), kPositionKey, saved);
+    FrameWindow *fw = Peer->Window;
+    Peer->Layout();
+    RunOnWindowThread([&] { ShowFrameWindow(fw, restore ? &saved : nullptr); });
+    if (Active) Active->Peer->TakeFocus();
+}
+
+void GFrame::Activate() {
+    frames = this;
+    Update();
+    if (!Peer->Window) return;
+    FrameWindow *fw = Peer->Window;
+    RunOnWindowThread([&] { gtk_window_present(GTK_WINDOW(fw->Window)); });
+}

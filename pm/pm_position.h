@@ -1,0 +1,19 @@
+#pragma once
+
+// The saved frame position: a small key=value file in the state folder ("Frame1.X=40" and so
+// on), written whole through a temporary file and a rename with mode 0600. A position read back
+// is moved onto the screen, so a frame never opens where the user cannot reach it.
+
+#include <string>
+
+struct FramePosition {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// $XDG_STATE_HOME/wib/wibpm-positions: the state folder of the history and desktop files.
+std::string PositionsFile(const char *programPath);
+// false when the file or the key is missing or a value does not read as a number.
+bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos);
+// Keeps the other keys of the file; false when it could not be written.
+bool WriteFramePosition(const std::string &file, const std::string &key, const FramePosition &pos);
+FramePosition ClampOntoScreen(FramePosition pos, int screenWidth, int screenHeight);

@@ -1,0 +1,187 @@
+// The whole windowed program on an X server of each test's own, driven as a user would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "pm/pm_render.h"
+#include "x_session.h"
+
+namespace {
+
+constexpr int kWaitMs = 8000;
+constexpr unsigned kBlack = 0x000000, kGray = 0xAAAAAA;
+
+class PmProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!X.ServerUp()) GTEST_SKIP() << "no Xvfb";
+    }
+    // Starts wibpm on the file and waits for its window with the text drawn.
+    void Open(const std::string &name, const std::string &text) {
+        X.Dir.Write(name, text);
+        ASSERT_TRUE(X.Start({name}));
+        Window = X.WaitForWindow(name);
+        ASSERT_NE(Window, 0u) << "no window titled with " << name;
+        ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
+            << "no status line drawn";
+        // The keyboard follows the pointer on a server without a window manager.
+        X.Xdotool({"mousemove", "--window", std::to_string(Window), "20", "20"});
+    }
+    int Rows() {
+        int x, y, w, h;
+        X.Geometry(Window, x, y, w, h);
+        return (h - BarHeight()) / Font.CellHeight;
+    }
+    int BarHeight() { return 14; }
+    // The colour at the top-left pixel of a cell: its background.
+    unsigned Background(int cx, int cy) {
+        GdkPixbuf *shot = X.Shot(Window);
+        unsigned rgb = PixelOf(shot, cx * Font.CellWidth, cy * Font.CellHeight);
+        if (shot) g_object_unref(shot);
+        return rgb;
+    }
+    // Whether some pixel of the cell comes near the colour.
+    bool CellHas(int cx, int cy, unsigned rgb) {
+        GdkPixbuf *shot = X.Shot(Window);
+        bool found = false;
+        for (int y = 0; y < Font.CellHeight && !found; y++)
+            for (int x = 0; x < Font.CellWidth && !found; x++) {
+                unsigned p = PixelOf(shot, cx * Font.CellWidth + x, cy * Font.CellHeight + y);
+                found = true;
+                for (int s : {0, 8, 16})
+                    if (std::abs(int((p >> s) & 255) - int((rgb >> s) & 255)) > 0x40) found = false;
+            }
+        if (shot) g_object_unref(shot);
+        return found;
+    }
+    void Keys(const std::string &keys) { X.Xdotool({"key", "--delay", "30", keys}); }
+    void Type(const std::string &text) { X.Xdotool({"type", "--delay", "30", text}); }
+    // Pointer to the middle of a cell.
+    std::vector<std::string> At(int cx, int cy) {
+        return {"mousemove", "--window", std::to_string(Window),
+                std::to_string(cx * Font.CellWidth + Font.CellWidth / 2),
+                std::to_string(cy * Font.CellHeight + Font.CellHeight / 2)};
+    }
+    bool FileIs(const std::string &name, const std::string &text) {
+        return WaitUntil(kWaitMs, [&] { return X.Dir.Read(name) == text; });
+    }
+
+    XSession X;
+    CellFont Font{""};
+    unsigned long Window = 0;
+};
+
+TEST_F(PmProgram, ShowsTheFileInItsAttributeColours) {
+    Open("a.txt", "hello world\nsecond line\n");
+    EXPECT_TRUE(CellHas(0, 0, kGray)) << "the h of hello in light gray";
+    EXPECT_EQ(Background(0, 0), kBlack) << "text on black";
+    EXPECT_EQ(Background(40, 0), kBlack);
+    EXPECT_FALSE(CellHas(40, 0, kGray)) << "a blank cell";
+    EXPECT_EQ(Background(0, Rows() - 1), kGray) << "the status line";
+    EXPECT_TRUE(CellHas(0, Rows() - 1, kBlack)) << "its text in black";
+}
+
+TEST_F(PmProgram, TypedTextIsSavedByteForByteAndAltXEnds) {
+    Open("a.txt", "hello\n");
+    Type("ab\xC3\xA9 ");
+    Keys("F2");
+    EXPECT_TRUE(FileIs("a.txt", "ab\xC3\xA9 hello\n")) << "got: " << X.Dir.Read("a.txt");
+    Keys("alt+x");
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
+    EXPECT_EQ(X.Output(), "") << "nothing on standard output";
+}
+
+TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
+    Open("a.txt", "hello\n");
+    int rows = Rows();
+    X.Xdotool({"windowsize", std::to_string(Window), "503", "301"});
+    int x, y, w, h;
+    ASSERT_TRUE(WaitUntil(kWaitMs,
+                          [&] {
+                              X.Geometry(Window, x, y, w, h);
+                              return w < 503 && h < 301;
+                          }))
+        << w << "x" << h;
+    EXPECT_GT(w, 503 - Font.CellWidth);
+    EXPECT_GT(h, 301 - Font.CellHeight);
+    EXPECT_EQ((h - BarHeight()) % Font.CellHeight, 0) << h;
+    ASSERT_LT(Rows(), rows);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
+        << "the status line on the new last row";
+}
+
+TEST_F(PmProgram, CtrlF4SplitsTheView) {
+    Open("a.txt", "hello\n");
+    ASSERT_EQ(Rows(), 25);
+    Keys("ctrl+F4");
+    // 12 rows each: the upper view's status line is row 11; 24 cell rows down lies the lower
+    // view's row 11, its status line (the bar between moves it by less than a row).
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, 11) != kBlack; })) << "the upper status line";
+    EXPECT_EQ(Background(0, 10), kBlack);
+    EXPECT_EQ(Background(0, 24), kGray) << "the lower view's status line, below the upper one's bar";
+    EXPECT_EQ(Background(0, 10), kBlack);
+}
+
+TEST_F(PmProgram, ClickDragAndWheel) {
+    std::string text;
+    for (int i = 0; i < 100; i++)
+        text += "line" + std::to_string(i) + "\n";
+    Open("a.txt", text);
+    // A click puts the cursor on the cell.
+    auto click = At(2, 1);
+    click.insert(click.end(), {"click", "1"});
+    X.Xdotool(click);
+    Type("X");
+    Keys("F2");
+    std::string expected = text;
+    expected.replace(expected.find("line1\n"), 6, "liXne1\n");
+    EXPECT_TRUE(FileIs("a.txt", expected)) << X.Dir.Read("a.txt").substr(0, 40);
+    // A drag marks a block, drawn in another colour.
+    auto drag = At(0, 3);
+    drag.insert(drag.end(), {"mousedown", "1"});
+    X.Xdotool(drag);
+    auto to = At(4, 3);
+    X.Xdotool(to);
+    X.Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(1, 3) != kBlack; })) << "no block shown";
+    EXPECT_EQ(Background(6, 3), kBlack);
+    // The wheel scrolls the pane under the pointer: three rows a notch.
+    X.Xdotool(At(10, 10));
+    X.Xdotool({"click", "5"});
+    X.Xdotool({"sleep", "0.3"});
+    auto top = At(0, 0);
+    top.insert(top.end(), {"click", "1"});
+    X.Xdotool(top);
+    Keys("Escape");
+    Type("W");
+    Keys("F2");
+    expected.replace(expected.find("line3\n"), 6, "Wline3\n");
+    EXPECT_TRUE(FileIs("a.txt", expected)) << X.Dir.Read("a.txt").substr(0, 60);
+}
+
+TEST(PmProgramStart, WithoutADisplay) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execl(WIBPM_PATH, WIBPM_PATH, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string err;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        err.append(buf, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find("Failed to initialize display"), std::string::npos) << err;
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "x_session.h"
+
+#include <X11/Xlib.h>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kServerStartMs = 10000;
+constexpr int kWindowWaitMs = 10000;
+
+// Runs argv with the environment changes; the child's pid, its output on outFd when given.
+pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd,
+            int keepFd = -1) {
+    std::vector<std::string> envText;
+    for (char **e = environ; *e; e++)
+        envText.push_back(*e);
+    for (const std::string &set : env) {
+        std::string name = set.substr(0, set.find('=') + 1);
+        std::erase_if(envText, [&](const std::string &e) { return e.compare(0, name.size(), name) == 0; });
+        envText.push_back(set);
+    }
+    std::vector<char *> args, envp;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (std::string &e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (keepFd < 0) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void Stop(pid_t &pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 40; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+} // namespace
+
+XSession::XSession() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    // -displayfd: the server takes a free display number and writes it to that descriptor.
+    int keep = fcntl(fds[1], F_DUPFD, 10); // without close-on-exec
+    Server = Spawn({"Xvfb", "-displayfd", std::to_string(keep), "-nolisten", "tcp", "-screen", "0",
+                    "1280x1024x24", "-noreset"},
+                   {}, -1, keep);
+    close(keep);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (Server > 0 && poll(&p, 1, kServerStartMs) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(Server);
+        return;
+    }
+    Display = ":" + number;
+    GdkDisplayHandle = gdk_display_open(Display.c_str());
+    if (!GdkDisplayHandle) {
+        Stop(Server);
+        Display.clear();
+    }
+}
+
+XSession::~XSession() {
+    Stop(Program);
+    if (GdkDisplayHandle) gdk_display_close(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    Stop(Server);
+}
+
+bool XSession::Start(const std::vector<std::string> &args) {
+    std::vector<std::string> argv{WIBPM_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int out = open(Dir.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::vector<std::string> env{"DISPLAY=" + Display,
+                                 "HOME=" + Dir.Path,
+                                 "XDG_CONFIG_HOME=" + Dir.File("config"),
+                                 "XDG_STATE_HOME=" + Dir.File("state"),
+                                 "XDG_CACHE_HOME=" + Dir.File("cache"),
+                                 "XDG_RUNTIME_DIR=" + Dir.Path,
+                                 "NO_AT_BRIDGE=1",
+                                 "GTK_IM_MODULE=gtk-im-context-simple"};
+    // The program runs in the folder, so relative names are the test's files.
+    std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(Dir.Path);
+    Program = Spawn(argv, env, out);
+    std::filesystem::current_path(cwd);
+    close(out);
+    return Program > 0;
+}
+
+std::string XSession::Xdotool(const std::vector<std::string> &args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = Spawn(argv, {"DISPLAY=" + Display}, fds[1]);
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, std::size_t(n));
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+unsigned long XSession::WaitForWindow(const std::string &title) {
+    unsigned long window = 0;
+    WaitUntil(kWindowWaitMs, [&] {
+        std::string out = Xdotool({"search", "--onlyvisible", "--name", title});
+        window = std::strtoul(out.c_str(), nullptr, 10);
+        return window != 0;
+    });
+    return window;
+}
+
+// Asked of the server each time: GDK's wrapper of a foreign window keeps the size it first saw.
+bool XSession::Geometry(unsigned long window, int &x, int &y, int &w, int &h) {
+    ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    ::Window root = 0, child = 0;
+    int gx = 0, gy = 0;
+    unsigned gw = 0, gh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(xd, window, &root, &gx, &gy, &gw, &gh, &border, &depth)) return false;
+    if (!XTranslateCoordinates(xd, window, root, 0, 0, &x, &y, &child)) return false;
+    w = int(gw);
+    h = int(gh);
+    return true;
+}
+
+GdkPixbuf *XSession::Shot(unsigned long window) {
+    int x, y, w, h;
+    if (!Geometry(window, x, y, w, h)) return nullptr;
+    GdkWindow *root = gdk_screen_get_root_window(
+        gdk_display_get_default_screen(static_cast<GdkDisplay *>(GdkDisplayHandle)));
+    return gdk_pixbuf_get_from_window(root, x, y, w, h);
+}
+
+int XSession::WaitForExit(int ms) {
+    int status = -1;
+    WaitUntil(ms, [&] {
+        int s = 0;
+        if (Program > 0 && waitpid(Program, &s, WNOHANG) == Program) {
+            Program = -1;
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+            return true;
+        }
+        return false;
+    });
+    return status;
+}
+
+std::string XSession::Output() const {
+    return TempDir::ReadFile(Dir.File("stdout"));
+}
+
+unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y) {
+    if (!pixbuf || x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pixbuf) || y >= gdk_pixbuf_get_height(pixbuf))
+        return 0xFFFFFFFF;
+    const guchar *p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                      x * gdk_pixbuf_get_n_channels(pixbuf);
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+}

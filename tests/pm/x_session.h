@@ -1,0 +1,50 @@
+#pragma once
+
+// The whole windowed program under an X server of the test's own: Xvfb on a free display (it
+// picks the number itself), wibpm started with its home, configuration and state in a temporary
+// folder, driven with xdotool and read back by screenshots through GDK. Nothing is shared
+// between tests; everything started is stopped at the end.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "temp_dir.h"
+
+class XSession {
+  public:
+    XSession();
+    ~XSession(); // stops wibpm (when still running) and the server
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool ServerUp() const { return !Display.empty(); }
+    // Starts wibpm in the temporary folder with the arguments; its standard output goes to a file.
+    bool Start(const std::vector<std::string> &args);
+    // The window whose title holds text, waited for up to a few seconds; 0 when none came.
+    unsigned long WaitForWindow(const std::string &title);
+    // Runs xdotool with the arguments on this display; its output.
+    std::string Xdotool(const std::vector<std::string> &args);
+    // Where the window lies on the screen and how big it is.
+    bool Geometry(unsigned long window, int &x, int &y, int &w, int &h);
+    // A picture of the window's content, or none.
+    GdkPixbuf *Shot(unsigned long window);
+    // Until the program ends (up to ms): its exit status, -1 when it is still running.
+    int WaitForExit(int ms);
+    std::string Output() const; // what the program wrote to its standard output
+
+    TempDir Dir;
+    std::string Display; // ":N"
+    pid_t Program = -1;
+
+  private:
+    pid_t Server = -1;
+    void *GdkDisplayHandle = nullptr;
+};
+
+// The colour of a pixel as 0xRRGGBB.
+unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y);
+// Polls check every 50 ms for up to ms; true as soon as it holds.
+template <class F> bool WaitUntil(int ms, F check);
+#include "x_session_wait.h"
