@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char *kCheckUnit = "g_pm";
 
-std::string &KeptClipboard() {
-    static std::string text;
-    return text;
-}
-
 } // namespace
 
 int DialogFileName(GView *, const char *, int, char *, int) {
@@ -36,14 +31,4 @@ int DialogFindReplace(GView *, SearchReplaceRecord *) {
 
 int DialogPrompt(GView *, const char *, int, char *, int) {
     CheckFailed("1==0", kCheckUnit, __LINE__);
-}
-
-int ReadClipboardText(std::string &out) {
-    out = KeptClipboard();
-    return 0;
-}
-
-int WriteClipboardText(const std::string &text) {
-    KeptClipboard() = text;
-    return 0;
 }
