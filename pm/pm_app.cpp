@@ -21,7 +21,7 @@
 
 GUI *gui = nullptr;
 GFrame *frames = nullptr;
-int FrontEndCaps = 0;
+int FrontEndCaps = kCapChoiceBox | kCapPrompt | kCapFileDialog | kCapFind | kCapFindReplace;
 int ShowVScroll = 1;
 int ShowHScroll = 1;
 int ShowMenuBar = 1;
