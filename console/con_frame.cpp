@@ -7,6 +7,7 @@
 #include "console/con_menu.h"
 #include "console/con_peer.h"
 #include "console/con_screen.h"
+#include "views/g_frontend.h"
 
 namespace FrameLayout {
 
@@ -70,19 +71,7 @@ int SplitView(GFrame *frame, GView *old, GView *view) {
 }
 
 void InsertView(GFrame *frame, GView *after, GView *view) {
-    if (after) {
-        view->Prev = after;
-        view->Next = after->Next;
-        after->Next->Prev = view;
-        after->Next = view;
-    } else {
-        view->Next = view->Prev = view;
-        frame->Top = view;
-    }
-    if (!frame->Active) {
-        frame->Active = view;
-        view->Activate(1);
-    }
+    LinkViewAfter(frame, after, view);
 }
 
 void RemoveView(GFrame *frame, GView *view) {
@@ -175,15 +164,7 @@ FramePeer::FramePeer(GFrame *frame, int width, int height) : Frame(frame) {
 }
 
 GFrame::GFrame(int width, int height) {
-    if (frames) {
-        Prev = frames;
-        Next = frames->Next;
-        frames->Next->Prev = this;
-        frames->Next = this;
-    } else {
-        Prev = Next = this;
-    }
-    frames = this;
+    LinkFrame(this);
     Peer = std::make_unique<FramePeer>(this, width, height);
 }
 

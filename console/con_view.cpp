@@ -4,25 +4,12 @@
 #include "config/c_color.h"
 #include "console/con_peer.h"
 #include "console/con_screen.h"
+#include "views/g_frontend.h"
 
 GView *MouseGrabView = nullptr;
 GView *FocusGrabView = nullptr;
 
 namespace {
-
-// A free slot is taken by 1; only its holder frees it, by 0.
-int Grab(GView *&slot, GView *view, int grab) {
-    if (!slot) {
-        if (!grab) return 0;
-        slot = view;
-        return 1;
-    }
-    if (slot == view && !grab) {
-        slot = nullptr;
-        return 1;
-    }
-    return 0;
-}
 
 int ClampInto(int v, int last) {
     if (v > last) v = last;
@@ -143,11 +130,11 @@ int ViewPeer::SetHScroll(int pos, int amount, int total) {
 }
 
 int ViewPeer::GrabMouse(int grab) {
-    return Grab(MouseGrabView, View, grab);
+    return TakeGrab(MouseGrabView, View, grab);
 }
 
 int ViewPeer::GrabFocus(int grab) {
-    return Grab(FocusGrabView, View, grab);
+    return TakeGrab(FocusGrabView, View, grab);
 }
 
 int ViewPeer::GrowHeight(int n) {
@@ -205,20 +192,7 @@ GView::~GView() {
 }
 
 int GView::RunModal() {
-    bool took = false;
-    if (FocusGrabView && FocusGrabView != this) return -1;
-    if (!FocusGrabView) {
-        if (!Peer->GrabFocus(1)) return -1;
-        took = true;
-    }
-    int saved = Result;
-    Result = -2;
-    while (frames && Result == -2)
-        gui->ProcessEvent();
-    int result = Result;
-    Result = saved;
-    if (took) Peer->GrabFocus(0);
-    return result;
+    return RunModalLoop(this, FocusGrabView, [this](int grab) { return Peer->GrabFocus(grab); });
 }
 
 void GView::Update() {}

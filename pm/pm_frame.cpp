@@ -9,6 +9,7 @@
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
 #include "pm/pm_viewwin.h"
+#include "views/g_frontend.h"
 
 namespace {
 
@@ -18,22 +19,6 @@ constexpr const char *kPositionKey = "Frame1";
 
 std::string PositionsPath() {
     return PositionsFile(gui && gui->fArgv ? gui->fArgv[0] : "");
-}
-
-void InsertView(GFrame *frame, GView *after, GView *view) {
-    if (after) {
-        view->Prev = after;
-        view->Next = after->Next;
-        after->Next->Prev = view;
-        after->Next = view;
-    } else {
-        view->Next = view->Prev = view;
-        frame->Top = view;
-    }
-    if (!frame->Active) {
-        frame->Active = view;
-        view->Activate(1);
-    }
 }
 
 // The view's windows, made in the frame's window when the view joins it.
@@ -88,12 +73,12 @@ void AddView(GFrame *frame, GView *view) {
         int cols = 0, rows = 0;
         old->Peer->QuerySize(cols, rows);
         SplitRows split = SplitHeights(rows);
-        InsertView(frame, old, view);
+        LinkViewAfter(frame, old, view);
         old->Peer->SetGridSize(cols, split.Old);
         view->Peer->SetGridSize(cols, split.New);
     } else {
         view->Peer->SetGridSize(frame->Peer->Width, frame->Peer->Height);
-        InsertView(frame, nullptr, view);
+        LinkViewAfter(frame, nullptr, view);
     }
     frame->Peer->Layout();
 }
@@ -178,15 +163,7 @@ void FramePeer::Layout() {
 }
 
 GFrame::GFrame(int width, int height) {
-    if (frames) {
-        Prev = frames;
-        Next = frames->Next;
-        frames->Next->Prev = this;
-        frames->Next = this;
-    } else {
-        Prev = Next = this;
-    }
-    frames = this;
+    LinkFrame(this);
     Peer = std::make_unique<FramePeer>(this, width, height);
 }
 

@@ -115,14 +115,6 @@ bool IsKeypadDigitOrNav(unsigned keyval) {
            (keyval >= GDK_KEY_KP_Home && keyval <= GDK_KEY_KP_Delete);
 }
 
-TKeyCode Modifiers(unsigned state) {
-    TKeyCode mods = 0;
-    if (state & GDK_CONTROL_MASK) mods |= KeyModCtrl;
-    if (state & GDK_MOD1_MASK) mods |= KeyModAlt;
-    if (state & GDK_SHIFT_MASK) mods |= KeyModShift;
-    return mods;
-}
-
 // Letters under Alt are upper case; Ctrl with a letter gives the upper-case letter whether the
 // letter or its control character came.
 TKeyCode Fold(TKeyCode code, TKeyCode mods) {
@@ -140,12 +132,20 @@ TKeyCode Fold(TKeyCode code, TKeyCode mods) {
 
 } // namespace
 
+TKeyCode KeyModifiers(unsigned state) {
+    TKeyCode mods = 0;
+    if (state & GDK_CONTROL_MASK) mods |= KeyModCtrl;
+    if (state & GDK_MOD1_MASK) mods |= KeyModAlt;
+    if (state & GDK_SHIFT_MASK) mods |= KeyModShift;
+    return mods;
+}
+
 KeyTranslation TranslateKey(unsigned keyval, unsigned state, bool release) {
     KeyTranslation t;
     t.Release = release;
     unsigned own = OwnModifier(keyval);
     state = release ? state & ~own : state | own;
-    TKeyCode mods = Modifiers(state);
+    TKeyCode mods = KeyModifiers(state);
 
     if (keyval == GDK_KEY_KP_Begin) return t; // the keypad centre has no code here
     // Alt with keypad digits types a character by number on other systems: never a key.

@@ -21,6 +21,8 @@ struct KeyTranslation {
 };
 
 KeyTranslation TranslateKey(unsigned keyval, unsigned state, bool release);
+// Ctrl, Alt and Shift of a GDK modifier state as key-code bits.
+TKeyCode KeyModifiers(unsigned state);
 // The key codes of committed text: one per byte.
 std::vector<TKeyCode> TextKeyCodes(std::string_view utf8);
 // Keys that go to the view before the frame's accelerators see them.

@@ -8,6 +8,7 @@
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
 #include "pm/pm_viewwin.h"
+#include "views/g_frontend.h"
 
 std::mutex PmDataMutex;
 PmMetrics Metrics;
@@ -15,20 +16,6 @@ GView *MouseGrabView = nullptr;
 GView *FocusGrabView = nullptr;
 
 namespace {
-
-// A free slot is taken by 1; only its holder frees it, by 0.
-int Grab(GView *&slot, GView *view, int grab) {
-    if (!slot) {
-        if (!grab) return 0;
-        slot = view;
-        return 1;
-    }
-    if (slot == view && !grab) {
-        slot = nullptr;
-        return 1;
-    }
-    return 0;
-}
 
 gboolean RedrawIdle(gpointer data) {
     auto *area = static_cast<GtkWidget *>(data);
@@ -163,11 +150,11 @@ int ViewPeer::GrowHeight(int n) {
 }
 
 int ViewPeer::GrabMouse(int grab) {
-    return Grab(MouseGrabView, View, grab);
+    return TakeGrab(MouseGrabView, View, grab);
 }
 
 int ViewPeer::GrabFocus(int grab) {
-    int r = Grab(FocusGrabView, View, grab);
+    int r = TakeGrab(FocusGrabView, View, grab);
     if (r && grab) TakeFocus();
     return r;
 }
@@ -199,20 +186,7 @@ GView::~GView() {
 }
 
 int GView::RunModal() {
-    if (FocusGrabView && FocusGrabView != this) return -1;
-    bool took = false;
-    if (!FocusGrabView) {
-        if (!Peer->GrabFocus(1)) return -1;
-        took = true;
-    }
-    int saved = Result;
-    Result = -2;
-    while (frames && Result == -2)
-        gui->ProcessEvent();
-    int result = Result;
-    Result = saved;
-    if (took) Peer->GrabFocus(0);
-    return result;
+    return RunModalLoop(this, FocusGrabView, [this](int grab) { return Peer->GrabFocus(grab); });
 }
 
 void GView::Update() {}

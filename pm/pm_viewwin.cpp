@@ -24,14 +24,6 @@ ViewWindow *Of(gpointer data) {
     return static_cast<ViewWindow *>(data);
 }
 
-TKeyCode KeyMaskOf(guint state) {
-    TKeyCode mask = 0;
-    if (state & GDK_CONTROL_MASK) mask |= KeyModCtrl;
-    if (state & GDK_MOD1_MASK) mask |= KeyModAlt;
-    if (state & GDK_SHIFT_MASK) mask |= KeyModShift;
-    return mask;
-}
-
 // GDK numbers the buttons left, middle, right; the editor left 1, right 2, middle 4.
 int ButtonOf(guint button) {
     switch (button) {
@@ -182,7 +174,7 @@ gboolean OnButton(GtkWidget *area, GdkEventButton *event, gpointer data) {
     m.Buttons = button;
     m.Up = event->type == GDK_BUTTON_RELEASE;
     m.Count = event->type == GDK_2BUTTON_PRESS ? 2 : event->type == GDK_3BUTTON_PRESS ? 3 : 1;
-    m.KeyMask = KeyMaskOf(event->state);
+    m.KeyMask = KeyModifiers(event->state);
     PostToEditor(std::move(m));
     return TRUE;
 }
@@ -197,7 +189,7 @@ gboolean OnMotion(GtkWidget *, GdkEventMotion *event, gpointer data) {
     m.X = event->x;
     m.Y = event->y;
     m.Buttons = held;
-    m.KeyMask = KeyMaskOf(event->state);
+    m.KeyMask = KeyModifiers(event->state);
     PostToEditor(std::move(m));
     return TRUE;
 }

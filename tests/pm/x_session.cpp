@@ -19,8 +19,8 @@ constexpr int kServerStartMs = 10000;
 constexpr int kWindowWaitMs = 10000;
 
 // Runs argv with the environment changes; the child's pid, its output on outFd when given.
-pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd,
-            int keepFd = -1) {
+pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd,
+                int keepFd = -1) {
     std::vector<std::string> envText;
     for (char **e = environ; *e; e++)
         envText.push_back(*e);
@@ -39,7 +39,10 @@ pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (keepFd < 0) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
@@ -47,7 +50,7 @@ pid_t Spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     return pid;
 }
 
-void Stop(pid_t &pid) {
+void StopProcess(pid_t &pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 40; i++) {
@@ -69,9 +72,9 @@ XSession::XSession() {
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // -displayfd: the server takes a free display number and writes it to that descriptor.
     int keep = fcntl(fds[1], F_DUPFD, 10); // without close-on-exec
-    Server = Spawn({"Xvfb", "-displayfd", std::to_string(keep), "-nolisten", "tcp", "-screen", "0",
-                    "1280x1024x24", "-noreset"},
-                   {}, -1, keep);
+    Server = SpawnWith({"Xvfb", "-displayfd", std::to_string(keep), "-nolisten", "tcp", "-screen", "0",
+                        "1280x1024x24", "-noreset"},
+                       {}, -1, keep);
     close(keep);
     close(fds[1]);
     std::string number;
@@ -83,21 +86,21 @@ XSession::XSession() {
     }
     close(fds[0]);
     if (number.empty()) {
-        Stop(Server);
+        StopProcess(Server);
         return;
     }
     Display = ":" + number;
     GdkDisplayHandle = gdk_display_open(Display.c_str());
     if (!GdkDisplayHandle) {
-        Stop(Server);
+        StopProcess(Server);
         Display.clear();
     }
 }
 
 XSession::~XSession() {
-    Stop(Program);
+    StopProcess(Program);
     if (GdkDisplayHandle) gdk_display_close(static_cast<GdkDisplay *>(GdkDisplayHandle));
-    Stop(Server);
+    StopProcess(Server);
 }
 
 bool XSession::Start(const std::vector<std::string> &args) {
@@ -115,7 +118,7 @@ bool XSession::Start(const std::vector<std::string> &args) {
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(Dir.Path);
-    Program = Spawn(argv, env, out);
+    Program = SpawnWith(argv, env, out);
     std::filesystem::current_path(cwd);
     close(out);
     return Program > 0;
@@ -126,7 +129,7 @@ std::string XSession::Xdotool(const std::vector<std::string> &args) {
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_t pid = Spawn(argv, {"DISPLAY=" + Display}, fds[1]);
+    pid_t pid = SpawnWith(argv, {"DISPLAY=" + Display}, fds[1]);
     close(fds[1]);
     std::string out;
     char buf[256];
@@ -181,6 +184,14 @@ int XSession::WaitForExit(int ms) {
         return false;
     });
     return status;
+}
+
+pid_t XSession::Spawn(const std::vector<std::string> &argv) {
+    return SpawnWith(argv, {"DISPLAY=" + Display, "NO_AT_BRIDGE=1"}, -1);
+}
+
+void XSession::Stop(pid_t &pid) {
+    StopProcess(pid);
 }
 
 std::string XSession::Output() const {

@@ -33,6 +33,9 @@ class XSession {
     // Until the program ends (up to ms): its exit status, -1 when it is still running.
     int WaitForExit(int ms);
     std::string Output() const; // what the program wrote to its standard output
+    // Another program on this display; stopped by Stop (SIGTERM, then SIGKILL).
+    pid_t Spawn(const std::vector<std::string> &argv);
+    static void Stop(pid_t &pid);
 
     TempDir Dir;
     std::string Display; // ":N"
