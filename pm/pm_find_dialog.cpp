@@ -14,6 +14,14 @@
 
 namespace {
 
+// The texts are reached by their labels' keys too, since Tab stops at each combo box's button.
+GtkWidget *TextLabel(const char *text, GtkWidget *combo) {
+    GtkWidget *label = gtk_label_new_with_mnemonic(text);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), GTK_WIDGET(ComboEntry(combo)));
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    return label;
+}
+
 int RunFindDialog(GView *view, SearchReplaceRecord *record, bool replace) {
     if (!record) return 0;
     std::vector<std::string> entries = HistoryEntries(hist::Search, kFindTextMax);
@@ -34,12 +42,12 @@ int RunFindDialog(GView *view, SearchReplaceRecord *record, bool replace) {
         gtk_grid_set_column_spacing(GTK_GRID(texts), 8);
         GtkWidget *findCombo = HistoryCombo(entries, find, kFindTextMax);
         gtk_widget_set_hexpand(findCombo, TRUE);
-        gtk_grid_attach(GTK_GRID(texts), gtk_label_new("Find"), 0, 0, 1, 1);
+        gtk_grid_attach(GTK_GRID(texts), TextLabel("_Find", findCombo), 0, 0, 1, 1);
         gtk_grid_attach(GTK_GRID(texts), findCombo, 1, 0, 1, 1);
         GtkWidget *withCombo = nullptr;
         if (replace) {
             withCombo = HistoryCombo(entries, with, kFindTextMax);
-            gtk_grid_attach(GTK_GRID(texts), gtk_label_new("Replace"), 0, 1, 1, 1);
+            gtk_grid_attach(GTK_GRID(texts), TextLabel("Re_place", withCombo), 0, 1, 1, 1);
             gtk_grid_attach(GTK_GRID(texts), withCombo, 1, 1, 1, 1);
         }
         gtk_box_pack_start(GTK_BOX(area), texts, FALSE, FALSE, 4);
