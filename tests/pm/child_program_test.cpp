@@ -58,7 +58,8 @@ TEST_F(PmChildren, F9FillsTheMessagesAndF12GoesToTheError) {
     Type("X");
     Keys("F2");
     // The error's line; the cursor starts it.
-    EXPECT_TRUE(FileIs("bad.c", "int main(void) {\nX    undefined_name;\n}\n")) << X.Dir.Read("bad.c");
+    EXPECT_TRUE(FileIs("bad.c", "int main(void) {\nX    undefined_name;\n}\n"))
+        << testing::PrintToString(X.Dir.Read("bad.c"));
 }
 
 TEST_F(PmChildren, ClosingTheMessagesOfAChildThatRunsOnEndsIt) {
