@@ -11,7 +11,7 @@
 namespace {
 
 GEvent PendingEvent;
-std::string DropPath;
+std::string DropPath; // what the last drop's command 30 points at
 
 // Rows marked "selects": input for a view that is not active makes it the active one.
 void Select(GView *view) {
@@ -93,10 +93,6 @@ void Translate(const PmMessage &m, GView *view, GEvent *event) {
 }
 
 } // namespace
-
-const std::string &DroppedPath() {
-    return DropPath;
-}
 
 int PmPutEvent(const GEvent &event) {
     PendingEvent = event;

@@ -9,5 +9,3 @@
 // event's view (none when the message matched no view).
 int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view);
 int PmPutEvent(const GEvent &event);
-// The path of the last file dropped, which command 30 points at.
-const std::string &DroppedPath();

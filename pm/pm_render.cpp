@@ -66,6 +66,8 @@ CellFont::CellFont(const std::string &windowFont) {
 }
 
 CellFont::~CellFont() {
+    for (PangoFont *font : Fonts)
+        g_object_unref(font);
     if (Layout) g_object_unref(Layout);
     pango_font_description_free(Description);
     g_object_unref(Context);
@@ -83,33 +85,84 @@ void CellFont::Use(int pixelSize) {
     CellHeight = std::max(Ascent + PANGO_PIXELS_CEIL(descent), 1);
 }
 
+const CellFont::Glyph &CellFont::GlyphOf(char32_t ch) {
+    auto found = Glyphs.find(ch);
+    if (found != Glyphs.end()) return found->second;
+    Glyph g;
+    if (ch != 0 && ch != U' ') {
+        std::string text;
+        AppendGlyph(text, ch);
+        pango_layout_set_text(Layout, text.data(), int(text.size()));
+        PangoLayoutLine *line = pango_layout_get_line_readonly(Layout, 0);
+        auto *run = line && line->runs ? static_cast<PangoGlyphItem *>(line->runs->data) : nullptr;
+        if (run && run->glyphs->num_glyphs == 1 && PANGO_IS_CAIRO_FONT(run->item->analysis.font)) {
+            PangoGlyph glyph = run->glyphs->glyphs[0].glyph;
+            if (glyph != PANGO_GLYPH_EMPTY && !(glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+                PangoFont *font = run->item->analysis.font;
+                if (std::find(Fonts.begin(), Fonts.end(), font) == Fonts.end())
+                    Fonts.push_back(PANGO_FONT(g_object_ref(font)));
+                g.Font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+                g.Index = glyph;
+            }
+        }
+    }
+    return Glyphs.emplace(ch, g).first->second;
+}
+
 void RenderCells(cairo_t *cr, CellFont &font, const TCell *cells, int stride, int columns, int rows) {
     const int cw = font.CellWidth, ch = font.CellHeight;
-    std::string text;
+    // Runs of one attribute are gathered by colour: the view takes one fill per background colour,
+    // then each row one glyph call per text colour and font. A row at a time keeps the area that
+    // cairo composes the glyphs in small.
+    struct GlyphBatch {
+        int Colour;
+        cairo_scaled_font_t *Font;
+        std::vector<cairo_glyph_t> Glyphs;
+    };
+    thread_local std::vector<GlyphBatch> batches;
+    auto rowAt = [&](int y) { return cells + std::size_t(y) * std::size_t(stride); };
+    for (int colour = 0; colour < 16; colour++) {
+        bool any = false;
+        for (int y = 0; y < rows; y++) {
+            const TCell *row = rowAt(y);
+            for (int x = 0; x < columns;) {
+                int end = x + 1;
+                while (end < columns && row[end].Attr == row[x].Attr)
+                    end++;
+                if ((row[x].Attr >> 4) == colour) {
+                    cairo_rectangle(cr, x * cw, y * ch, (end - x) * cw, ch);
+                    any = true;
+                }
+                x = end;
+            }
+        }
+        if (!any) continue;
+        SetSource(cr, colour);
+        cairo_fill(cr);
+    }
     for (int y = 0; y < rows; y++) {
-        const TCell *row = cells + std::size_t(y) * std::size_t(stride);
-        int x = 0;
-        while (x < columns) {
-            TAttr attr = row[x].Attr;
-            int end = x;
-            bool blank = true;
-            text.clear();
-            while (end < columns && row[end].Attr == attr) {
-                char32_t c = row[end].Ch;
-                if (c != 0 && c != U' ') blank = false;
-                AppendGlyph(text, c);
-                end++;
+        const TCell *row = rowAt(y);
+        const double baseline = y * ch + font.Ascent;
+        for (auto &b : batches)
+            b.Glyphs.clear();
+        GlyphBatch *batch = nullptr;
+        for (int x = 0; x < columns; x++) {
+            const CellFont::Glyph &g = font.GlyphOf(row[x].Ch);
+            if (!g.Font) continue;
+            int colour = row[x].Attr & 15;
+            if (!batch || batch->Font != g.Font || batch->Colour != colour) {
+                batch = nullptr;
+                for (auto &b : batches)
+                    if (b.Colour == colour && b.Font == g.Font) batch = &b;
+                if (!batch) batch = &batches.emplace_back(GlyphBatch{colour, g.Font, {}});
             }
-            SetSource(cr, attr >> 4);
-            cairo_rectangle(cr, x * cw, y * ch, (end - x) * cw, ch);
-            cairo_fill(cr);
-            if (!blank) {
-                SetSource(cr, attr & 15);
-                pango_layout_set_text(font.Layout, text.data(), int(text.size()));
-                cairo_move_to(cr, x * cw, y * ch + font.Ascent);
-                pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(font.Layout, 0));
-            }
-            x = end;
+            batch->Glyphs.push_back({g.Index, double(x * cw), baseline});
+        }
+        for (const GlyphBatch &b : batches) {
+            if (b.Glyphs.empty()) continue;
+            SetSource(cr, b.Colour);
+            cairo_set_scaled_font(cr, b.Font);
+            cairo_show_glyphs(cr, b.Glyphs.data(), int(b.Glyphs.size()));
         }
     }
 }

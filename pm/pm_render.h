@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <pango/pango.h>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "editor/e_cell.h"
 
@@ -15,7 +17,8 @@
 constexpr int kMinCellPixels = 4;
 constexpr int kMaxCellPixels = 64;
 
-// Owns the font description, a Pango context and one layout that every run reuses.
+// Owns the font description, a Pango context, one layout and the glyph of each character met so
+// far (found by Pango once, with fallback fonts, then drawn by cairo at fixed cell positions).
 class CellFont {
   public:
     // windowFont is "WxH" or empty; a text that does not read so, or a size outside 4..64, gives
@@ -29,7 +32,15 @@ class CellFont {
     int Ascent = 12;
     PangoLayout *Layout = nullptr;
 
+    struct Glyph {
+        cairo_scaled_font_t *Font = nullptr; // none: a blank, or a character without a glyph
+        unsigned long Index = 0;
+    };
+    const Glyph &GlyphOf(char32_t ch);
+
   private:
+    std::unordered_map<char32_t, Glyph> Glyphs;
+    std::vector<PangoFont *> Fonts; // held for their scaled fonts
     void Use(int pixelSize);
     PangoContext *Context = nullptr;
     PangoFontDescription *Description = nullptr;

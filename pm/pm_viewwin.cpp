@@ -95,7 +95,7 @@ gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data) {
     if (caret && w->BlinkOn && caretX < width && caretY < height)
         RenderCaret(cr, font, cells[std::size_t(caretY) * kMaxViewColumns + std::size_t(caretX)], caretX,
                     caretY, start, end);
-    return TRUE;
+    return FALSE;
 }
 
 gboolean OnBlink(gpointer data) {

@@ -27,6 +27,18 @@ TEST_F(PmProgram, TypedTextIsSavedByteForByteAndAltXEnds) {
     EXPECT_EQ(X.Output(), "") << "nothing on standard output";
 }
 
+TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
+    Open("a.txt", "hello\n");
+    Type("new ");
+    X.Close(Window);
+    // The question takes the status line; the window stays until it is answered.
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) != kGray; }));
+    EXPECT_EQ(X.WaitForExit(300), -1);
+    Keys("d"); // Discard
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
+    EXPECT_EQ(X.Dir.Read("a.txt"), "hello\n");
+}
+
 TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
     Open("a.txt", "hello\n");
     int rows = Rows();
@@ -82,6 +94,12 @@ TEST_F(PmProgram, ClickDragAndWheel) {
     X.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(1, 3) != kBlack; })) << "no block shown";
     EXPECT_EQ(Background(6, 3), kBlack);
+    // A double click is one press counted twice: it marks the word under it.
+    auto twice = At(1, 5);
+    twice.insert(twice.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+    X.Xdotool(twice);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(4, 5) != kBlack; })) << "no word marked";
+    EXPECT_EQ(Background(1, 3), kBlack) << "the block of the drag is gone";
     // The wheel scrolls the pane under the pointer: three rows a notch.
     X.Xdotool(At(10, 10));
     X.Xdotool({"click", "5"});
@@ -119,6 +137,28 @@ TEST(PmProgramStart, WithoutADisplay) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(err.find("Failed to initialize display"), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PmProgram, TheFramePositionIsKeptForTheNextRun) {
+    Open("a.txt", "hello\n");
+    X.Xdotool({"windowmove", std::to_string(Window), "200", "150"});
+    int x = 0, y = 0, w, h;
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return X.Geometry(Window, x, y, w, h) && x == 200 && y == 150; }));
+    Keys("alt+x");
+    ASSERT_EQ(X.WaitForExit(kWaitMs), 0);
+    std::string saved = X.Dir.Read("state/wib/wibpm-positions");
+    EXPECT_NE(saved.find("Frame1.X=200\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Frame1.Y=150\n"), std::string::npos) << saved;
+
+    ASSERT_TRUE(X.Start({"a.txt"}));
+    Window = X.WaitForWindow("a.txt");
+    ASSERT_NE(Window, 0u);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return X.Geometry(Window, x, y, w, h) && x == 200 && y == 150; }))
+        << x << "," << y;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +18,10 @@ namespace {
 constexpr int kServerStartMs = 10000;
 constexpr int kWindowWaitMs = 10000;
 
-// Runs argv with the environment changes; the child's pid, its output on outFd when given.
+// Runs argv with the environment changes; the child's pid, its output on outFd and its errors on
+// errFd when given.
 pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::string> &env, int outFd,
-                int keepFd = -1) {
+                int keepFd = -1, int errFd = -1) {
     std::vector<std::string> envText;
     for (char **e = environ; *e; e++)
         envText.push_back(*e);
@@ -36,17 +37,23 @@ pid_t SpawnWith(const std::vector<std::string> &argv, const std::vector<std::str
     for (std::string &e : envText)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (keepFd < 0) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only system calls from here: a test that dies takes its server and program with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(devNull, 0);
+        dup2(outFd >= 0 ? outFd : devNull, 1);
+        if (errFd >= 0)
+            dup2(errFd, 2);
+        else if (keepFd < 0)
+            dup2(devNull, 2);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(devNull);
     return pid;
 }
 
@@ -119,7 +126,9 @@ bool XSession::Start(const std::vector<std::string> &args) {
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(Dir.Path);
-    Program = SpawnWith(argv, env, out);
+    int err = open(Dir.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Program = SpawnWith(argv, env, out, -1, err);
+    close(err);
     std::filesystem::current_path(cwd);
     close(out);
     return Program > 0;
@@ -165,6 +174,19 @@ bool XSession::Geometry(unsigned long window, int &x, int &y, int &w, int &h) {
     return true;
 }
 
+void XSession::Close(unsigned long window) {
+    ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(xd, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(xd, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(xd, window, False, NoEventMask, &event);
+    XFlush(xd);
+}
+
 GdkPixbuf *XSession::Shot(unsigned long window) {
     int x, y, w, h;
     if (!Geometry(window, x, y, w, h)) return nullptr;
@@ -197,6 +219,10 @@ void XSession::Stop(pid_t &pid) {
 
 std::string XSession::Output() const {
     return TempDir::ReadFile(Dir.File("stdout"));
+}
+
+std::string XSession::Errors() const {
+    return TempDir::ReadFile(Dir.File("stderr"));
 }
 
 unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y) {

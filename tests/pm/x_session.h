@@ -28,11 +28,14 @@ class XSession {
     std::string Xdotool(const std::vector<std::string> &args);
     // Where the window lies on the screen and how big it is.
     bool Geometry(unsigned long window, int &x, int &y, int &w, int &h);
+    // Asks the window to close, as a window manager's close button does.
+    void Close(unsigned long window);
     // A picture of the window's content, or none.
     GdkPixbuf *Shot(unsigned long window);
     // Until the program ends (up to ms): its exit status, -1 when it is still running.
     int WaitForExit(int ms);
     std::string Output() const; // what the program wrote to its standard output
+    std::string Errors() const; // and to its standard error
     // Another program on this display; stopped by Stop (SIGTERM, then SIGKILL).
     pid_t Spawn(const std::vector<std::string> &argv);
     static void Stop(pid_t &pid);
