@@ -142,9 +142,37 @@ GtkWidget *&LastPopup() {
     return popup;
 }
 
+// GTK pops a menu up from the event it is handling, and a request of the editor comes with none.
+// The frame keeps a copy of the last key it was given (the one that asked for the menu, as a
+// rule) and hands it back to GTK, which opens the bar's item while it handles it; the copy goes
+// no further.
+GdkEvent *&ReplayedKey() {
+    static GdkEvent *event = nullptr;
+    return event;
+}
+
+gboolean OnFrameEvent(GtkWidget *window, GdkEvent *event, gpointer) {
+    if (event == ReplayedKey()) {
+        auto *item = static_cast<GtkWidget *>(g_object_get_data(G_OBJECT(window), "wib-menu-to-open"));
+        if (item) gtk_widget_mnemonic_activate(item, FALSE);
+        return TRUE;
+    }
+    if (event->type == GDK_KEY_PRESS)
+        g_object_set_data_full(G_OBJECT(window), "wib-last-key", gdk_event_copy(event),
+                               reinterpret_cast<GDestroyNotify>(gdk_event_free));
+    return FALSE;
+}
+
+void WatchFrameKeys(FrameWindow *f) {
+    if (g_object_get_data(G_OBJECT(f->Window), "wib-keys-watched")) return;
+    g_object_set_data(G_OBJECT(f->Window), "wib-keys-watched", GINT_TO_POINTER(1));
+    g_signal_connect(f->Window, "event", G_CALLBACK(OnFrameEvent), nullptr);
+}
+
 } // namespace
 
 void SetFrameMenuBar(FrameWindow *f, int menu) {
+    WatchFrameKeys(f);
     if (GtkWidget *old = BarOf(f)) gtk_widget_destroy(old);
     g_object_set_data(G_OBJECT(f->Window), kBarMenuKey, GINT_TO_POINTER(menu + 1));
     if (menu < 0) return;
@@ -185,15 +213,28 @@ void MakeFrameToolBar(FrameWindow *f, int mode) {
     gtk_widget_show_all(row);
 }
 
+// GTK pops a menu up from the event it is handling. A request of the editor comes with none, so
+// the bar's item is opened while GTK handles a property change of the frame's own making.
 void OpenFrameMenu(FrameWindow *f, char key) {
     GtkWidget *bar = BarOf(f);
+    auto *last = static_cast<GdkEvent *>(g_object_get_data(G_OBJECT(f->Window), "wib-last-key"));
     if (!bar) return;
     int menu = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(f->Window), kBarMenuKey)) - 1;
     int index = MenuItemForKey(menu, key);
     if (index < 0) return;
     GList *items = gtk_container_get_children(GTK_CONTAINER(bar));
-    if (GList *at = g_list_nth(items, guint(index)))
-        gtk_widget_mnemonic_activate(GTK_WIDGET(at->data), FALSE);
+    if (GList *at = g_list_nth(items, guint(index))) {
+        if (last) {
+            g_object_set_data(G_OBJECT(f->Window), "wib-menu-to-open", at->data);
+            ReplayedKey() = gdk_event_copy(last);
+            gtk_main_do_event(ReplayedKey());
+            gdk_event_free(ReplayedKey());
+            ReplayedKey() = nullptr;
+            g_object_set_data(G_OBJECT(f->Window), "wib-menu-to-open", nullptr);
+        } else {
+            gtk_widget_mnemonic_activate(GTK_WIDGET(at->data), FALSE);
+        }
+    }
     g_list_free(items);
 }
 

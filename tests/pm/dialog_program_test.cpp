@@ -21,6 +21,30 @@ TEST_F(PmDialogs, FindPutsTheCursorOnTheMatch) {
     EXPECT_TRUE(FileIs("a.txt", "one two\nthree Xfour\n")) << X.Dir.Read("a.txt");
 }
 
+// A position saved off the screen brings the dialog back onto it; Cancel changes nothing and
+// the position is kept for the next time.
+TEST_F(PmDialogs, APositionOffTheScreenIsClampedAndKept) {
+    std::filesystem::create_directories(X.Dir.File("state/wib"));
+    X.Dir.Write("state/wib/wibpm-positions",
+                "FindDlg.Height=100\nFindDlg.Width=200\nFindDlg.X=5000\nFindDlg.Y=-300\n");
+    Open("a.txt", "one two\n");
+    Keys("ctrl+f");
+    unsigned long dialog = X.WaitForWindow("Find text");
+    ASSERT_NE(dialog, 0u);
+    int x, y, w, h;
+    ASSERT_TRUE(X.Geometry(dialog, x, y, w, h));
+    EXPECT_EQ(x, 1280 - 200);
+    EXPECT_EQ(y, 0);
+    Type("two");
+    Keys("Escape");
+    Pause();
+    Type("X");
+    Keys("F2");
+    EXPECT_TRUE(FileIs("a.txt", "Xone two\n")) << "the cursor stayed: " << X.Dir.Read("a.txt");
+    EXPECT_NE(X.Dir.Read("state/wib/wibpm-positions").find("FindDlg.X=1080\n"), std::string::npos)
+        << X.Dir.Read("state/wib/wibpm-positions");
+}
+
 TEST_F(PmDialogs, ReplaceAllReplacesEveryMatch) {
     Open("a.txt", "a cat\ncat and cat\n");
     Keys("ctrl+r");

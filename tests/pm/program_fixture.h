@@ -19,6 +19,12 @@ class PmProgram : public ::testing::Test {
     void SetUp() override {
         if (!X.ServerUp()) GTEST_SKIP() << "no Xvfb";
     }
+    // GTK tells of a misuse on standard error; the program must give it none.
+    void TearDown() override {
+        std::string errors = X.Errors();
+        EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("WARNING"), std::string::npos) << errors;
+    }
     // Starts wibpm on the file and waits for its window with the text drawn.
     void Open(const std::string &name, const std::string &text) {
         X.Dir.Write(name, text);

@@ -31,10 +31,10 @@ TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
     Open("a.txt", "hello\n");
     Type("new ");
     X.Close(Window);
-    // The question takes the status line; the window stays until it is answered.
-    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) != kGray; }));
+    // The question comes in a choice box; the window stays until it is answered.
+    EXPECT_NE(X.WaitForWindow("File Modified"), 0u);
     EXPECT_EQ(X.WaitForExit(300), -1);
-    Keys("d"); // Discard
+    Keys("alt+d"); // Discard
     EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
     EXPECT_EQ(X.Dir.Read("a.txt"), "hello\n");
 }
