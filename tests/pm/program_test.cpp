@@ -126,12 +126,7 @@ TEST(PmProgramStart, WithoutADisplay) {
         _exit(127);
     }
     close(fds[1]);
-    std::string err;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        err.append(buf, std::size_t(n));
-    close(fds[0]);
+    std::string err = ReadToEnd(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));

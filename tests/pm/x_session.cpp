@@ -141,12 +141,7 @@ std::string XSession::Xdotool(const std::vector<std::string> &args) {
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = SpawnWith(argv, {"DISPLAY=" + Display}, fds[1]);
     close(fds[1]);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, std::size_t(n));
-    close(fds[0]);
+    std::string out = ReadToEnd(fds[0]);
     if (pid > 0) waitpid(pid, nullptr, 0);
     return out;
 }
@@ -223,6 +218,16 @@ std::string XSession::Output() const {
 
 std::string XSession::Errors() const {
     return TempDir::ReadFile(Dir.File("stderr"));
+}
+
+std::string ReadToEnd(int fd) {
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, std::size_t(n));
+    close(fd);
+    return out;
 }
 
 unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y) {

@@ -49,6 +49,8 @@ class XSession {
     void *GdkDisplayHandle = nullptr;
 };
 
+// Everything that comes from the descriptor, which is closed.
+std::string ReadToEnd(int fd);
 // The colour of a pixel as 0xRRGGBB.
 unsigned PixelOf(GdkPixbuf *pixbuf, int x, int y);
 // Polls check every 50 ms for up to ms; true as soon as it holds.
