@@ -213,8 +213,7 @@ void MakeFrameToolBar(FrameWindow *f, int mode) {
     gtk_widget_show_all(row);
 }
 
-// GTK pops a menu up from the event it is handling. A request of the editor comes with none, so
-// the bar's item is opened while GTK handles a property change of the frame's own making.
+// Without a key given to the frame yet, GTK opens the item without an event, and says so.
 void OpenFrameMenu(FrameWindow *f, char key) {
     GtkWidget *bar = BarOf(f);
     auto *last = static_cast<GdkEvent *>(g_object_get_data(G_OBJECT(f->Window), "wib-last-key"));
