@@ -1,6 +1,7 @@
 #include "pm/pm_dialog_win.h"
 
 #include <cstring>
+#include <map>
 
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
@@ -26,6 +27,12 @@ void OnInsertText(GtkEditable *editable, gchar *text, gint length, gint *positio
     g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(OnInsertText), data);
     gtk_editable_insert_text(editable, kept.c_str(), int(kept.size()), position);
     g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(OnInsertText), data);
+}
+
+constexpr const char *kOfferedKey = "wib-offered";
+
+void DeleteOffered(gpointer data) {
+    delete static_cast<std::map<std::string, std::string> *>(data);
 }
 
 GdkRectangle ScreenArea() {
@@ -61,8 +68,15 @@ std::string DialogPositionsFile() {
 
 GtkWidget *HistoryCombo(const std::vector<std::string> &entries, const std::string &text, int maxBytes) {
     GtkWidget *combo = gtk_combo_box_text_new_with_entry();
-    for (const std::string &e : entries)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), DisplayUtf8(e).c_str());
+    // A text offered as it was shown comes back as the bytes it was, not as the UTF-8 of its glyphs.
+    auto *offered = new std::map<std::string, std::string>();
+    g_object_set_data_full(G_OBJECT(combo), kOfferedKey, offered, DeleteOffered);
+    (*offered)[DisplayUtf8(text)] = text;
+    for (const std::string &e : entries) {
+        std::string shown = DisplayUtf8(e);
+        offered->emplace(shown, e);
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), shown.c_str());
+    }
     GtkEntry *entry = ComboEntry(combo);
     g_signal_connect(entry, "insert-text", G_CALLBACK(OnInsertText), GINT_TO_POINTER(maxBytes));
     gtk_entry_set_text(entry, DisplayUtf8(text).c_str());
@@ -76,7 +90,14 @@ GtkEntry *ComboEntry(GtkWidget *combo) {
 }
 
 std::string EntryText(GtkWidget *combo) {
-    return gtk_entry_get_text(ComboEntry(combo));
+    std::string text = gtk_entry_get_text(ComboEntry(combo));
+    auto *offered =
+        static_cast<std::map<std::string, std::string> *>(g_object_get_data(G_OBJECT(combo), kOfferedKey));
+    if (offered) {
+        auto found = offered->find(text);
+        if (found != offered->end()) return found->second;
+    }
+    return text;
 }
 
 void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file, const std::string &key) {

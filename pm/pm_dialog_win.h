@@ -20,6 +20,7 @@ std::string DialogPositionsFile();
 // Window thread.
 GtkWidget *HistoryCombo(const std::vector<std::string> &entries, const std::string &text, int maxBytes);
 GtkEntry *ComboEntry(GtkWidget *combo);
+// The entry's text; a text offered as it was comes back as its bytes.
 std::string EntryText(GtkWidget *combo);
 // A dialog made modal for its parent and placed where it was last, kept on the screen.
 void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file, const std::string &key);
