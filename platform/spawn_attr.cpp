@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-SpawnAttr::SpawnAttr(bool ownGroup) {
+SpawnAttr::SpawnAttr(bool ownGroup, bool ownSession) {
     posix_spawnattr_init(&Attr);
     sigset_t all, none;
     sigfillset(&all);
@@ -14,6 +14,7 @@ SpawnAttr::SpawnAttr(bool ownGroup) {
         posix_spawnattr_setpgroup(&Attr, 0);
         flags |= POSIX_SPAWN_SETPGROUP;
     }
+    if (ownSession) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&Attr, flags);
 }
 

@@ -21,11 +21,11 @@
 
 GUI *gui = nullptr;
 GFrame *frames = nullptr;
-int FrontEndCaps = 0;
+int FrontEndCaps = kCapChoiceBox | kCapPrompt | kCapFileDialog | kCapFind | kCapFindReplace;
 int ShowVScroll = 1;
 int ShowHScroll = 1;
 int ShowMenuBar = 1;
-int ToolBarMode = 0;
+int ToolBarMode = 1;
 
 namespace {
 
@@ -145,10 +145,6 @@ int GUI::ProcessEvent() {
 
 int GUI::ShowUserScreen() {
     return 1; // no user screen lies behind the windows
-}
-
-int GUI::RunProgram(int, const char *) {
-    return -1; // programs in a terminal window of their own come with the menus and dialogs
 }
 
 int MultipleFramesAllowed() {

@@ -1,7 +1,9 @@
 #include "pm/pm_events.h"
 
+#include <poll.h>
 #include <string>
 
+#include "platform/loop_wake.h"
 #include "platform/pipe_slots.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
@@ -107,10 +109,18 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
     }
     *event = GEvent{};
     PmMessage m;
-    bool got = TakeEditorMessage(m, waitTime == -1 ? -1 : 0);
+    // Child programs announce their output through the same wake-up, not through a window. The
+    // wait comes only after both were looked at, and it does not take the wake-up away, so one
+    // that a pipe gave meanwhile ends it.
+    bool got = TakeEditorMessage(m, 0);
+    if (!got && !PollPipes(event) && waitTime == -1) {
+        pollfd wake{LoopWakeFd(), POLLIN, 0};
+        if (wake.fd >= 0) poll(&wake, 1, -1);
+        got = TakeEditorMessage(m, 0);
+        if (!got) PollPipes(event);
+    }
     if (!got) {
-        // Child programs announce their output through the same wake-up, not through a window.
-        if (PollPipes(event)) {
+        if (event->What != EventNone) {
             event->View = frames ? frames->Active : nullptr;
             if (view) *view = event->View;
         }

@@ -234,20 +234,6 @@ void GFrame::SelectNextView(int backward) {
     to->Activate(1);
 }
 
-// The menu bar and the tool bar fill the frame's slots; until they exist the name is kept.
-int GFrame::SetMenu(const char *name) {
-    Menu = name ? name : "";
-    return 0;
-}
-
-int GFrame::OpenMenuByKey(char) {
-    return 0;
-}
-
-int GFrame::ShowPopupMenu(const char *) {
-    return 0;
-}
-
 void GFrame::Show() {
     Update();
     if (!Peer->Window) return;

@@ -8,8 +8,9 @@
 
 int ClipboardToScrap() {
     std::string text;
-    ReadClipboardText(text);
-    if (!SS) return 0;
+    // A clipboard that could not be read leaves the scrap as it was: a paste then gives what the
+    // editor itself last cut or copied.
+    if (ReadClipboardText(text) != 0 || !SS) return 0;
     SS->Clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); i++) {

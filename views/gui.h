@@ -128,7 +128,7 @@ int DialogPrompt(GView *view, const char *prompt, int bufLen, char *buffer, int 
 int DialogFileName(GView *view, const char *title, int bufLen, char *name, int flags);
 int DialogFind(GView *view, SearchReplaceRecord *record);
 int DialogFindReplace(GView *view, SearchReplaceRecord *record);
-// The system clipboard's text with LF line ends; 0. An empty or unreadable clipboard reads as "".
+// The system clipboard's text with LF line ends: 0; -1 (out empty) when it could not be read.
 int ReadClipboardText(std::string &out);
 int WriteClipboardText(const std::string &text);
 // core: the scrap buffer SS from the clipboard (0) and back (1).

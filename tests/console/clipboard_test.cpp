@@ -129,7 +129,8 @@ TEST_F(Clipboard, UnderWaylandThroughWlCopyAndWlPaste) {
 }
 
 TEST_F(Clipboard, AMissingOrHangingToolNeverHangsTheEditor) {
-    EnvVar wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":0");
+    // A display no server has: an xclip installed on the machine fails as a missing one would.
+    EnvVar wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":65001");
     // No xclip at all: the terminal's clipboard takes the text, and a paste still gives it.
     auto start = Clock::now();
     Written();

@@ -217,6 +217,8 @@ int DialogFindReplace(GView *, SearchReplaceRecord *) {
 }
 
 int ReadClipboardText(std::string &out) {
+    out.clear();
+    if (S().ClipboardFails) return -1;
     out = S().ClipboardText;
     return 0;
 }

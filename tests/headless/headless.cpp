@@ -356,6 +356,10 @@ void SetClipboard(std::string_view text) {
     S().ClipboardText = text;
 }
 
+void SetClipboardFails(bool fails) {
+    S().ClipboardFails = fails;
+}
+
 std::string Clipboard() {
     return S().ClipboardText;
 }

@@ -133,6 +133,7 @@ void PipeWrite(int id, std::string_view data);
 void PipeEnd(int id, int exitStatus);
 
 void SetClipboard(std::string_view text);
+void SetClipboardFails(bool fails); // reads fail until cleared
 std::string Clipboard();
 
 } // namespace headless

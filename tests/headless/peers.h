@@ -72,6 +72,7 @@ struct State {
     bool RunPrograms = false;
     int UserScreens = 0;
     std::string ClipboardText;
+    bool ClipboardFails = false;
     std::deque<DialogAnswer> Answers;
     std::vector<DialogCall> Dialogs;
     std::vector<MenuRequest> Menus;

@@ -3,79 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "pm/pm_render.h"
-#include "x_session.h"
+#include "program_fixture.h"
 
 namespace {
-
-constexpr int kWaitMs = 8000;
-constexpr unsigned kBlack = 0x000000, kGray = 0xAAAAAA;
-
-class PmProgram : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!X.ServerUp()) GTEST_SKIP() << "no Xvfb";
-    }
-    // GTK tells of a misuse on standard error; the program must give it none.
-    void TearDown() override {
-        std::string errors = X.Errors();
-        EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("WARNING"), std::string::npos) << errors;
-    }
-    // Starts wibpm on the file and waits for its window with the text drawn.
-    void Open(const std::string &name, const std::string &text) {
-        X.Dir.Write(name, text);
-        ASSERT_TRUE(X.Start({name}));
-        Window = X.WaitForWindow(name);
-        ASSERT_NE(Window, 0u) << "no window titled with " << name;
-        ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
-            << "no status line drawn";
-        // The keyboard follows the pointer on a server without a window manager.
-        X.Xdotool({"mousemove", "--window", std::to_string(Window), "20", "20"});
-    }
-    int Rows() {
-        int x, y, w, h;
-        X.Geometry(Window, x, y, w, h);
-        return (h - BarHeight()) / Font.CellHeight;
-    }
-    int BarHeight() { return 14; }
-    // The colour at the top-left pixel of a cell: its background.
-    unsigned Background(int cx, int cy) {
-        GdkPixbuf *shot = X.Shot(Window);
-        unsigned rgb = PixelOf(shot, cx * Font.CellWidth, cy * Font.CellHeight);
-        if (shot) g_object_unref(shot);
-        return rgb;
-    }
-    // Whether some pixel of the cell comes near the colour.
-    bool CellHas(int cx, int cy, unsigned rgb) {
-        GdkPixbuf *shot = X.Shot(Window);
-        bool found = false;
-        for (int y = 0; y < Font.CellHeight && !found; y++)
-            for (int x = 0; x < Font.CellWidth && !found; x++) {
-                unsigned p = PixelOf(shot, cx * Font.CellWidth + x, cy * Font.CellHeight + y);
-                found = true;
-                for (int s : {0, 8, 16})
-                    if (std::abs(int((p >> s) & 255) - int((rgb >> s) & 255)) > 0x40) found = false;
-            }
-        if (shot) g_object_unref(shot);
-        return found;
-    }
-    void Keys(const std::string &keys) { X.Xdotool({"key", "--delay", "30", keys}); }
-    void Type(const std::string &text) { X.Xdotool({"type", "--delay", "30", text}); }
-    // Pointer to the middle of a cell.
-    std::vector<std::string> At(int cx, int cy) {
-        return {"mousemove", "--window", std::to_string(Window),
-                std::to_string(cx * Font.CellWidth + Font.CellWidth / 2),
-                std::to_string(cy * Font.CellHeight + Font.CellHeight / 2)};
-    }
-    bool FileIs(const std::string &name, const std::string &text) {
-        return WaitUntil(kWaitMs, [&] { return X.Dir.Read(name) == text; });
-    }
-
-    XSession X;
-    CellFont Font{""};
-    unsigned long Window = 0;
-};
 
 TEST_F(PmProgram, ShowsTheFileInItsAttributeColours) {
     Open("a.txt", "hello world\nsecond line\n");
@@ -101,10 +31,10 @@ TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
     Open("a.txt", "hello\n");
     Type("new ");
     X.Close(Window);
-    // The question takes the status line; the window stays until it is answered.
-    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) != kGray; }));
+    // The question comes in a choice box; the window stays until it is answered.
+    EXPECT_NE(X.WaitForWindow("File Modified"), 0u);
     EXPECT_EQ(X.WaitForExit(300), -1);
-    Keys("d"); // Discard
+    Keys("alt+d"); // Discard
     EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
     EXPECT_EQ(X.Dir.Read("a.txt"), "hello\n");
 }
@@ -112,17 +42,18 @@ TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
 TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
     Open("a.txt", "hello\n");
     int rows = Rows();
-    X.Xdotool({"windowsize", std::to_string(Window), "503", "301"});
+    // Not narrower than the menu bar, which the window keeps whole.
+    X.Xdotool({"windowsize", std::to_string(Window), "603", "301"});
     int x, y, w, h;
     ASSERT_TRUE(WaitUntil(kWaitMs,
                           [&] {
                               X.Geometry(Window, x, y, w, h);
-                              return w < 503 && h < 301;
+                              return w < 603 && h < 301;
                           }))
         << w << "x" << h;
-    EXPECT_GT(w, 503 - Font.CellWidth);
+    EXPECT_GT(w, 603 - Font.CellWidth);
     EXPECT_GT(h, 301 - Font.CellHeight);
-    EXPECT_EQ((h - BarHeight()) % Font.CellHeight, 0) << h;
+    EXPECT_EQ((h - Top - BarHeight()) % Font.CellHeight, 0) << h;
     ASSERT_LT(Rows(), rows);
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
         << "the status line on the new last row";

@@ -121,6 +121,7 @@ bool XSession::Start(const std::vector<std::string> &args) {
                                  "XDG_CACHE_HOME=" + Dir.File("cache"),
                                  "XDG_RUNTIME_DIR=" + Dir.Path,
                                  "NO_AT_BRIDGE=1",
+                                 "GSETTINGS_BACKEND=memory", // the file chooser keeps its settings
                                  "GTK_IM_MODULE=gtk-im-context-simple"};
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();

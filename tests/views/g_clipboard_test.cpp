@@ -42,6 +42,15 @@ TEST_F(ClipboardTest, TextBecomesLines) {
     }
 }
 
+TEST_F(ClipboardTest, AFailedReadKeepsTheScrap) {
+    headless::SetClipboard("kept\nlines");
+    ClipboardToScrap();
+    headless::SetClipboardFails(true);
+    EXPECT_EQ(ClipboardToScrap(), 0);
+    headless::SetClipboardFails(false);
+    EXPECT_EQ(TextOf(*SS), (std::vector<std::string>{"kept", "lines"}));
+}
+
 TEST_F(ClipboardTest, LinesBecomeText) {
     headless::SetClipboard("a\n\nb");
     ClipboardToScrap();
