@@ -144,6 +144,24 @@ const RegexNode *FollowingAtom(const RegexNode *loop) {
     return RegexIsConsuming(n->Op) ? n : nullptr;
 }
 
+// The consuming node that a walk from n tests first, when only nodes that decide nothing lie between
+// (end nodes, jumps, brackets, the skip over a right alternative): a path that must begin with it
+// fails at once where it does not fit.
+const RegexNode *FirstAtomFrom(const RegexNode *n) {
+    for (int steps = 0; n && steps < 64; steps++) {
+        if (RegexIsConsuming(n->Op)) return n;
+        if (n->Op == RegexOp_Nothing || IsBracket(n))
+            n = n->Next;
+        else if (n->Op == RegexOp_Jump)
+            n = n->Link;
+        else if (n->Op == RegexOp_AltEnd)
+            n = n->Resume;
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // The bytes that every match must begin with (literals in both cases), so that the matcher tries
 // only positions holding one. False when a match may be empty or begin with any byte.
 bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
@@ -398,22 +416,28 @@ class RegexParser {
     // Fills in what the matcher reads besides the list itself.
     static void Prepare(RegexNode *first) {
         bool switchesCase = false;
-        for (RegexNode *n = first; n; n = n->Next)
+        uint32_t count = 0;
+        for (RegexNode *n = first; n; n = n->Next) {
             if (n->Op == RegexOp_MatchCase || n->Op == RegexOp_IgnoreCase) switchesCase = true;
+            if (n->Op == RegexOp_AltEnd) n->Resume = SkipRightAlternative(n);
+            if (IsOperator(n)) count++;
+        }
+        first->Operators = std::make_unique<const RegexNode *[]>(count);
         uint32_t slots = 0;
         for (RegexNode *n = first; n; n = n->Next) {
-            if (IsOperator(n)) {
-                n->Slot = switchesCase ? 2 * slots : slots;
-                n->Run = IsSimpleLoop(n);
-                if (n->Run) {
-                    n->Follow = FollowingAtom(n);
-                    n->FollowDisjoint = n->Follow && Disjoint(n->Next, n->Follow);
-                }
-                slots++;
-            } else if (n->Op == RegexOp_AltEnd) {
-                n->Resume = SkipRightAlternative(n);
+            if (!IsOperator(n)) continue;
+            n->Slot = switchesCase ? 2 * slots : slots;
+            first->Operators[slots] = n;
+            n->Run = IsSimpleLoop(n);
+            if (n->Run) {
+                n->Follow = FollowingAtom(n);
+                n->FollowDisjoint = n->Follow && Disjoint(n->Next, n->Follow);
+            } else {
+                n->AltFirst = FirstAtomFrom(RegexIsGreedy(n->Op) ? n->Link : n->Next);
             }
+            slots++;
         }
+        first->OperatorCount = count;
         first->Slots = switchesCase ? 2 * slots : slots;
         first->CaseSlots = switchesCase;
         uint8_t starts[32] = {};

@@ -66,10 +66,13 @@ struct RegexNode {
     bool Run = false;                  // loop operator whose operand is one single-byte consuming node
     const RegexNode *Follow = nullptr; // loop: the consuming node right after it, if nothing else is between
     bool FollowDisjoint = false;       // loop: no byte matches both its operand and Follow
+    const RegexNode *AltFirst = nullptr; // other operators: the consuming node the path not taken begins with
     // First node only:
     uint32_t Slots = 0;                // visited-state columns per text position
     bool CaseSlots = false;            // the pattern switches case, so states differ by it
     std::unique_ptr<uint8_t[]> Starts; // bitmap of the bytes every match begins with, if known
+    uint32_t OperatorCount = 0;
+    std::unique_ptr<const RegexNode *[]> Operators; // every operator node, in the order of their slots
 };
 
 constexpr int RegexMaxGroups = 63;
@@ -95,8 +98,17 @@ struct RegexDeleter {
 };
 using RegexPtr = std::unique_ptr<RegexNode, RegexDeleter>;
 
+// Result of RegexExecChecked when the match would need more memory than the matcher allows: the
+// answer is unknown, not "no match".
+enum : int { RegexExec_TooComplex = -1 };
+
 // 1 when pattern matches in [text, text + length) at some position from start on, with match
-// filled; 0 otherwise (also for no pattern, a start outside the text, and a match that would need
-// more memory than the matcher allows). Not re-entrant: one match runs at a time.
+// filled; 0 otherwise (also for no pattern and a start outside the text); RegexExec_TooComplex,
+// with every slot unset, when the matcher gave up for want of memory. The work is bounded by the
+// pattern's size times the text's length. Not re-entrant: one match runs at a time.
+int RegexExecChecked(const RegexNode *pattern, const char *text, int length, const char *start,
+                     RegexMatch *match, int options);
+
+// RegexExecChecked for callers that only tell a match from none: 1 or 0.
 int RegexExec(const RegexNode *pattern, const char *text, int length, const char *start, RegexMatch *match,
               int options);
