@@ -346,12 +346,12 @@ TEST(Regex, BoundedWorkOnLongLines) {
 }
 
 // A capturing group repeated for every character of a long line needs a choice per repetition;
-// the number of choices is bounded by the line, not by a fixed limit.
+// the number of choices is bounded by the line, not by a fixed limit (these once stopped at 2^21).
 TEST(Regex, RepeatedGroupsOnLongLines) {
     std::string line(2098000, 'a');
     Compiled any("(.)*");
     EXPECT_EQ(MatchText(any.Node, line, 0, MC), WholeSpan(line) + " 1=[0,1)");
-    line.assign(10 << 20, 'a');
+    line.assign(3 << 20, 'a');
     for (size_t i = 1; i < line.size(); i += 2)
         line[i] = 'b';
     Compiled either("(a|b)*");
