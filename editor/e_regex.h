@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // Opcodes of plain nodes (high byte zero).
@@ -49,6 +50,28 @@ enum : uint16_t {
 // Bit of the option word: literal characters compare exactly; clear, a-z and A-Z compare equal.
 enum : int { RegexOption_MatchCase = 0x01 };
 
+struct RegexNode;
+
+// What the matcher needs of a whole pattern besides its list, worked out once by RegexCompile and
+// held by the first node.
+struct RegexPlan {
+    uint32_t Slots = 0;     // visited-state columns per text position
+    bool CaseSlots = false; // the pattern switches case, so states differ by it
+    uint32_t OperatorCount = 0;
+    std::unique_ptr<const RegexNode *[]> Operators; // every operator node, in the order of their slots
+    bool HasStarts = false;
+    uint8_t Starts[256] = {}; // nonzero for the bytes every match begins with, when HasStarts
+    std::string Prefix;       // the literal characters every match begins with, when it begins with one
+    // Literal characters that every match holds one after another, the longest such run found, or
+    // else a consuming node that every match passes, one matching few bytes: a text without them
+    // from the start on has no match.
+    std::string Required;
+    const RegexNode *RequiredNode = nullptr;
+};
+
+// Bits of RegexNode::Member: the byte matches with case compared, and with case ignored.
+enum : uint8_t { RegexMember_Exact = 1, RegexMember_Folded = 2 };
+
 // One node of a compiled pattern. The list owns its nodes (RegexFree); a node owns its Data.
 struct RegexNode {
     uint16_t Op = RegexOp_Nothing;
@@ -67,12 +90,8 @@ struct RegexNode {
     const RegexNode *Follow = nullptr; // loop: the consuming node right after it, if nothing else is between
     bool FollowDisjoint = false;       // loop: no byte matches both its operand and Follow
     const RegexNode *AltFirst = nullptr; // other operators: the consuming node the path not taken begins with
-    // First node only:
-    uint32_t Slots = 0;                // visited-state columns per text position
-    bool CaseSlots = false;            // the pattern switches case, so states differ by it
-    std::unique_ptr<uint8_t[]> Starts; // bitmap of the bytes every match begins with, if known
-    uint32_t OperatorCount = 0;
-    std::unique_ptr<const RegexNode *[]> Operators; // every operator node, in the order of their slots
+    std::unique_ptr<uint8_t[]> Member;   // consuming node: RegexMember bits for each of the 256 bytes
+    std::unique_ptr<RegexPlan> Plan;     // first node only
 };
 
 constexpr int RegexMaxGroups = 63;

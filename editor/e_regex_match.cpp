@@ -142,18 +142,14 @@ inline bool Visit(const RegexNode *op, int pos) {
     return false;
 }
 
+// The RegexMember bit that the current case setting reads.
+inline uint8_t MemberBit() {
+    return State.Opt & RegexOption_MatchCase ? RegexMember_Exact : RegexMember_Folded;
+}
+
 // Whether the consuming node matches the character at pos (pos inside the text).
-bool Consumes(const RegexNode *node, int pos) {
-    unsigned char c = State.Text[pos];
-    switch (node->Op) {
-    case RegexOp_Any: return true;
-    case RegexOp_Set: return node->Data[c >> 3] & (1 << (c & 7));
-    case RegexOp_NotSet: return !(node->Data[c >> 3] & (1 << (c & 7)));
-    case RegexOp_Literal:
-        return State.Opt & RegexOption_MatchCase ? c == node->Data[0]
-                                                 : RegexToUpper(c) == RegexToUpper(node->Data[0]);
-    default: return RegexClassHas(node->Op, c);
-    }
+inline bool Consumes(const RegexNode *node, int pos) {
+    return node->Member[State.Text[pos]] & MemberBit();
 }
 
 // Whether a loop's continuation can go on at pos: its first consuming node fits there.
@@ -224,33 +220,13 @@ const RegexNode *Backtrack() {
 
 // The end of the run of characters from pos that the consuming node x matches one by one, up to end.
 int RunEnd(const RegexNode *x, int pos, int end) {
+    if (x->Op == RegexOp_Any) return end;
     const unsigned char *text = State.Text;
-    switch (x->Op) {
-    case RegexOp_Any: return end;
-    case RegexOp_Literal:
-        if (State.Opt & RegexOption_MatchCase) {
-            const unsigned char c = x->Data[0];
-            while (pos < end && text[pos] == c)
-                pos++;
-        } else {
-            const unsigned char c = RegexToUpper(x->Data[0]);
-            while (pos < end && RegexToUpper(text[pos]) == c)
-                pos++;
-        }
-        return pos;
-    case RegexOp_Set:
-    case RegexOp_NotSet: {
-        const uint8_t *bits = x->Data.get();
-        const bool member = x->Op == RegexOp_Set;
-        while (pos < end && bool(bits[text[pos] >> 3] & (1 << (text[pos] & 7))) == member)
-            pos++;
-        return pos;
-    }
-    default:
-        while (pos < end && RegexClassHas(x->Op, text[pos]))
-            pos++;
-        return pos;
-    }
+    const uint8_t *member = x->Member.get();
+    const uint8_t bit = MemberBit();
+    while (pos < end && (member[text[pos]] & bit))
+        pos++;
+    return pos;
 }
 
 // Marks (op, p) for p from `from` to `to`, stopping before the first one marked already; the last
@@ -357,7 +333,7 @@ bool RegexMatchHere(const RegexNode *node) {
         case RegexOp_MatchCase: State.Opt |= RegexOption_MatchCase; break;
         case RegexOp_IgnoreCase: State.Opt &= ~RegexOption_MatchCase; break;
         case RegexOp_Literal:
-            ok = LiteralAt(node);
+            ok = node->Len == 1 ? State.Pos < State.Length && Consumes(node, State.Pos) : LiteralAt(node);
             if (ok) State.Pos += node->Len;
             break;
         case RegexOp_Any:
@@ -409,30 +385,104 @@ bool RegexTryAt(const RegexNode *pattern, int pos, int options) {
     return false;
 }
 
-// The next position from pos where the literal c can start, or -1.
-int FindLiteral(unsigned char c, int pos, int options) {
-    const unsigned char *text = State.Text;
-    if (options & RegexOption_MatchCase || RegexToUpper(c) == RegexToLower(c)) {
-        const void *hit = std::memchr(text + pos, c, size_t(State.Length - pos));
-        return hit ? int(static_cast<const unsigned char *>(hit) - text) : -1;
+// Finds the places where a literal text occurs, in order. Ignoring case, the next
+// place of each case of the first character is kept, so that neither is looked for twice.
+class LiteralScan {
+  public:
+    LiteralScan(const std::string &prefix, int options)
+        : Prefix(prefix), Exact((options & RegexOption_MatchCase) || !HasLetter(prefix)),
+          Lower(RegexToLower(uint8_t(prefix[0]))), Upper(RegexToUpper(uint8_t(prefix[0]))) {}
+
+    // The first place at or after pos, or -1.
+    int Next(int pos) {
+        const int n = int(Prefix.size());
+        const unsigned char *text = State.Text;
+        if (Exact) {
+            const void *hit = memmem(text + pos, size_t(State.Length - pos), Prefix.data(), size_t(n));
+            return hit ? int(static_cast<const unsigned char *>(hit) - text) : -1;
+        }
+        for (;;) {
+            if (NextLower < pos) NextLower = Find(Lower, pos);
+            if (NextUpper < pos) NextUpper = Lower == Upper ? NextLower : Find(Upper, pos);
+            int at = std::min(NextLower, NextUpper);
+            if (at >= State.Length || State.Length - at < n) return -1;
+            if (FoldedAt(at)) return at;
+            pos = at + 1;
+        }
     }
-    unsigned char upper = RegexToUpper(c);
+
+  private:
+    const std::string &Prefix;
+    const bool Exact;
+    const unsigned char Lower, Upper;
+    int NextLower = -1, NextUpper = -1; // State.Length when there is none
+
+    static bool HasLetter(const std::string &text) {
+        for (unsigned char c : text)
+            if (RegexToUpper(c) != RegexToLower(c)) return true;
+        return false;
+    }
+    int Find(unsigned char c, int pos) const {
+        const void *hit = std::memchr(State.Text + pos, c, size_t(State.Length - pos));
+        return hit ? int(static_cast<const unsigned char *>(hit) - State.Text) : State.Length;
+    }
+    bool FoldedAt(int at) const {
+        for (size_t i = 1; i < Prefix.size(); i++)
+            if (RegexToUpper(State.Text[at + int(i)]) != RegexToUpper(uint8_t(Prefix[i]))) return false;
+        return true;
+    }
+};
+
+// The first position at or after pos that is not yet visited for the operator; one past the end
+// of the text when there is none.
+int NextUnvisited(const RegexNode *op, int pos) {
+    if (State.Slots != 1) {
+        while (pos <= State.Length && WasVisited(op, pos))
+            pos++;
+        return pos;
+    }
+    // One column: the positions are consecutive bits, read a word at a time.
+    size_t bit = size_t(pos - State.Base);
+    for (size_t word = bit >> 6; word < State.VisitedReady; word++) {
+        uint64_t free = ~State.Visited[word];
+        if (word == bit >> 6) free &= ~uint64_t(0) << (bit & 63);
+        if (free) return std::min(int(State.Base + (word << 6) + std::countr_zero(free)), State.Length + 1);
+    }
+    return std::max(pos, int(State.Base + (State.VisitedReady << 6)));
+}
+
+// Whether what the plan requires occurs from pos on; without it there is no match. With case
+// switches in the pattern the case setting there is not known, and ignoring case covers both.
+bool RequiredOccurs(const RegexPlan &plan, int pos) {
+    const int options = plan.CaseSlots ? 0 : State.Opt;
+    if (!plan.Required.empty()) return LiteralScan(plan.Required, options).Next(pos) >= 0;
+    const RegexNode *required = plan.RequiredNode;
+    if (!required) return true;
+    const uint8_t *member = required->Member.get();
+    const uint8_t bit = options & RegexOption_MatchCase ? RegexMember_Exact : RegexMember_Folded;
+    const unsigned char *text = State.Text;
     for (; pos < State.Length; pos++)
-        if (RegexToUpper(text[pos]) == upper) return pos;
-    return -1;
+        if (member[text[pos]] & bit) return true;
+    return false;
 }
 
 int Search(const RegexNode *pattern, int from, int options) {
+    const RegexPlan &plan = *pattern->Plan;
+    State.Opt = options;
+    // One attempt at the start mostly fails sooner than a look for the required byte.
     if (pattern->Op == RegexOp_LineStart) return RegexTryAt(pattern, from, options);
-    if (pattern->Op == RegexOp_Literal) {
+    if (plan.Prefix.empty() && !RequiredOccurs(plan, from)) return 0;
+    if (!plan.Prefix.empty()) {
+        // Elsewhere an attempt would fail on the prefix before it reached any choice.
+        LiteralScan scan(plan.Prefix, options);
         for (int pos = from; pos < State.Length && !State.Aborted; pos++) {
-            pos = FindLiteral(pattern->Data[0], pos, options);
+            pos = scan.Next(pos);
             if (pos < 0) return 0;
             if (RegexTryAt(pattern, pos, options)) return 1;
         }
         return 0;
     }
-    const uint8_t *starts = pattern->Starts.get();
+    const uint8_t *starts = plan.HasStarts ? plan.Starts : nullptr;
     // An attempt whose first choice was already explored would fail: the first operator itself, or
     // the loop of a leading "+" or "#" one character on.
     const RegexNode *gate = nullptr;
@@ -444,15 +494,22 @@ int Search(const RegexNode *pattern, int from, int options) {
         gate = pattern->Next;
         gateOffset = 1;
     }
-    for (int pos = from; pos <= State.Length && !State.Aborted; pos++) {
+    for (int pos = from; pos <= State.Length && !State.Aborted;) {
         if (starts) {
-            while (pos < State.Length && !(starts[State.Text[pos] >> 3] & (1 << (State.Text[pos] & 7))))
+            while (pos < State.Length && !starts[State.Text[pos]])
                 pos++;
             if (pos >= State.Length) return 0;
         }
         State.Opt = options;
-        if (gate && pos + gateOffset <= State.Length && WasVisited(gate, pos + gateOffset)) continue;
+        if (gate && pos + gateOffset <= State.Length) {
+            int next = NextUnvisited(gate, pos + gateOffset) - gateOffset;
+            if (next > pos) {
+                pos = next;
+                continue;
+            }
+        }
         if (RegexTryAt(pattern, pos, options)) return 1;
+        pos++;
     }
     return 0;
 }
@@ -476,13 +533,14 @@ int RegexExecChecked(const RegexNode *pattern, const char *text, int length, con
     State.Text = reinterpret_cast<const unsigned char *>(text);
     State.Length = length;
     State.Base = int(start - text);
-    State.Slots = pattern->Slots;
-    State.CaseMask = pattern->CaseSlots ? RegexOption_MatchCase : 0;
-    State.Operators = pattern->Operators.get();
-    State.OperatorShift = pattern->CaseSlots ? 1 : 0;
+    const RegexPlan &plan = *pattern->Plan;
+    State.Slots = plan.Slots;
+    State.CaseMask = plan.CaseSlots ? RegexOption_MatchCase : 0;
+    State.Operators = plan.Operators.get();
+    State.OperatorShift = plan.CaseSlots ? 1 : 0;
     State.BaseOpt = options;
     State.VisitedReady = 0;
-    State.Aborted = pattern->OperatorCount >= kMaxOperators;
+    State.Aborted = plan.OperatorCount >= kMaxOperators;
     State.Choices.Clear();
     State.Trail.clear();
     int found = 0;

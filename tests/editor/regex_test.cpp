@@ -318,30 +318,37 @@ TEST(Regex, BoundedWorkOnLongLines) {
     struct {
         const char *Pattern;
         char Fill;
+        const char *Tail; // after size bytes of Fill
         std::string Expect;
     } cases[] = {
-        {"(a*)*b", 'a', "no match"},
-        {".*b", 'a', "no match"},
-        {"a+b", 'a', "no match"},
-        {"a@$", 'a', whole},
-        {"[a-z]+$", 'a', whole},
-        {"(a|aa)*b", 'a', "no match"},
-        // Two loops over the same bytes side by side.
-        {"a*a*b", 'a', "no match"},
-        {"\\w*\\w*;", 'a', "no match"},
-        {"[a-z]*[a-z0-9]*=", 'a', "no match"},
-        {"(x+x+)+y", 'x', "no match"},
-        {"a@a@b", 'a', "no match"},
-        {"{a|b}*a*;", 'a', "no match"},
+        {"(a*)*b", 'a', "", "no match"},
+        {".*b", 'a', "", "no match"},
+        {"a+b", 'a', "", "no match"},
+        {"a@$", 'a', "", whole},
+        {"[a-z]+$", 'a', "", whole},
+        {"(a|aa)*b", 'a', "", "no match"},
+        // Two loops over the same bytes side by side; a text without the byte after them needs no
+        // search, so the tails hold what every match needs, in the wrong order.
+        {"a*a*b", 'a', "", "no match"},
+        {"\\w*\\w*;", 'a', "", "no match"},
+        {"[a-z]*[a-z0-9]*=", 'a', "", "no match"},
+        {"(x+x+)+y", 'x', "", "no match"},
+        {"a*a*b.!", 'a', "b?x!", "no match"},
+        {"\\w*\\w*;.=", 'a', ";?x=", "no match"},
+        {"[a-z]*[a-z0-9]*=.;", 'a', "=?x;", "no match"},
+        {"(x+x+)+y.!", 'x', "y?x!", "no match"},
+        {"a@a@b.!", 'a', "b?x!", "no match"},
+        {"{a|b}*a*;.!", 'a', ";?x!", "no match"},
+        {".*.*=.*;", 'a', ";=", "no match"},
     };
     for (const auto &c : cases) {
         Compiled re(c.Pattern);
         ASSERT_NE(re.Node, nullptr) << c.Pattern;
-        std::string line(size, c.Fill);
+        std::string line = std::string(size, c.Fill) + c.Tail;
         auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(MatchText(re.Node, line, 0, MC), c.Expect) << "pattern '" << c.Pattern << "'";
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        EXPECT_LT(seconds, 1.0) << "pattern '" << c.Pattern << "' on " << size << " bytes";
+        EXPECT_LT(seconds, 1.0) << "pattern '" << c.Pattern << "' on " << line.size() << " bytes";
     }
 }
 

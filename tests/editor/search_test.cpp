@@ -475,7 +475,8 @@ TEST_F(SearchPane, ALineTooComplexForTheMatcherEndsTheSearch) {
         pattern += "a*";
     pattern += "b";
     ASSERT_LE(pattern.size(), 511u);
-    EBuffer &b = Show("x|" + std::string(4500000, 'a') + "\nab");
+    // Line 1 holds a match that the matcher cannot reach; line 2 one that it can.
+    EBuffer &b = Show("x|" + std::string(4500000, 'a') + "b\nab");
     for (const char *letters : {"x", "xa"}) {
         headless::AnswerDialog(0);
         std::size_t before = Dialogs();
