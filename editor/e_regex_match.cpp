@@ -443,12 +443,16 @@ int NextUnvisited(const RegexNode *op, int pos) {
     }
     // One column: the positions are consecutive bits, read a word at a time.
     size_t bit = size_t(pos - State.Base);
+    size_t next = std::max(bit, State.VisitedReady << 6); // unvisited unless found below
     for (size_t word = bit >> 6; word < State.VisitedReady; word++) {
         uint64_t free = ~State.Visited[word];
         if (word == bit >> 6) free &= ~uint64_t(0) << (bit & 63);
-        if (free) return std::min(int(State.Base + (word << 6) + std::countr_zero(free)), State.Length + 1);
+        if (free) {
+            next = (word << 6) + size_t(std::countr_zero(free));
+            break;
+        }
     }
-    return std::max(pos, int(State.Base + (State.VisitedReady << 6)));
+    return int(std::min(size_t(State.Base) + next, size_t(State.Length) + 1));
 }
 
 // Whether what the plan requires occurs from pos on; without it there is no match. With case
