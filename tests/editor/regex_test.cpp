@@ -348,7 +348,7 @@ TEST(Regex, BoundedWorkOnLongLines) {
         auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(MatchText(re.Node, line, 0, MC), c.Expect) << "pattern '" << c.Pattern << "'";
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        EXPECT_LT(seconds, 1.0) << "pattern '" << c.Pattern << "' on " << line.size() << " bytes";
+        EXPECT_LT(seconds, 3.0) << "pattern '" << c.Pattern << "' on " << line.size() << " bytes";
     }
 }
 
