@@ -310,8 +310,8 @@ TEST(Regex, TenMegabyteLine) {
 }
 
 // Patterns that a plain backtracker would take quadratic or exponential time (or, with an empty
-// repetition, unbounded recursion) over: each stays linear in the line. Quadratic work would take
-// seconds at this size; linear work takes milliseconds, also under the sanitizers.
+// repetition, unbounded recursion) over: each stays linear in the line. Quadratic work takes ten
+// seconds or more at this size; linear work well under one, also under the sanitizers.
 TEST(Regex, BoundedWorkOnLongLines) {
     const int size = 1 << 18;
     std::string whole = "[0," + std::to_string(size) + ")";
