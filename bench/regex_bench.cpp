@@ -1,5 +1,6 @@
 // Line-by-line search of a 100 MB file of 1,000,000 lines, as the search engine runs it: the
-// editor's matcher against std::regex (ECMAScript) on the same lines and `grep -c` on the file.
+// editor's matcher against std::regex (ECMAScript) on the same lines and `grep -c` on the file
+// (-F for the literal as well as -E).
 
 #include "editor/e_regex.h"
 
@@ -12,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,16 +54,13 @@ class Corpus {
         Text.reserve(101 << 20);
         for (int row = 0; row < 1000000; row++) {
             size_t start = Text.size();
-            if (pick(50) == 0)
-                Text += "id" + std::to_string(pick(10)) + " ";
+            if (pick(50) == 0) Text += "id" + std::to_string(pick(10)) + " ";
             while (Text.size() - start < 95) {
                 int length = 2 + pick(7);
                 for (int i = 0; i < length; i++)
                     Text += char('a' + pick(26));
-                if (pick(50) == 0)
-                    Text += std::to_string(10 + pick(90));
-                if (pick(400) == 0)
-                    Text += " needle";
+                if (pick(50) == 0) Text += std::to_string(10 + pick(90));
+                if (pick(400) == 0) Text += " needle";
                 Text += ' ';
             }
             Text += '\n';
@@ -71,7 +70,8 @@ class Corpus {
             LineViews.emplace_back(Text.data() + at, end - at);
             at = end + 1;
         }
-        FilePath = (std::filesystem::temp_directory_path() / ("wib-regex-bench-" + std::to_string(getpid()))).string();
+        FilePath = (std::filesystem::temp_directory_path() / ("wib-regex-bench-" + std::to_string(getpid())))
+                       .string();
         std::ofstream(FilePath, std::ios::binary).write(Text.data(), std::streamsize(Text.size()));
     }
 };
@@ -104,23 +104,41 @@ void StdRegex(benchmark::State &state, const SearchPattern &pattern) {
     state.counters["lines"] = count;
 }
 
-void Grep(benchmark::State &state, const SearchPattern &pattern) {
+void GrepWith(benchmark::State &state, const SearchPattern &pattern, const char *mode) {
     // Our own temporary path and fixed patterns: nothing from outside reaches the shell.
-    std::string command = std::string("LC_ALL=C grep -c -E '") + pattern.Grep + "' '" + Corpus::Get().Path() + "'";
+    std::string command =
+        std::string("LC_ALL=C grep -c ") + mode + " '" + pattern.Grep + "' '" + Corpus::Get().Path() + "'";
     int count = 0;
+    // Under load the wall clock says more about the other processes than about grep: its own
+    // processor time is counted too, to set beside ours.
+    double cpu = 0;
     for (auto _ : state) {
+        rusage before, after;
+        getrusage(RUSAGE_CHILDREN, &before);
         FILE *pipe = popen(command.c_str(), "r");
-        if (!pipe || std::fscanf(pipe, "%d", &count) != 1)
-            state.SkipWithError("grep did not run");
-        if (pipe)
-            pclose(pipe);
+        if (!pipe || std::fscanf(pipe, "%d", &count) != 1) state.SkipWithError("grep did not run");
+        if (pipe) pclose(pipe);
+        getrusage(RUSAGE_CHILDREN, &after);
+        auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        cpu += seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+               seconds(before.ru_stime);
     }
     state.counters["lines"] = count;
+    state.counters["grep_cpu_ms"] = 1e3 * cpu / double(state.iterations());
+}
+
+void Grep(benchmark::State &state, const SearchPattern &pattern) {
+    GrepWith(state, pattern, "-E");
+}
+
+void GrepFixed(benchmark::State &state, const SearchPattern &pattern) {
+    GrepWith(state, pattern, "-F");
 }
 
 BENCHMARK_CAPTURE(Ours, Literal, kLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(StdRegex, Literal, kLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Grep, Literal, kLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(GrepFixed, Literal, kLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Ours, ClassRepeat, kClassRepeat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(StdRegex, ClassRepeat, kClassRepeat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Grep, ClassRepeat, kClassRepeat)->Unit(benchmark::kMillisecond)->UseRealTime();

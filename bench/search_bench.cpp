@@ -5,6 +5,7 @@
 // command would; the undo counters give the bytes recorded and the bytes held.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <bit>
@@ -126,5 +127,53 @@ void BM_ReplaceAllRegex(benchmark::State &state) {
     ReplaceAll(state, "li+t", "LIT", "xgan");
 }
 BENCHMARK(BM_ReplaceAllRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Processor seconds of `grep -c` with the mode's flags over the file: under load the wall clock
+// says more about the other processes than about grep.
+double GrepCpuSeconds(const char *mode, const char *pattern) {
+    std::string command =
+        std::string("LC_ALL=C grep -c ") + mode + " '" + pattern + "' " + FilePath() + " | cat > /dev/null";
+    rusage before, after;
+    getrusage(RUSAGE_CHILDREN, &before);
+    if (std::system(command.c_str()) < 0) return -1;
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+           seconds(before.ru_stime);
+}
+
+// Counting every match in the buffer, as a find with the "a" letter does, beside grep counting the
+// lines that hold one.
+void FindAll(benchmark::State &state, const char *find, const char *letters, const char *grepMode) {
+    EModel *ring = nullptr;
+    auto b = BuildBuffer(&ring);
+    const double grep = GrepCpuSeconds(grepMode, find);
+    int count = 0;
+    for (auto _ : state) {
+        SearchReplaceRecord r;
+        SetSearchText(r.Find, find);
+        ParseSearchOptions(0, letters, &r.Options);
+        b->RunFind(&r);
+        count = r.MatchCount;
+    }
+    state.counters["matches"] = count;
+    state.counters["grep_cpu_ms"] = grep * 1e3;
+    b.reset();
+}
+
+void BM_FindAllLiteral(benchmark::State &state) {
+    FindAll(state, "lit", "ga", "-F");
+}
+BENCHMARK(BM_FindAllLiteral)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindAllLiteralIgnoringCase(benchmark::State &state) {
+    FindAll(state, "lit", "gai", "-F -i");
+}
+BENCHMARK(BM_FindAllLiteralIgnoringCase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindAllClassLoop(benchmark::State &state) {
+    FindAll(state, "l[a-z]+t", "gax", "-E");
+}
+BENCHMARK(BM_FindAllClassLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -472,7 +472,7 @@ class EBuffer : public EModel {
     // FindOpt_SkipCurrent skips next.
     // Plain search; 1 when found (found text set, cursor moved unless FindOpt_KeepCursor), else 0.
     int FindText(const char *text, int length, uint32_t options);
-    // Expression search from the cursor, forward only; 1 or 0.
+    // Expression search from the cursor, forward only; 1 or 0 (also when a line is too complex).
     int FindRegex(const RegexNode *pattern, uint32_t options);
     // One whole find, replace, join or delete run of the request; 1 or 0.
     int RunFind(SearchReplaceRecord *record);
@@ -659,6 +659,7 @@ class EBuffer : public EModel {
     int Flag(int id) const { return Settings.Num[id]; }
     // The searches from a given start (real row, column); skip characters are passed over first.
     int FindTextFrom(const char *text, int length, uint32_t options, EPos start, int skip);
+    // -1 when a line was too complex for the matcher: said so, and nothing is known past that line.
     int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
     int MarkFound(int row, int from, int to, uint32_t options);
     void DropFound();

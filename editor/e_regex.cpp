@@ -4,8 +4,10 @@
 
 #include "editor/e_regex_char.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -110,28 +112,32 @@ bool IsSimpleLoop(const RegexNode *op) {
     return x->Next->Op == RegexOp_Jump && x->Next->Link == op;
 }
 
-// Adds the bytes that the consuming node n can match (a literal in both cases) to bits.
-void AddMembers(const RegexNode *n, uint8_t bits[32]) {
+// Fills the Member table of a consuming node: the bytes it matches with case compared and ignored.
+void FillMembers(RegexNode *n) {
+    n->Member = std::make_unique<uint8_t[]>(256);
     for (int c = 0; c < 256; c++) {
-        bool member;
-        if (n->Op == RegexOp_Any)
-            member = true;
-        else if (n->Op == RegexOp_Set || n->Op == RegexOp_NotSet)
-            member = bool(n->Data[c >> 3] & (1 << (c & 7))) == (n->Op == RegexOp_Set);
-        else if (n->Op == RegexOp_Literal)
-            member = RegexToUpper(uint8_t(c)) == RegexToUpper(n->Data[0]);
-        else
-            member = RegexClassHas(n->Op, uint8_t(c));
-        if (member) bits[c >> 3] |= uint8_t(1 << (c & 7));
+        uint8_t bits;
+        if (n->Op == RegexOp_Literal) {
+            bits = (c == n->Data[0] ? RegexMember_Exact : 0) |
+                   (RegexToUpper(uint8_t(c)) == RegexToUpper(n->Data[0]) ? RegexMember_Folded : 0);
+        } else {
+            bool member;
+            if (n->Op == RegexOp_Any)
+                member = true;
+            else if (n->Op == RegexOp_Set || n->Op == RegexOp_NotSet)
+                member = bool(n->Data[c >> 3] & (1 << (c & 7))) == (n->Op == RegexOp_Set);
+            else
+                member = RegexClassHas(n->Op, uint8_t(c));
+            bits = member ? RegexMember_Exact | RegexMember_Folded : 0;
+        }
+        n->Member[c] = bits;
     }
 }
 
+// Whether no byte can match both consuming nodes, whatever the case setting.
 bool Disjoint(const RegexNode *a, const RegexNode *b) {
-    uint8_t left[32] = {}, right[32] = {};
-    AddMembers(a, left);
-    AddMembers(b, right);
-    for (int i = 0; i < 32; i++)
-        if (left[i] & right[i]) return false;
+    for (int c = 0; c < 256; c++)
+        if (a->Member[c] && b->Member[c]) return false;
     return true;
 }
 
@@ -144,9 +150,27 @@ const RegexNode *FollowingAtom(const RegexNode *loop) {
     return RegexIsConsuming(n->Op) ? n : nullptr;
 }
 
+// The consuming node that a walk from n tests first, when only nodes that decide nothing lie between
+// (end nodes, jumps, brackets, the skip over a right alternative): a path that must begin with it
+// fails at once where it does not fit.
+const RegexNode *FirstAtomFrom(const RegexNode *n) {
+    for (int steps = 0; n && steps < 64; steps++) {
+        if (RegexIsConsuming(n->Op)) return n;
+        if (n->Op == RegexOp_Nothing || IsBracket(n))
+            n = n->Next;
+        else if (n->Op == RegexOp_Jump)
+            n = n->Link;
+        else if (n->Op == RegexOp_AltEnd)
+            n = n->Resume;
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // The bytes that every match must begin with (literals in both cases), so that the matcher tries
 // only positions holding one. False when a match may be empty or begin with any byte.
-bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
+bool FindStarts(const RegexNode *first, uint8_t starts[256]) {
     std::unordered_set<const RegexNode *> seen;
     std::vector<const RegexNode *> paths{first};
     while (!paths.empty()) {
@@ -155,7 +179,8 @@ bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
         while (seen.insert(n).second) {
             if (n->Op == RegexOp_End || n->Op == RegexOp_Any) return false;
             if (RegexIsConsuming(n->Op)) {
-                AddMembers(n, bits);
+                for (int c = 0; c < 256; c++)
+                    if (n->Member[c]) starts[c] = 1;
                 break;
             }
             if (IsOperator(n)) paths.push_back(n->Link);
@@ -164,6 +189,116 @@ bool FindStarts(const RegexNode *first, uint8_t bits[32]) {
         }
     }
     return true;
+}
+
+// The nodes that the walk may take after n.
+int Successors(const RegexNode *n, const RegexNode *out[2]) {
+    if (n->Op == RegexOp_End) return 0;
+    if (IsOperator(n)) {
+        out[0] = n->Next;
+        out[1] = n->Link;
+        return 2;
+    }
+    out[0] = n->Op == RegexOp_Jump ? n->Link : n->Op == RegexOp_AltEnd ? n->Resume : n->Next;
+    return 1;
+}
+
+// The nodes that every walk from first to the end passes: the dominators of the end node, found
+// with the iterative algorithm of Cooper, Harvey and Kennedy over the walk's graph.
+std::unordered_set<const RegexNode *> PassedByEveryMatch(const RegexNode *first) {
+    std::unordered_map<const RegexNode *, int> number; // postorder
+    std::vector<const RegexNode *> postorder;
+    std::vector<std::pair<const RegexNode *, int>> stack{{first, 0}};
+    number[first] = -1;
+    while (!stack.empty()) {
+        auto &[n, next] = stack.back();
+        const RegexNode *succ[2];
+        int count = Successors(n, succ);
+        if (next < count) {
+            const RegexNode *m = succ[next++];
+            if (number.emplace(m, -1).second) stack.push_back({m, 0});
+            continue;
+        }
+        number[n] = int(postorder.size());
+        postorder.push_back(n);
+        stack.pop_back();
+    }
+    std::unordered_set<const RegexNode *> passed;
+    const RegexNode *end = nullptr;
+    for (const RegexNode *n : postorder)
+        if (n->Op == RegexOp_End) end = n;
+    if (!end) return passed;
+    std::vector<std::vector<int>> preds(postorder.size());
+    for (const RegexNode *n : postorder) {
+        const RegexNode *succ[2];
+        int count = Successors(n, succ);
+        for (int i = 0; i < count; i++)
+            preds[size_t(number[succ[i]])].push_back(number[n]);
+    }
+    const int root = number[first];
+    std::vector<int> idom(postorder.size(), -1);
+    idom[size_t(root)] = root;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int b = root - 1; b >= 0; b--) { // reverse postorder, the root first
+            int dom = -1;
+            for (int p : preds[size_t(b)]) {
+                if (idom[size_t(p)] < 0) continue;
+                if (dom < 0) {
+                    dom = p;
+                    continue;
+                }
+                int x = p, y = dom;
+                while (x != y) {
+                    while (x < y)
+                        x = idom[size_t(x)];
+                    while (y < x)
+                        y = idom[size_t(y)];
+                }
+                dom = x;
+            }
+            if (dom >= 0 && idom[size_t(b)] != dom) {
+                idom[size_t(b)] = dom;
+                changed = true;
+            }
+        }
+    }
+    for (int b = number[end];; b = idom[size_t(b)]) {
+        passed.insert(postorder[size_t(b)]);
+        if (b == root) break;
+    }
+    return passed;
+}
+
+bool IsCharLiteral(const RegexNode *n) {
+    return n && n->Op == RegexOp_Literal && n->Len == 1;
+}
+
+// What every match must hold (RegexPlan::Required, RequiredNode): the longest run of literals that
+// every match passes (a literal's only way on is the node after it, so the whole run from a passed
+// literal on is passed), else the passed node that matches the fewest bytes.
+void FindRequired(const RegexNode *first, RegexPlan &plan) {
+    std::unordered_set<const RegexNode *> passed = PassedByEveryMatch(first);
+    int fewest = 128;
+    for (const RegexNode *n = first; n; n = n->Next) {
+        if (!passed.count(n)) continue;
+        if (IsCharLiteral(n)) {
+            if (IsCharLiteral(n->Prev) && passed.count(n->Prev)) continue;
+            std::string run;
+            for (const RegexNode *m = n; IsCharLiteral(m); m = m->Next)
+                run += char(m->Data[0]);
+            if (run.size() > plan.Required.size()) plan.Required = run;
+        } else if (RegexIsConsuming(n->Op)) {
+            int members = 0;
+            for (int c = 0; c < 256; c++)
+                members += n->Member[c] != 0;
+            if (members < fewest) {
+                plan.RequiredNode = n;
+                fewest = members;
+            }
+        }
+    }
+    if (!plan.Required.empty()) plan.RequiredNode = nullptr;
 }
 
 class RegexParser {
@@ -397,30 +532,40 @@ class RegexParser {
 
     // Fills in what the matcher reads besides the list itself.
     static void Prepare(RegexNode *first) {
+        auto plan = std::make_unique<RegexPlan>();
         bool switchesCase = false;
-        for (RegexNode *n = first; n; n = n->Next)
+        uint32_t count = 0;
+        for (RegexNode *n = first; n; n = n->Next) {
             if (n->Op == RegexOp_MatchCase || n->Op == RegexOp_IgnoreCase) switchesCase = true;
+            if (n->Op == RegexOp_AltEnd) n->Resume = SkipRightAlternative(n);
+            if (RegexIsConsuming(n->Op)) FillMembers(n);
+            if (IsOperator(n)) count++;
+        }
+        plan->Operators = std::make_unique<const RegexNode *[]>(count);
         uint32_t slots = 0;
         for (RegexNode *n = first; n; n = n->Next) {
-            if (IsOperator(n)) {
-                n->Slot = switchesCase ? 2 * slots : slots;
-                n->Run = IsSimpleLoop(n);
-                if (n->Run) {
-                    n->Follow = FollowingAtom(n);
-                    n->FollowDisjoint = n->Follow && Disjoint(n->Next, n->Follow);
-                }
-                slots++;
-            } else if (n->Op == RegexOp_AltEnd) {
-                n->Resume = SkipRightAlternative(n);
+            if (!IsOperator(n)) continue;
+            n->Slot = switchesCase ? 2 * slots : slots;
+            plan->Operators[slots] = n;
+            n->Run = IsSimpleLoop(n);
+            if (n->Run) {
+                n->Follow = FollowingAtom(n);
+                n->FollowDisjoint = n->Follow && Disjoint(n->Next, n->Follow);
+            } else {
+                n->AltFirst = FirstAtomFrom(RegexIsGreedy(n->Op) ? n->Link : n->Next);
             }
+            slots++;
         }
-        first->Slots = switchesCase ? 2 * slots : slots;
-        first->CaseSlots = switchesCase;
-        uint8_t starts[32] = {};
-        if (FindStarts(first, starts)) {
-            first->Starts = std::make_unique<uint8_t[]>(32);
-            std::memcpy(first->Starts.get(), starts, 32);
-        }
+        plan->OperatorCount = count;
+        plan->Slots = switchesCase ? 2 * slots : slots;
+        plan->CaseSlots = switchesCase;
+        plan->HasStarts = FindStarts(first, plan->Starts);
+        // Leading literals are never an operand (an operator stands before its operand), so every
+        // match begins with all of them.
+        for (const RegexNode *n = first; n->Op == RegexOp_Literal && n->Len == 1; n = n->Next)
+            plan->Prefix += char(n->Data[0]);
+        FindRequired(first, *plan);
+        first->Plan = std::move(plan);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // Opcodes of plain nodes (high byte zero).
@@ -49,6 +50,28 @@ enum : uint16_t {
 // Bit of the option word: literal characters compare exactly; clear, a-z and A-Z compare equal.
 enum : int { RegexOption_MatchCase = 0x01 };
 
+struct RegexNode;
+
+// What the matcher needs of a whole pattern besides its list, worked out once by RegexCompile and
+// held by the first node.
+struct RegexPlan {
+    uint32_t Slots = 0;     // visited-state columns per text position
+    bool CaseSlots = false; // the pattern switches case, so states differ by it
+    uint32_t OperatorCount = 0;
+    std::unique_ptr<const RegexNode *[]> Operators; // every operator node, in the order of their slots
+    bool HasStarts = false;
+    uint8_t Starts[256] = {}; // nonzero for the bytes every match begins with, when HasStarts
+    std::string Prefix;       // the literal characters every match begins with, when it begins with one
+    // Literal characters that every match holds one after another, the longest such run found, or
+    // else a consuming node that every match passes, one matching few bytes: a text without them
+    // from the start on has no match.
+    std::string Required;
+    const RegexNode *RequiredNode = nullptr;
+};
+
+// Bits of RegexNode::Member: the byte matches with case compared, and with case ignored.
+enum : uint8_t { RegexMember_Exact = 1, RegexMember_Folded = 2 };
+
 // One node of a compiled pattern. The list owns its nodes (RegexFree); a node owns its Data.
 struct RegexNode {
     uint16_t Op = RegexOp_Nothing;
@@ -66,10 +89,9 @@ struct RegexNode {
     bool Run = false;                  // loop operator whose operand is one single-byte consuming node
     const RegexNode *Follow = nullptr; // loop: the consuming node right after it, if nothing else is between
     bool FollowDisjoint = false;       // loop: no byte matches both its operand and Follow
-    // First node only:
-    uint32_t Slots = 0;                // visited-state columns per text position
-    bool CaseSlots = false;            // the pattern switches case, so states differ by it
-    std::unique_ptr<uint8_t[]> Starts; // bitmap of the bytes every match begins with, if known
+    const RegexNode *AltFirst = nullptr; // other operators: the consuming node the path not taken begins with
+    std::unique_ptr<uint8_t[]> Member;   // consuming node: RegexMember bits for each of the 256 bytes
+    std::unique_ptr<RegexPlan> Plan;     // first node only
 };
 
 constexpr int RegexMaxGroups = 63;
@@ -95,8 +117,17 @@ struct RegexDeleter {
 };
 using RegexPtr = std::unique_ptr<RegexNode, RegexDeleter>;
 
+// Result of RegexExecChecked when the match would need more memory than the matcher allows: the
+// answer is unknown, not "no match".
+enum : int { RegexExec_TooComplex = -1 };
+
 // 1 when pattern matches in [text, text + length) at some position from start on, with match
-// filled; 0 otherwise (also for no pattern, a start outside the text, and a match that would need
-// more memory than the matcher allows). Not re-entrant: one match runs at a time.
+// filled; 0 otherwise (also for no pattern and a start outside the text); RegexExec_TooComplex,
+// with every slot unset, when the matcher gave up for want of memory. The work is bounded by the
+// pattern's size times the text's length. Not re-entrant: one match runs at a time.
+int RegexExecChecked(const RegexNode *pattern, const char *text, int length, const char *start,
+                     RegexMatch *match, int options);
+
+// RegexExecChecked for callers that only tell a match from none: 1 or 0.
 int RegexExec(const RegexNode *pattern, const char *text, int length, const char *start, RegexMatch *match,
               int options);

@@ -245,7 +245,7 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
 
 int EBuffer::FindRegex(const RegexNode *pattern, uint32_t options) {
     int skip = options & FindOpt_SkipCurrent ? std::max(FoundLength, 1) : 0;
-    return FindRegexFrom(pattern, options, EPos{VisToReal(Cursor.Row), Cursor.Col}, skip);
+    return std::max(FindRegexFrom(pattern, options, EPos{VisToReal(Cursor.Row), Cursor.Col}, skip), 0);
 }
 
 int EBuffer::FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip) {
@@ -290,7 +290,14 @@ int EBuffer::FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos star
         if (f < g || d > f) continue;
         const char *s = RealLine(r)->Chars.get();
         RegexMatch match;
-        if (!RegexExec(pattern, s + g, f - g, s + d, &match, regexOptions)) continue;
+        const int found = RegexExecChecked(pattern, s + g, f - g, s + d, &match, regexOptions);
+        if (found == RegexExec_TooComplex) {
+            // Going on with the next line could report a later match and pass over one on this line.
+            if (GxView *pane = Pane())
+                pane->PromptChoice(4, "Find", 1, "O&K", "Pattern too complex for line %d.", r + 1);
+            return -1;
+        }
+        if (!found) continue;
         for (int i = 0; i <= RegexMaxGroups; i++) {
             if (match.Open[i] != -1) match.Open[i] += g;
             if (match.Close[i] != -1) match.Close[i] += g;

@@ -95,6 +95,7 @@ int EBuffer::RunFind(SearchReplaceRecord *record) {
     for (;;) {
         const int found = pattern ? FindRegexFrom(pattern.get(), options, start, skip)
                                   : FindTextFrom(r.Find, n, options, start, skip);
+        if (found < 0) return 0; // said so already; no count or "not found" would be true
         if (!found) break;
         r.MatchCount++;
         const int matchLength = FoundLength;

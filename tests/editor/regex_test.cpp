@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -309,36 +310,76 @@ TEST(Regex, TenMegabyteLine) {
 }
 
 // Patterns that a plain backtracker would take quadratic or exponential time (or, with an empty
-// repetition, unbounded recursion) over: each stays linear in the line.
+// repetition, unbounded recursion) over: each stays linear in the line. Quadratic work takes ten
+// seconds or more at this size; linear work well under one, also under the sanitizers.
 TEST(Regex, BoundedWorkOnLongLines) {
-    std::string line(1 << 18, 'a');
-    std::string whole = WholeSpan(line);
+    const int size = 1 << 18;
+    std::string whole = "[0," + std::to_string(size) + ")";
     struct {
         const char *Pattern;
+        char Fill;
+        const char *Tail; // after size bytes of Fill
         std::string Expect;
     } cases[] = {
-        {"(a*)*b", "no match"}, {".*b", "no match"}, {"a+b", "no match"},
-        {"a@$", whole},         {"[a-z]+$", whole},  {"(a|aa)*b", "no match"},
+        {"(a*)*b", 'a', "", "no match"},
+        {".*b", 'a', "", "no match"},
+        {"a+b", 'a', "", "no match"},
+        {"a@$", 'a', "", whole},
+        {"[a-z]+$", 'a', "", whole},
+        {"(a|aa)*b", 'a', "", "no match"},
+        // Two loops over the same bytes side by side; a text without the byte after them needs no
+        // search, so the tails hold what every match needs, in the wrong order.
+        {"a*a*b", 'a', "", "no match"},
+        {"\\w*\\w*;", 'a', "", "no match"},
+        {"[a-z]*[a-z0-9]*=", 'a', "", "no match"},
+        {"(x+x+)+y", 'x', "", "no match"},
+        {"a*a*b.!", 'a', "b?x!", "no match"},
+        {"\\w*\\w*;.=", 'a', ";?x=", "no match"},
+        {"[a-z]*[a-z0-9]*=.;", 'a', "=?x;", "no match"},
+        {"(x+x+)+y.!", 'x', "y?x!", "no match"},
+        {"a@a@b.!", 'a', "b?x!", "no match"},
+        {"{a|b}*a*;.!", 'a', ";?x!", "no match"},
+        {".*.*=.*;", 'a', ";=", "no match"},
     };
     for (const auto &c : cases) {
         Compiled re(c.Pattern);
         ASSERT_NE(re.Node, nullptr) << c.Pattern;
+        std::string line = std::string(size, c.Fill) + c.Tail;
+        auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(MatchText(re.Node, line, 0, MC), c.Expect) << "pattern '" << c.Pattern << "'";
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        EXPECT_LT(seconds, 3.0) << "pattern '" << c.Pattern << "' on " << line.size() << " bytes";
     }
 }
 
-// A capturing group repeated millions of times needs a choice per repetition: the match may fail
-// cleanly, but when it answers, the answer is right.
-TEST(Regex, ChoiceLimitFailsCleanly) {
-    std::string line(3 << 20, 'a');
-    Compiled group("(a)*");
+// A capturing group repeated for every character of a long line needs a choice per repetition;
+// the number of choices is bounded by the line, not by a fixed limit (these once stopped at 2^21).
+TEST(Regex, RepeatedGroupsOnLongLines) {
+    std::string line(2098000, 'a');
+    Compiled any("(.)*");
+    EXPECT_EQ(MatchText(any.Node, line, 0, MC), WholeSpan(line) + " 1=[0,1)");
+    line.assign(3 << 20, 'a');
+    for (size_t i = 1; i < line.size(); i += 2)
+        line[i] = 'b';
+    Compiled either("(a|b)*");
+    EXPECT_EQ(MatchText(either.Node, line, 0, MC), WholeSpan(line) + " 1=[0,1)");
+}
+
+// A match that would need more memory than the matcher allows is reported as such, never as "no
+// match": the answer is not known.
+TEST(Regex, TooComplexIsNotNoMatch) {
+    std::string pattern = "\\c";
+    for (int i = 0; i < 255; i++)
+        pattern += "a*";
+    Compiled re(pattern);
+    ASSERT_NE(re.Node, nullptr);
+    std::string line(4500000, 'a');
     RegexMatch m;
-    if (RegexExec(group.Node, line.data(), int(line.size()), line.data(), &m, MC)) {
-        EXPECT_EQ(Describe(1, m), WholeSpan(line) + " 1=[0,1)");
-    } else {
-        EXPECT_EQ(m.Open[0], -1);
-        EXPECT_EQ(m.Open[1], -1) << "a failed match leaves every slot unset";
-    }
+    EXPECT_EQ(RegexExecChecked(re.Node, line.data(), int(line.size()), line.data(), &m, MC),
+              RegexExec_TooComplex);
+    EXPECT_EQ(m.Open[0], -1) << "every slot is unset";
+    EXPECT_EQ(RegexExec(re.Node, line.data(), int(line.size()), line.data(), &m, MC), 0);
+    EXPECT_EQ(RegexExecChecked(re.Node, line.data(), 1000, line.data(), &m, MC), 1) << "a shorter text fits";
 }
 
 } // namespace

@@ -467,6 +467,32 @@ TEST_F(SearchPane, FailuresAndTheirMessages) {
     EXPECT_EQ(Text(), "|one two");
 }
 
+// A line the matcher cannot search within its memory ends the search there, said so: going on
+// would report a later match, or none, where this line may hold one.
+TEST_F(SearchPane, ALineTooComplexForTheMatcherEndsTheSearch) {
+    std::string pattern = "\\c";
+    for (int i = 0; i < 254; i++)
+        pattern += "a*";
+    pattern += "b";
+    ASSERT_LE(pattern.size(), 511u);
+    // Line 1 holds a match that the matcher cannot reach; line 2 one that it can.
+    EBuffer &b = Show("x|" + std::string(4500000, 'a') + "b\nab");
+    for (const char *letters : {"x", "xa"}) {
+        headless::AnswerDialog(0);
+        std::size_t before = Dialogs();
+        SearchReplaceRecord r = Request(pattern.c_str(), letters);
+        EXPECT_EQ(b.RunFind(&r), 0) << letters;
+        ASSERT_EQ(Dialogs(), before + 1) << letters;
+        EXPECT_EQ(LastDialog().Title, "Find");
+        EXPECT_EQ(LastDialog().Message, "Pattern too complex for line 1.");
+        EXPECT_EQ(LastDialog().Flags, 4);
+        EXPECT_EQ(Message(), "") << "neither \"not found\" nor a count";
+        EXPECT_EQ(b.Cursor.Row, 0);
+        EXPECT_EQ(b.Cursor.Col, 1);
+        EXPECT_EQ(b.FoundRow, -1);
+    }
+}
+
 TEST_F(SearchPane, SearchCommandsTakeTheTextFromTheMacroOrThePrompt) {
     EBuffer &b = Show("one |two one two");
     int macro = NewMacro(nullptr);
