@@ -2,6 +2,7 @@
 // and closing from them, and following the models that open and close while they are shown.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "temp_dir.h"
@@ -65,8 +66,10 @@ TEST_F(BufferListTest, ListsEveryModelItselfFirstThenMostRecentlyUsed) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Rows(), "list a.c b.c c.c");
     EXPECT_EQ(headless::Text(0), " 0 0001/004 Buffers") << "the list has number 0";
-    EXPECT_EQ(headless::Text(1).substr(0, 3),
-              (a->ModelNo < 10 ? " " : "") + std::to_string(a->ModelNo) + " ");
+    // Model numbers keep growing over the tests of one process: the number is whatever a has.
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d ", a->ModelNo);
+    EXPECT_EQ(headless::Text(1).substr(0, std::strlen(number)), number);
     EXPECT_EQ(headless::Title(), "Buffers");
     EXPECT_EQ(headless::Text(-1).substr(0, 7), "Buffers");
 }
