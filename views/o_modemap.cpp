@@ -86,6 +86,10 @@ std::string EventMapView::ItemText(int item) {
     return item >= 0 && item < BCount ? BList[std::size_t(item)] : std::string();
 }
 
+int EventMapView::ItemColumns(int item) {
+    return int(ItemText(item).size()); // drawn as it stands
+}
+
 void EventMapView::ItemsChanged() {
     Count = BCount;
     EList::ItemsChanged();

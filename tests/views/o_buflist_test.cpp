@@ -248,6 +248,18 @@ TEST_F(RoutineListTest, ShowsTheRoutineLinesWithEightColumnTabs) {
     EXPECT_STREQ(info, want);
 }
 
+TEST_F(RoutineListTest, LineEndShowsTheEndOfARoutineLineWithTabs) {
+    const std::string line = "\t\tint four(void) /*" + std::string(60, '-') + "end*/";
+    buffer->InsertLine(12, 0, 0);
+    buffer->InsertChars(12, 0, int(line.size()), line.data());
+    RoutineView *list = Open(12);
+    ASSERT_EQ(list->Row, 3);
+    headless::Press("End");
+    headless::Drain();
+    EXPECT_EQ(list->LeftCol, 16 + int(line.size()) - 2 - 80) << "the line as drawn, its tabs expanded";
+    EXPECT_EQ(headless::Text(3).substr(75), "end*/");
+}
+
 TEST_F(RoutineListTest, TheRoutineOfTheCursorIsSelected) {
     const std::pair<int, int> cases[] = {{0, 0}, {2, 0}, {4, 0}, {5, 1}, {7, 1}, {10, 2}, {11, 2}};
     for (auto [line, row] : cases) {
