@@ -143,10 +143,6 @@ void EventMapView::DumpKey(const std::string &prefix, EKey *key) {
     std::string line = head;
     if (IsMacroIndex(key->Cmd)) {
         for (const MacroItem &item : Macros[std::size_t(key->Cmd)].Items) {
-            if (line.size() > kLineLong) {
-                line += "...";
-                break;
-            }
             std::string text = MacroItemText(item);
             // One long string must not run the line past what it holds.
             if (line.size() + text.size() > kLineRoom - 3) {
@@ -155,6 +151,10 @@ void EventMapView::DumpKey(const std::string &prefix, EKey *key) {
                 break;
             }
             line += text;
+            if (line.size() > kLineLong) {
+                line += "...";
+                break;
+            }
         }
     }
     AddLine(line);
