@@ -18,6 +18,7 @@
 #include "editor/e_trans.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
+#include "highlight/h_indent_cache.h"
 #include "highlight/h_syntax.h"
 
 class EBuffer;
@@ -95,6 +96,7 @@ class EBuffer : public EModel {
     SyntaxProc Highlighter = nullptr; // none: the plain highlighter
     int StartHilit = 0;               // first real row whose stored end state may be stale; -1 none
     int LastHilitRow = -1;
+    std::unique_ptr<IndentRowCache> IndentRows; // what the indenters learnt of the rows; none yet
 
     int FoldCount() const { return int(FF.size()); }
     int BookmarkCount() const { return int(Bookmarks.size()); }
