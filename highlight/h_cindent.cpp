@@ -4,6 +4,7 @@
 #include "highlight/h_cindent.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,18 @@ enum : unsigned {
     kHasBracket = 0x1,   // "(", ")", "[", "]", "{" or "}" in code
     kHasSeparator = 0x2, // ";", ",", ":" or "?" in code
     kHasKeyword = 0x4,
-    kHasToken = 0x8, // anything IndentSkipToToken stops at or counts
+    kHasToken = 0x8,  // anything IndentSkipToToken stops at or counts
+    kHasBrace = 0x10, // "{" or "}" in code, or more parentheses or brackets than the counts below hold
 };
+// Bits 8 to 19 and 20 to 31: what the row adds to the parenthesis and the bracket balance of a
+// backward scan (")" and "]" one, "(" and "[" minus one), each plus kDeltaBias.
+constexpr int kDeltaBias = 2048;
+int RowParens(unsigned summary) {
+    return int((summary >> 8) & 0xFFF) - kDeltaBias;
+}
+int RowBrackets(unsigned summary) {
+    return int(summary >> 20) - kDeltaBias;
+}
 enum : int { kOpenerScan, kConstructScan, kTokenScan }; // masks of the row cache
 constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {
     kHasBracket | kHasKeyword, kHasBracket | kHasSeparator | kHasKeyword, kHasToken};
@@ -77,16 +88,21 @@ constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {
 unsigned SummarizeCRow(const EBuffer &b, int row, const unsigned char *states, int len) {
     const ETextLine *line = b.RealLine(row);
     unsigned has = 0;
+    int parens = 0, brackets = 0;
     for (int i = 0; i < line->Count && i < len; i++) {
         const unsigned char c = static_cast<unsigned char>(line->Chars[i]);
         const int s = states[i];
         if (s == hsc::Keyword) has |= kHasKeyword;
         if (s == hsc::Code && c != 0 && std::strchr("()[]{}", c)) has |= kHasBracket;
+        if (s == hsc::Code && (c == '{' || c == '}')) has |= kHasBrace;
+        if (s == hsc::Code) parens += c == ')' ? 1 : c == '(' ? -1 : 0;
+        if (s == hsc::Code) brackets += c == ']' ? 1 : c == '[' ? -1 : 0;
         if (s == hsc::Code && c != 0 && std::strchr(";,:?", c)) has |= kHasSeparator;
         if (!IsBlank(c) && (s == hsc::Code || s == hsc::Keyword || s == hsc::Char || s == hsc::String))
             has |= kHasToken;
     }
-    return has;
+    if (std::abs(parens) >= kDeltaBias || std::abs(brackets) >= kDeltaBias) return has | kHasBrace;
+    return has | unsigned(parens + kDeltaBias) << 8 | unsigned(brackets + kDeltaBias) << 20;
 }
 
 using BlockJump = IndentRowCache::BlockJump;
@@ -260,7 +276,15 @@ Opener CIndenter::IndentFindOpener(int count, int row, int state, std::string_vi
     bool found = false;
     // Inside a brace block nothing counts but the other balances, unless a brace is looked for.
     const bool jumps = skipNested || (open == "{" && state == hsc::Code);
+    // Looking for a brace, or for a keyword outside every bracket, a row without braces or
+    // keywords only adds to the other balances.
+    const unsigned passable = skipNested ? kHasBrace | kHasKeyword : kHasBrace;
     for (int r = row; (r = States.PrevRow(r, kOpenerScan)) >= 0; r--) {
+        if (const unsigned s = States.Summary(r); jumps && !found && r < Row && !(s & passable)) {
+            paren += RowParens(s);
+            bracket += RowBrackets(s);
+            continue;
+        }
         for (int i = Count(r) - 1; i >= 0; i--) {
             const unsigned char c = Ch(r, i);
             if (IsBlank(c)) continue;
