@@ -84,6 +84,7 @@ void Indent(benchmark::State &state, SyntaxProc highlighter, LineAt lineAt,
             int (*indenter)(EBuffer &, int, int), bool editAtTop = false) {
     Fixture &f = FixtureOf(highlighter, lineAt, int(state.range(0)));
     const int last = f.Lines - 1;
+    indenter(*f.B, last, 1); // the first indentation learns the rows; "AfterEditAtTop" shows its cost
     for (auto _ : state) {
         f.B->BeginCommandGroup();
         if (editAtTop) {

@@ -81,9 +81,13 @@ int RowParens(unsigned summary) {
 int RowBrackets(unsigned summary) {
     return int(summary >> 20) - kDeltaBias;
 }
-enum : int { kOpenerScan, kConstructScan, kTokenScan }; // masks of the row cache
+void RowBalances(unsigned summary, int &parens, int &brackets) {
+    parens = RowParens(summary);
+    brackets = RowBrackets(summary);
+}
+enum : int { kOpenerScan, kConstructScan, kTokenScan, kBraceScan }; // masks of the row cache
 constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {
-    kHasBracket | kHasKeyword, kHasBracket | kHasSeparator | kHasKeyword, kHasToken};
+    kHasBracket | kHasKeyword, kHasBracket | kHasSeparator | kHasKeyword, kHasToken, kHasBrace};
 
 unsigned SummarizeCRow(const EBuffer &b, int row, const unsigned char *states, int len) {
     const ETextLine *line = b.RealLine(row);
@@ -132,7 +136,7 @@ bool IsAccessLabel(const EBuffer &b, int row, int ofs) {
 class CIndenter {
   public:
     CIndenter(EBuffer &b, int row)
-        : B(b), Row(row), States(b, row, SummarizeCRow, kScanMasks), P(CIndentParams) {}
+        : B(b), Row(row), States(b, row, SummarizeCRow, RowBalances, kScanMasks), P(CIndentParams) {}
 
     // 0 when the row's states cannot be obtained, else 1 with the indentation (negative: none).
     int Indent(int &e);
@@ -276,11 +280,15 @@ Opener CIndenter::IndentFindOpener(int count, int row, int state, std::string_vi
     bool found = false;
     // Inside a brace block nothing counts but the other balances, unless a brace is looked for.
     const bool jumps = skipNested || (open == "{" && state == hsc::Code);
-    // Looking for a brace, or for a keyword outside every bracket, a row without braces or
-    // keywords only adds to the other balances.
-    const unsigned passable = skipNested ? kHasBrace | kHasKeyword : kHasBrace;
-    for (int r = row; (r = States.PrevRow(r, kOpenerScan)) >= 0; r--) {
-        if (const unsigned s = States.Summary(r); jumps && !found && r < Row && !(s & passable)) {
+    // Looking for a brace, rows without braces only add to the other balances, so they are passed
+    // at once; looking for a keyword outside every bracket, so is a row without keywords too.
+    const bool braces = open == "{" && state == hsc::Code;
+    for (int r = row;; r--) {
+        r = braces && !found ? States.PrevRow(r, kBraceScan, &paren, &bracket)
+                             : States.PrevRow(r, kOpenerScan);
+        if (r < 0) break;
+        if (const unsigned s = States.Summary(r);
+            skipNested && !found && r < Row && !(s & (kHasBrace | kHasKeyword))) {
             paren += RowParens(s);
             bracket += RowBrackets(s);
             continue;

@@ -61,8 +61,8 @@ int IsLabelRow(const EBuffer &b, int row, bool notScope) {
 }
 
 IndentStates::IndentStates(EBuffer &b, int row, IndentRowCache::Summarizer summarize,
-                           const unsigned (&masks)[IndentRowCache::kMasks])
-    : B(b), Last(row), Rows(IndentRowsOf(b, summarize, masks)) {}
+                           IndentRowCache::Counter count, const unsigned (&masks)[IndentRowCache::kMasks])
+    : B(b), Last(row), Rows(IndentRowsOf(b, summarize, count, masks)) {}
 
 const unsigned char *IndentStates::Of(int row) {
     if (row < 0 || row > Last) return nullptr;

@@ -40,7 +40,7 @@ int IsLabelRow(const EBuffer &b, int row, bool notScope);
 // hold nothing they look for. Borrows the buffer for the length of one indentation.
 class IndentStates {
   public:
-    IndentStates(EBuffer &b, int row, IndentRowCache::Summarizer summarize,
+    IndentStates(EBuffer &b, int row, IndentRowCache::Summarizer summarize, IndentRowCache::Counter count,
                  const unsigned (&masks)[IndentRowCache::kMasks]);
     // One state per character (one byte for an empty row: the state at its start); null when the
     // states cannot be obtained or the row lies outside 0 .. the indented row.
@@ -52,7 +52,9 @@ class IndentStates {
     }
     // The nearest row from row upwards whose summary meets mask m (-1 none); rows of the indented
     // row and below are never passed.
-    int PrevRow(int row, int m) { return row >= Last ? row : Rows.PrevRow(B, row, m); }
+    int PrevRow(int row, int m, int *sumA = nullptr, int *sumB = nullptr) {
+        return row >= Last ? row : Rows.PrevRow(B, row, m, sumA, sumB);
+    }
     unsigned Summary(int row) { return Rows.Summary(B, row); }
     // The rows of the indented row and below may change with it: nothing of them is kept.
     const IndentRowCache::BlockJump *FindJump(int row, int ofs) const {

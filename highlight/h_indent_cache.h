@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -12,16 +13,19 @@ class EBuffer;
 // edit or a changed highlight state drops the rows from its row on (EBuffer::MarkHilitDirty).
 class IndentRowCache {
   public:
-    static constexpr int kMasks = 3;
+    static constexpr int kMasks = 4;
     // The summary of a real row from the states of its characters (len of them; one for an empty row).
     using Summarizer = unsigned (*)(const EBuffer &b, int row, const unsigned char *states, int len);
+    // Two counts a summary carries (what a row adds to two balances of a scan, say).
+    using Counter = void (*)(unsigned summary, int &a, int &b);
 
     // Rows from row on are forgotten.
     void Drop(int row);
     // The summary of the row, worked out once.
     unsigned Summary(EBuffer &b, int row);
     // The nearest row from row upwards whose summary has a flag of masks[m]; -1 when there is none.
-    int PrevRow(EBuffer &b, int row, int m);
+    // For the last mask, sums get the counts of the rows passed on the way added.
+    int PrevRow(EBuffer &b, int row, int m, int *sumA = nullptr, int *sumB = nullptr);
 
     // A block of braces passed backward from its "}": where its "{" stands and what the block does to
     // the other counts a scan keeps (the C indenter's, see h_cindent.cpp).
@@ -35,20 +39,24 @@ class IndentRowCache {
     void KeepJump(int row, int ofs, const BlockJump &jump);
 
   private:
-    friend IndentRowCache &IndentRowsOf(EBuffer &b, Summarizer summarize, const unsigned (&masks)[kMasks]);
+    friend IndentRowCache &IndentRowsOf(EBuffer &b, Summarizer summarize, Counter count,
+                                        const unsigned (&masks)[kMasks]);
     static constexpr unsigned kUnknown = ~0u;
     struct Entry {
         unsigned Summary = kUnknown;
-        int Prev[kMasks] = {-2, -2, -2};              // -2 not known yet
-        std::vector<std::pair<int, BlockJump>> Jumps; // by the offset of the "}"
+        int Prev[kMasks] = {-2, -2, -2, -2}; // -2 not known yet
+        int SumA = 0, SumB = 0;              // the counts of the rows after Prev[kMasks - 1] up to this one
     };
     Entry &At(int row);
+    void Counts(unsigned summary, int &a, int &b) const;
 
     Summarizer Summarize = nullptr;
+    Counter Count = nullptr;
     unsigned Masks[kMasks] = {};
-    std::vector<Entry> Rows; // by real row; entries past the end are not known
+    std::vector<Entry> Rows;                                     // by real row; past the end not known
+    std::map<int, std::vector<std::pair<int, BlockJump>>> Jumps; // by row and offset of the "}"
 };
 
 // The buffer's cache for an indenter's summaries; one made for another indenter is started afresh.
-IndentRowCache &IndentRowsOf(EBuffer &b, IndentRowCache::Summarizer summarize,
+IndentRowCache &IndentRowsOf(EBuffer &b, IndentRowCache::Summarizer summarize, IndentRowCache::Counter count,
                              const unsigned (&masks)[IndentRowCache::kMasks]);

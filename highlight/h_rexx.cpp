@@ -102,7 +102,7 @@ namespace {
 // characters that are no blanks, at most 255.
 enum : unsigned { kHasKeyword = 0x1, kIsLabel = 0x2 };
 enum : int { kKeywordScan, kKeywordOrLabelScan }; // masks of the row cache
-constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {kHasKeyword, kHasKeyword | kIsLabel, 0};
+constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {kHasKeyword, kHasKeyword | kIsLabel, 0, 0};
 
 unsigned SummarizeRexxRow(const EBuffer &b, int row, const unsigned char *states, int len) {
     const ETextLine *line = b.RealLine(row);
@@ -117,7 +117,8 @@ unsigned SummarizeRexxRow(const EBuffer &b, int row, const unsigned char *states
 // One indentation of one REXX row, over the states of the rows above read once.
 class RexxIndenter {
   public:
-    RexxIndenter(EBuffer &b, int row) : B(b), Row(row), States(b, row, SummarizeRexxRow, kScanMasks) {}
+    RexxIndenter(EBuffer &b, int row)
+        : B(b), Row(row), States(b, row, SummarizeRexxRow, nullptr, kScanMasks) {}
 
     EBuffer &B;
     const int Row;
