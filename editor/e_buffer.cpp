@@ -51,6 +51,7 @@ void EBuffer::Clear() {
     RoutineRows.clear();
     StartHilit = 0;
     LastHilitRow = -1;
+    IndentRows.reset();
     Modified = 1;
 }
 

@@ -18,6 +18,7 @@
 #include "editor/e_trans.h"
 #include "editor/e_undo.h"
 #include "highlight/c_hilit.h"
+#include "highlight/h_indent_cache.h"
 #include "highlight/h_syntax.h"
 
 class EBuffer;
@@ -95,6 +96,7 @@ class EBuffer : public EModel {
     SyntaxProc Highlighter = nullptr; // none: the plain highlighter
     int StartHilit = 0;               // first real row whose stored end state may be stale; -1 none
     int LastHilitRow = -1;
+    std::unique_ptr<IndentRowCache> IndentRows; // what the indenters learnt of the rows; none yet
 
     int FoldCount() const { return int(FF.size()); }
     int BookmarkCount() const { return int(Bookmarks.size()); }
@@ -548,12 +550,11 @@ class EBuffer : public EModel {
     // The tag lookup of the word at the cursor; with no tags loaded TagLoad runs first.
     int TagFindWord(MacroCursor &cursor);
 
-    // Highlighted words, compared as MatchCase says. A word is 1 to 31 characters, the longest that
-    // keyword colouring draws; AddHilitWord refuses any other.
+    // Highlighted words, compared as MatchCase says; a word of any length but 0.
     int FindHilitWord(std::string_view word) const;
     int AddHilitWord(std::string_view word);
     int RemoveHilitWord(std::string_view word);
-    // The HilitWord command: toggles the word under the cursor (its first 31 characters).
+    // The HilitWord command: toggles the whole word under the cursor.
     int HilitWord();
 
     // The prompting commands: each takes its value from the macro's arguments (cursor) and asks in

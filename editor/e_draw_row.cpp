@@ -57,6 +57,7 @@ void NoteLineCount(EBuffer &b) {
 
 void EBuffer::MarkHilitDirty(int row) {
     if (row == -1) return;
+    if (IndentRows) IndentRows->Drop(row);
     NoteLineCount(*this);
     // The catch-up skips from an unchanged row to the last one it computed, so that jump must
     // stop short of every other row marked since: only StartHilit itself may lie inside it.

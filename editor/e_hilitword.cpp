@@ -1,10 +1,8 @@
 // The buffer's highlighted words: drawn in "PLAIN.HilitWord" wherever keyword colouring meets them.
 #include <algorithm>
+#include <climits>
 
 #include "editor/e_buffer.h"
-
-// Keyword colouring looks at words no longer than a keyword only; a longer one would never show.
-static constexpr std::size_t kMaxHilitWord = KeywordTable::kMaxLength;
 
 int EBuffer::FindHilitWord(std::string_view word) const {
     const bool ignoreCase = Settings.Num[bf::MatchCase] != 1;
@@ -14,10 +12,11 @@ int EBuffer::FindHilitWord(std::string_view word) const {
 }
 
 int EBuffer::AddHilitWord(std::string_view word) {
-    if (word.empty() || word.size() > kMaxHilitWord) return 0;
+    if (word.empty()) return 0;
     if (FindHilitWord(word)) return 1;
     HilitWords.emplace_back(word);
     InvalidateRows(0, -1);
+    IndentRows.reset(); // a highlighted word is a keyword to the indenters
     return 1;
 }
 
@@ -28,11 +27,13 @@ int EBuffer::RemoveHilitWord(std::string_view word) {
     if (it == HilitWords.end()) return 0;
     HilitWords.erase(it);
     InvalidateRows(0, -1);
+    IndentRows.reset();
     return 1;
 }
 
 int EBuffer::HilitWord() {
-    std::string_view word = CursorWord(int(kMaxHilitWord), nullptr);
+    // The whole word: keyword colouring draws a highlighted word of any length.
+    std::string_view word = CursorWord(INT_MAX, nullptr);
     if (word.empty()) return 0;
     return FindHilitWord(word) ? RemoveHilitWord(word) : AddHilitWord(word);
 }

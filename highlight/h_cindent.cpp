@@ -4,8 +4,10 @@
 #include "highlight/h_cindent.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "config/c_globals.h"
 #include "config/c_macro.h"
@@ -62,6 +64,69 @@ struct Opener {
     int Col = -1;
 };
 
+// What a row holds for the scans, and the rows each kind of scan passes over.
+enum : unsigned {
+    kHasBracket = 0x1,   // "(", ")", "[", "]", "{" or "}" in code
+    kHasSeparator = 0x2, // ";", ",", ":" or "?" in code
+    kHasKeyword = 0x4,
+    kHasToken = 0x8,  // anything IndentSkipToToken stops at or counts
+    kHasBrace = 0x10, // "{" or "}" in code, or more parentheses or brackets than the counts below hold
+};
+// Bits 8 to 19 and 20 to 31: what the row adds to the parenthesis and the bracket balance of a
+// backward scan (")" and "]" one, "(" and "[" minus one), each plus kDeltaBias.
+constexpr int kDeltaBias = 2048;
+int RowParens(unsigned summary) {
+    return int((summary >> 8) & 0xFFF) - kDeltaBias;
+}
+int RowBrackets(unsigned summary) {
+    return int(summary >> 20) - kDeltaBias;
+}
+void RowBalances(unsigned summary, int &parens, int &brackets) {
+    parens = RowParens(summary);
+    brackets = RowBrackets(summary);
+}
+enum : int { kOpenerScan, kConstructScan, kTokenScan, kBraceScan }; // masks of the row cache
+constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {
+    kHasBracket | kHasKeyword, kHasBracket | kHasSeparator | kHasKeyword, kHasToken, kHasBrace};
+
+unsigned SummarizeCRow(const EBuffer &b, int row, const unsigned char *states, int len) {
+    const ETextLine *line = b.RealLine(row);
+    unsigned has = 0;
+    int parens = 0, brackets = 0;
+    for (int i = 0; i < line->Count && i < len; i++) {
+        const unsigned char c = static_cast<unsigned char>(line->Chars[i]);
+        const int s = states[i];
+        if (s == hsc::Keyword) has |= kHasKeyword;
+        if (s == hsc::Code && c != 0 && std::strchr("()[]{}", c)) has |= kHasBracket;
+        if (s == hsc::Code && (c == '{' || c == '}')) has |= kHasBrace;
+        if (s == hsc::Code) parens += c == ')' ? 1 : c == '(' ? -1 : 0;
+        if (s == hsc::Code) brackets += c == ']' ? 1 : c == '[' ? -1 : 0;
+        if (s == hsc::Code && c != 0 && std::strchr(";,:?", c)) has |= kHasSeparator;
+        if (!IsBlank(c) && (s == hsc::Code || s == hsc::Keyword || s == hsc::Char || s == hsc::String))
+            has |= kHasToken;
+    }
+    if (std::abs(parens) >= kDeltaBias || std::abs(brackets) >= kDeltaBias) return has | kHasBrace;
+    return has | unsigned(parens + kDeltaBias) << 8 | unsigned(brackets + kDeltaBias) << 20;
+}
+
+using BlockJump = IndentRowCache::BlockJump;
+
+int ThroughElses(int elses, const BlockJump &j) {
+    return std::max(elses - j.ElseDrop, 0) + j.ElseAdd;
+}
+
+// j, then k further up: the counts of both, and the pending elses through one after the other.
+void Then(BlockJump &j, const BlockJump &k) {
+    j.Paren += k.Paren;
+    j.Bracket += k.Bracket;
+    if (j.ElseAdd >= k.ElseDrop) {
+        j.ElseAdd += k.ElseAdd - k.ElseDrop;
+    } else {
+        j.ElseDrop += k.ElseDrop - j.ElseAdd;
+        j.ElseAdd = k.ElseAdd;
+    }
+}
+
 bool IsAccessLabel(const EBuffer &b, int row, int ofs) {
     return TextAtOffset(b, row, ofs, "public:", 0) || TextAtOffset(b, row, ofs, "private:", 0) ||
            TextAtOffset(b, row, ofs, "protected:", 0);
@@ -70,7 +135,8 @@ bool IsAccessLabel(const EBuffer &b, int row, int ofs) {
 // One indentation of one row: the rows' states are read once and shared by all the scans.
 class CIndenter {
   public:
-    CIndenter(EBuffer &b, int row) : B(b), Row(row), States(b, row), P(CIndentParams) {}
+    CIndenter(EBuffer &b, int row)
+        : B(b), Row(row), States(b, row, SummarizeCRow, RowBalances, kScanMasks), P(CIndentParams) {}
 
     // 0 when the row's states cannot be obtained, else 1 with the indentation (negative: none).
     int Indent(int &e);
@@ -93,6 +159,9 @@ class CIndenter {
     // The keyword among words that begins at the position, all of it in the keyword state; -1 none.
     int KeywordAt(int r, int i, std::initializer_list<std::string_view> words);
 
+    // Passes the brace block that the "}" at (r, i) closes, as the backward scans would inside it
+    // while it keeps them nested; false when no "{" opens it.
+    bool JumpFrom(int r, int i, BlockJump &jump);
     Opener IndentFindOpener(int count, int row, int state, std::string_view open, std::string_view close,
                             bool skipNested, bool finishRow);
     int IndentSkipToToken(int endRow, IPos &pos, int flags);
@@ -143,16 +212,98 @@ int CIndenter::KeywordAt(int r, int i, std::initializer_list<std::string_view> w
     return -1;
 }
 
+bool CIndenter::JumpFrom(int r0, int i0, BlockJump &jump) {
+    if (r0 >= Row) return false;
+    if (const BlockJump *known = States.FindJump(r0, i0)) {
+        jump = *known;
+        return true;
+    }
+    // The blocks still open, innermost last, each from its "}" with what it holds so far.
+    struct Open {
+        int Row, Ofs;
+        BlockJump J;
+    };
+    std::vector<Open> open{{r0, i0, {}}};
+    int r = r0, i = i0 - 1;
+    while (r >= 0) {
+        for (; i >= 0; i--) {
+            const int s = States.At(r, i);
+            if (s == hsc::Keyword) {
+                if (Holds(r, i, "if", s))
+                    Then(open.back().J, BlockJump{-1, -1, 0, 0, 1, 0});
+                else if (Holds(r, i, "else", s))
+                    Then(open.back().J, BlockJump{-1, -1, 0, 0, 0, 1});
+                continue;
+            }
+            if (s != hsc::Code) continue;
+            switch (Ch(r, i)) {
+            case '(': open.back().J.Paren--; break;
+            case ')': open.back().J.Paren++; break;
+            case '[': open.back().J.Bracket--; break;
+            case ']': open.back().J.Bracket++; break;
+            case '}':
+                if (const BlockJump *known = States.FindJump(r, i)) {
+                    const BlockJump inner = *known;
+                    Then(open.back().J, inner);
+                    r = inner.Row;
+                    i = inner.Ofs;
+                } else {
+                    open.push_back({r, i, {}});
+                }
+                break;
+            case '{': {
+                Open done = open.back();
+                open.pop_back();
+                done.J.Row = r;
+                done.J.Ofs = i;
+                States.KeepJump(done.Row, done.Ofs, done.J);
+                if (open.empty()) {
+                    jump = done.J;
+                    return true;
+                }
+                Then(open.back().J, done.J);
+                break;
+            }
+            default: break;
+            }
+        }
+        if ((r = States.PrevRow(r - 1, kOpenerScan)) >= 0) i = Count(r) - 1;
+    }
+    return false;
+}
+
 // Backward from the end of row for open against close in state; count starts at -1.
 Opener CIndenter::IndentFindOpener(int count, int row, int state, std::string_view open,
                                    std::string_view close, bool skipNested, bool finishRow) {
     E_CHECK_TEXT(row >= 0 && row < B.RCount, "Row >= 0 && Row < B->RCount");
     int paren = 0, bracket = 0, brace = 0;
     bool found = false;
-    for (int r = row; r >= States.Floor(); r--) {
+    // Inside a brace block nothing counts but the other balances, unless a brace is looked for.
+    const bool jumps = skipNested || (open == "{" && state == hsc::Code);
+    // Looking for a brace, rows without braces only add to the other balances, so they are passed
+    // at once; looking for a keyword outside every bracket, so is a row without keywords too.
+    const bool braces = open == "{" && state == hsc::Code;
+    for (int r = row;; r--) {
+        r = braces && !found ? States.PrevRow(r, kBraceScan, &paren, &bracket)
+                             : States.PrevRow(r, kOpenerScan);
+        if (r < 0) break;
+        if (const unsigned s = States.Summary(r);
+            skipNested && !found && r < Row && !(s & (kHasBrace | kHasKeyword))) {
+            paren += RowParens(s);
+            bracket += RowBrackets(s);
+            continue;
+        }
         for (int i = Count(r) - 1; i >= 0; i--) {
             const unsigned char c = Ch(r, i);
             if (IsBlank(c)) continue;
+            if (BlockJump j;
+                jumps && !found && c == '}' && States.At(r, i) == hsc::Code && JumpFrom(r, i, j)) {
+                paren += j.Paren;
+                bracket += j.Bracket;
+                r = j.Row;
+                i = j.Ofs;
+                continue;
+            }
             if (States.At(r, i) == hsc::Code) {
                 switch (c) {
                 case '(': paren--; break;
@@ -198,6 +349,13 @@ int CIndenter::IndentSkipToToken(int endRow, IPos &pos, int flags) {
                 continue;
             if ((flags & kSkipBrackets) && s == hsc::Code) {
                 const char *brackets = "([{)]}";
+                if (BlockJump j; backward && !(flags & kFirstRowOnly) && c == '}' && JumpFrom(r, i, j)) {
+                    balance[0] += j.Paren;
+                    balance[1] += j.Bracket;
+                    r = j.Row;
+                    i = j.Ofs;
+                    continue;
+                }
                 if (const char *at = std::strchr(brackets, c); at && c) {
                     const int kind = int(at - brackets) % 3;
                     const bool opening = at - brackets < 3;
@@ -216,7 +374,8 @@ int CIndenter::IndentSkipToToken(int endRow, IPos &pos, int flags) {
         }
         r += step;
         if (backward) {
-            if (r < States.Floor()) return 0;
+            // Rows without a token change no balance: balanced, the scan had stopped above.
+            if ((r = States.PrevRow(r, kTokenScan)) < 0) return 0;
             i = Count(r) - 1;
         } else {
             if (r >= endRow || r >= B.RCount) {
@@ -237,9 +396,9 @@ Construct CIndenter::IndentPrevConstruct(int row, int col, int flags) {
     char sep = 0; // the pending separator: ';', ',' or ':'
     IPos sepPos;
     auto nested = [&] { return brace || paren || bracket || elses > 0; };
-    int r = col == -1 ? row - 1 : row;
+    int r = col == -1 ? States.PrevRow(row - 1, kConstructScan) : row;
     int i = col == -1 ? (r >= 0 ? Count(r) - 1 : -1) : col - 1;
-    while (r >= States.Floor()) {
+    while (r >= 0) {
         for (; i >= 0; i--) {
             const int s = States.At(r, i);
             if (s == hsc::Keyword) {
@@ -312,6 +471,16 @@ Construct CIndenter::IndentPrevConstruct(int row, int col, int flags) {
                 if (sep == ':' || sep == ',') return {sep, sepPos};
                 // A "}" in column 0 ends a function: nothing above it belongs to this row.
                 if (i != 0 && (nested() || !(flags & kCloseBrace))) {
+                    // Without a pending separator nothing inside the block counts but the balances
+                    // and the elses.
+                    if (BlockJump j; sep == 0 && JumpFrom(r, i, j)) {
+                        paren += j.Paren;
+                        bracket += j.Bracket;
+                        elses = ThroughElses(elses, j);
+                        r = j.Row;
+                        i = j.Ofs;
+                        break;
+                    }
                     brace++;
                     break;
                 }
@@ -320,7 +489,8 @@ Construct CIndenter::IndentPrevConstruct(int row, int col, int flags) {
             }
         }
         if (sep == ';') return {';', sepPos};
-        if (--r >= 0) i = Count(r) - 1;
+        // A row without brackets, separators or keywords changes nothing here.
+        if ((r = States.PrevRow(r - 1, kConstructScan)) >= 0) i = Count(r) - 1;
     }
     return {};
 }
@@ -328,9 +498,9 @@ Construct CIndenter::IndentPrevConstruct(int row, int col, int flags) {
 // Inside a block comment: under the text of the row above, one further in under the "/*".
 int CIndenter::IndentComment() {
     int r = Row - 1;
-    while (r >= States.Floor() && B.IsBlankLine(r))
+    while (r >= 0 && B.IsBlankLine(r))
         r--;
-    if (r < States.Floor()) return 0;
+    if (r < 0) return 0;
     int e = Width(r);
     const int above = B.RealLine(Row - 1)->EndState;
     if ((above == hsc::Comment || above == hsc::PreprocComment) && TextAtColumn(B, Row - 1, e, "/*", 0, 0))

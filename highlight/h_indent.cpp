@@ -60,12 +60,13 @@ int IsLabelRow(const EBuffer &b, int row, bool notScope) {
     return !(notScope && nameLength > 1 && i + 1 < line->Count && text[i + 1] == ':');
 }
 
-IndentStates::IndentStates(EBuffer &b, int row)
-    : B(b), First(std::max(0, row - kIndentScanRows)), Maps(std::size_t(std::max(row - First + 1, 0))) {}
+IndentStates::IndentStates(EBuffer &b, int row, IndentRowCache::Summarizer summarize,
+                           IndentRowCache::Counter count, const unsigned (&masks)[IndentRowCache::kMasks])
+    : B(b), Last(row), Rows(IndentRowsOf(b, summarize, count, masks)) {}
 
 const unsigned char *IndentStates::Of(int row) {
-    if (row < First || row - First >= int(Maps.size())) return nullptr;
-    std::unique_ptr<char[]> &map = Maps[std::size_t(row - First)];
+    if (row < 0 || row > Last) return nullptr;
+    std::unique_ptr<char[]> &map = Maps[row];
     int len = 0;
     if (!map && !B.LineColors(row, &len, map)) map.reset();
     return reinterpret_cast<const unsigned char *>(map.get());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
+
+#include "highlight/h_indent_cache.h"
 
 class EBuffer;
 
@@ -32,29 +35,40 @@ int FirstNonBlank(const EBuffer &b, int row);
 // label.
 int IsLabelRow(const EBuffer &b, int row, bool notScope);
 
-// The scans of an indenter never look further up than this many rows above the row they indent, so
-// that a file without the constructs they look for cannot make every new line read the whole file.
-constexpr int kIndentScanRows = 2000;
-
-// The highlight state of every character of the rows one indentation reads, each row's taken once.
-// Rows above Floor() count as not there. Borrows the buffer for the length of one indentation.
+// The highlight state of every character of the rows one indentation reads, each row's taken once,
+// and the buffer's summaries of the rows (IndentRowCache) through which the scans pass the rows that
+// hold nothing they look for. Borrows the buffer for the length of one indentation.
 class IndentStates {
   public:
-    IndentStates(EBuffer &b, int row);
+    IndentStates(EBuffer &b, int row, IndentRowCache::Summarizer summarize, IndentRowCache::Counter count,
+                 const unsigned (&masks)[IndentRowCache::kMasks]);
     // One state per character (one byte for an empty row: the state at its start); null when the
-    // states cannot be obtained or the row lies outside Floor() .. the indented row.
+    // states cannot be obtained or the row lies outside 0 .. the indented row.
     const unsigned char *Of(int row);
     // The state of character i of the row, -1 when it is not known.
     int At(int row, int i) {
         const unsigned char *m = Of(row);
         return m ? m[i] : -1;
     }
-    int Floor() const { return First; }
+    // The nearest row from row upwards whose summary meets mask m (-1 none); rows of the indented
+    // row and below are never passed.
+    int PrevRow(int row, int m, int *sumA = nullptr, int *sumB = nullptr) {
+        return row >= Last ? row : Rows.PrevRow(B, row, m, sumA, sumB);
+    }
+    unsigned Summary(int row) { return Rows.Summary(B, row); }
+    // The rows of the indented row and below may change with it: nothing of them is kept.
+    const IndentRowCache::BlockJump *FindJump(int row, int ofs) const {
+        return row < Last ? Rows.FindJump(row, ofs) : nullptr;
+    }
+    void KeepJump(int row, int ofs, const IndentRowCache::BlockJump &jump) {
+        if (row < Last) Rows.KeepJump(row, ofs, jump);
+    }
 
   private:
     EBuffer &B;
-    const int First;
-    std::vector<std::unique_ptr<char[]>> Maps; // row - First
+    const int Last;
+    IndentRowCache &Rows;
+    std::unordered_map<int, std::unique_ptr<char[]>> Maps;
 };
 
 // The end of the C and REXX indenters, once the row's old indentation is gone: the row gets e

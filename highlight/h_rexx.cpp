@@ -98,10 +98,27 @@ int MatchWordAt(int lineLength, int position, const unsigned char *states, const
 
 namespace {
 
+// What a row holds for the scans: keywords, whether it is a label row, and (bits 8 to 15) how many
+// characters that are no blanks, at most 255.
+enum : unsigned { kHasKeyword = 0x1, kIsLabel = 0x2 };
+enum : int { kKeywordScan, kKeywordOrLabelScan }; // masks of the row cache
+constexpr unsigned kScanMasks[IndentRowCache::kMasks] = {kHasKeyword, kHasKeyword | kIsLabel, 0, 0};
+
+unsigned SummarizeRexxRow(const EBuffer &b, int row, const unsigned char *states, int len) {
+    const ETextLine *line = b.RealLine(row);
+    unsigned has = IsLabelRow(b, row, false) ? unsigned(kIsLabel) : 0u, nonBlank = 0;
+    for (int i = 0; i < line->Count && i < len; i++) {
+        if (states[i] == hsrexx::Keyword) has |= kHasKeyword;
+        if (!IsBlank(static_cast<unsigned char>(line->Chars[i])) && nonBlank < 255) nonBlank++;
+    }
+    return has | nonBlank << 8;
+}
+
 // One indentation of one REXX row, over the states of the rows above read once.
 class RexxIndenter {
   public:
-    RexxIndenter(EBuffer &b, int row) : B(b), Row(row), States(b, row) {}
+    RexxIndenter(EBuffer &b, int row)
+        : B(b), Row(row), States(b, row, SummarizeRexxRow, nullptr, kScanMasks) {}
 
     EBuffer &B;
     const int Row;
@@ -149,7 +166,15 @@ int RexxIndenter::RexxScanBack() {
 int RexxIndenter::RexxPrevKeyword(int row, int &kind) {
     int depth = -1;
     int passed = 0; // non-blank characters between the keyword and the end of the row above
-    for (int r = row; r >= States.Floor(); r--) {
+    for (int r = row; r >= 0; r--) {
+        // A row of neither keywords nor a label only adds its characters to those passed; once
+        // they are too many for a "then" or "else", such rows are passed at once.
+        if (passed > 4) {
+            if ((r = States.PrevRow(r, kKeywordOrLabelScan)) < 0) break;
+        } else if (const unsigned s = States.Summary(r); !(s & (kHasKeyword | kIsLabel))) {
+            passed += int(s >> 8);
+            continue;
+        }
         const ETextLine *line = B.RealLine(r);
         const bool label = IsLabelRow(B, r, false);
         for (int i = line->Count - 1; i >= 0; i--) {
@@ -182,7 +207,7 @@ int RexxIndenter::RexxPrevKeyword(int row, int &kind) {
 // belongs to. -1 when there is none.
 int RexxIndenter::RexxFindOpener(int count, int row, int mode) {
     int blocks = 0;
-    for (int r = row; r >= States.Floor(); r--) {
+    for (int r = row; (r = States.PrevRow(r, kKeywordScan)) >= 0; r--) {
         const ETextLine *line = B.RealLine(r);
         if (!States.Of(r)) return -1;
         for (int i = line->Count - 1; i >= 0; i--) {

@@ -1,10 +1,10 @@
 // Shell scripts: commands, quoting, variables and here-documents.
 //
 // A here-document's terminator word has to reach the lines below the one that names it, while a
-// line state holds 16 bits. The words are kept in a table of the whole program, and a body line's
-// state holds the word's place in it (bits 8 to 14) and whether "<<-" allows leading tabs before
-// the terminator (bit 15). Each line's state so names its own terminator, and redrawing any line,
-// in any buffer, ends its here-document at the right word.
+// line state holds 16 bits. The words, each with whether "<<-" allows leading tabs before it, are
+// kept in a table of the whole program, and a body line's state is HereDocLine plus the word's
+// place in it (15 bits). Each line's state so names its own terminator, and redrawing any line, in
+// any buffer, ends its here-document at the right word.
 #include "highlight/h_sh.h"
 
 #include <cstring>
@@ -16,24 +16,29 @@
 
 namespace {
 
-constexpr int kMaxTerminators = 127;
+constexpr std::size_t kMaxTerminators = 0x7FFF;
 constexpr std::size_t kMaxTerminatorLength = 64; // a longer word starts no here-document
-constexpr unsigned kDashBit = 0x8000;
 
-// Terminator words by their place (a state's index minus 1); once full, the last place is reused.
-std::vector<std::string> &Terminators() {
-    static std::vector<std::string> words;
+struct Terminator {
+    std::string Word;
+    bool Dash = false; // "<<-": tabs may come before the word
+    friend bool operator==(const Terminator &, const Terminator &) = default;
+};
+
+// Terminators by their place (a state's index minus 1). A place is never reused, so that every
+// body keeps its word; a word that finds the table full opens no body.
+std::vector<Terminator> &Terminators() {
+    static std::vector<Terminator> words;
     return words;
 }
 
-int TerminatorIndex(std::string_view word) {
-    std::vector<std::string> &words = Terminators();
+// The place of the terminator plus 1, or 0 when there is no room for it.
+int TerminatorIndex(const Terminator &word) {
+    std::vector<Terminator> &words = Terminators();
     for (std::size_t i = 0; i < words.size(); i++)
         if (words[i] == word) return int(i) + 1;
-    if (words.size() < kMaxTerminators)
-        words.emplace_back(word);
-    else
-        words.back().assign(word);
+    if (words.size() >= kMaxTerminators) return 0;
+    words.push_back(word);
     return int(words.size());
 }
 
@@ -75,9 +80,7 @@ class ShLine {
 
     int CodeStep();
     // The line state when a here-document was opened on the line, else -1.
-    int HereDocState() const {
-        return HereDoc ? int(hssh::HereDoc | HereDoc << 8 | (Dash ? kDashBit : 0)) : -1;
-    }
+    int HereDocState() const { return HereDoc ? hssh::HereDocLine | HereDoc : -1; }
 
   private:
     void PutWord(bool start);
@@ -87,7 +90,6 @@ class ShLine {
     HilitRun &R;
     int Counter = 0; // non-blank characters since the command started
     int HereDoc = 0; // the terminator's index, 0 for none
-    bool Dash = false;
 };
 
 void ShLine::PutWord(bool start) {
@@ -169,10 +171,8 @@ void ShLine::PutHereDocOperator() {
     const std::size_t length = std::size_t(R.I - word);
     if ((quote == '\'' || quote == '"') && R.More() && R.Ch() == quote) R.Put(attr, hssh::Code);
     Counter += R.I - from;
-    if (length > 0 && length <= kMaxTerminatorLength && HereDoc == 0) {
-        HereDoc = TerminatorIndex(std::string_view(R.Text + word, length));
-        Dash = dash;
-    }
+    if (length > 0 && length <= kMaxTerminatorLength && HereDoc == 0)
+        HereDoc = TerminatorIndex(Terminator{std::string(R.Text + word, length), dash});
 }
 
 int ShLine::CodeStep() {
@@ -231,17 +231,16 @@ int ShLine::CodeStep() {
 }
 
 // A here-document line: the terminator ends it, every other line is its text.
-int HereDocLine(HilitRun &r, unsigned state) {
-    const std::string &word = Terminators()[((state >> 8) & 0x7F) - 1];
+int HereDocLine(HilitRun &r, const Terminator &end, int state) {
     int k = 0;
-    if (state & kDashBit)
+    if (end.Dash)
         while (k < r.Len && r.CharAt(k) == '\t')
             k++;
-    bool ends = std::string_view(r.Text + k, std::size_t(r.Len - k)) == word;
+    bool ends = std::string_view(r.Text + k, std::size_t(r.Len - k)) == end.Word;
     const TAttr attr = r.Slot(ends ? hc::Control : hc::String);
     while (r.More())
         r.Put(attr, hssh::HereDoc);
-    return ends ? hssh::Code : int(state);
+    return ends ? hssh::Code : state;
 }
 
 } // namespace
@@ -249,11 +248,11 @@ int HereDocLine(HilitRun &r, unsigned state) {
 int HighlightSh(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Line, unsigned short &State,
                 unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
-    int state = State & 0xFF;
-    if (state == hssh::HereDoc) {
-        unsigned index = (State >> 8) & 0x7F;
+    int state = State;
+    if (state & hssh::HereDocLine) {
+        const std::size_t index = state & ~hssh::HereDocLine;
         if (index >= 1 && index <= Terminators().size()) {
-            State = static_cast<unsigned short>(HereDocLine(r, State));
+            State = static_cast<unsigned short>(HereDocLine(r, Terminators()[index - 1], state));
             EndCol = r.Col;
             return 0;
         }

@@ -2,8 +2,8 @@
 
 #include "highlight/h_syntax.h"
 
-// States of the shell-script highlighter (the low byte of the line state). A here-document body
-// also keeps, in the high byte, which terminator ends it (see h_sh.cpp).
+// States of the shell-script highlighter. The line state of a here-document body is HereDocLine
+// plus the place of the terminator that ends it (see h_sh.cpp); its characters are in HereDoc.
 namespace hssh {
 enum : int {
     Code = 0,
@@ -14,6 +14,7 @@ enum : int {
     Comment = 7,
     Variable = 8, // the name after "$"; never outlives it
     HereDoc = 9,  // the lines up to the terminator word
+    HereDocLine = 0x8000,
 };
 } // namespace hssh
 

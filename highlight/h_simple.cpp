@@ -140,9 +140,11 @@ bool MachineRun::Word(const ECharSet &set) {
         Idle++;
         return false;
     }
+    // A highlighted word of the buffer may be longer than any keyword.
+    if (n > KeywordTable::kMaxLength && R.B->HilitWordCount() > 0) n = WordRun(set, INT_MAX);
     TAttr attr = 0;
-    bool keyword = n <= KeywordTable::kMaxLength && (St->GetHilitWord(n, R.Text + R.I, attr) ||
-                                                     R.WordColor(n, attr, St->options & hso::NoCase));
+    bool keyword = (n <= KeywordTable::kMaxLength && St->GetHilitWord(n, R.Text + R.I, attr)) ||
+                   R.WordColor(n, attr, St->options & hso::NoCase);
     int next = State;
     if (keyword) {
         if (St->nextKwdMatchedState != -1) next = St->nextKwdMatchedState;

@@ -116,6 +116,21 @@ void EView::FocusChange(int gotFocus) {
     if (gotFocus) ActiveView = this;
 }
 
+void EView::AsCurrentView(const std::function<void()> &fn) {
+    EView *current = Model ? Model->View : nullptr;
+    if (current == this || !current || !current->Port || !Port) {
+        fn();
+        return;
+    }
+    SyncCurrentPort(Model); // the current port takes the model's position
+    Model->SelectView(this);
+    Port->SavePosition(); // the model holds this view's position
+    fn();
+    SyncCurrentPort(Model);
+    Model->SelectView(current);
+    current->Port->SavePosition();
+}
+
 void EView::SetModel(EModel *m) {
     Model = m;
     ActiveModel = m;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class EModel;
 class EViewPort;
 class EEventMap;
@@ -41,6 +43,9 @@ class EView {
 
     // The view's component gained or lost the focus.
     void FocusChange(int gotFocus);
+    // Runs fn with this view as its model's current view, as a command of the focused view would run
+    // (the scroll commands act on the current view); the focused view and its position come back.
+    void AsCurrentView(const std::function<void()> &fn);
 
     void SetModel(EModel *m);
     void ShowModel(EModel *m);

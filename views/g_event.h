@@ -35,6 +35,10 @@ enum : int {
     NotifyPipeData = 4,       // Param1 = pipe id
 };
 
+inline bool IsScrollBarCommand(int command) {
+    return command >= EventCmdVScrollUp && command <= EventCmdHScrollMove;
+}
+
 // Mouse buttons.
 enum : int { MouseLeft = 1, MouseRight = 2, MouseMiddle = 4 };
 

@@ -62,6 +62,10 @@ void GxView::HandleEvent(GEvent &event) {
     if (Top) {
         Busy++;
         Top->HandleEvent(event);
+        // A prompt owns the status row only: the scroll bars and the wheel still move the view area.
+        ExView *area = Top->GetViewTarget();
+        if (event.What == EventCommand && IsScrollBarCommand(event.Command) && area && area != Top)
+            area->HandleEvent(event);
         Busy--;
         ReapClosed();
     }

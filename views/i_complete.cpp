@@ -126,7 +126,8 @@ bool ExComplete::SharesFixed(int i) const {
 }
 
 void ExComplete::HandleEvent(GEvent &event) {
-    if (event.What == EventNone) return;
+    // Only keys and presses answer: a resize, the wheel or a mouse release is no answer.
+    if (!(event.What & (EventKeyDown | EventKeyUp | EventMouseDown))) return;
     if (WordsCount < 2) {
         const bool esc = event.What == EventKeyDown && (event.Code & KeyCompareMask) == KeyEsc;
         event.What = EventNone;

@@ -109,7 +109,10 @@ void EEditPort::HandleEvent(GEvent &event) {
         return;
     }
     case EventCommand:
-        if (ScrollCommand(event)) event.What = EventNone;
+        // The wheel scrolls a pane without the focus too: its own view, not the focused one.
+        if (!IsScrollBarCommand(event.Command)) return;
+        View->AsCurrentView([&] { ScrollCommand(event); });
+        event.What = EventNone;
         return;
     default: return;
     }

@@ -71,6 +71,10 @@ std::string BufferView::ItemText(int item) {
     return item >= 0 && item < BCount ? BList[std::size_t(item)] : std::string();
 }
 
+int BufferView::ItemColumns(int item) {
+    return int(ItemText(item).size()); // drawn as it stands
+}
+
 void BufferView::ItemsChanged() {
     std::vector<std::string> lines;
     if (EModel *start = ActiveModel) {
@@ -210,7 +214,7 @@ void RoutineView::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, 
     const int line = RoutineLine(item);
     if (line < 0) return;
     const ETextLine *text = Buffer->RealLine(line);
-    char expanded[1024];
+    char expanded[kDrawnColumns + 1];
     const int columns = CopyExpandingTabs(expanded, sizeof expanded, text->Chars.get(), text->Count);
     DrawTextFrom(cells, expanded, columns, firstColumn, attr, width);
 }

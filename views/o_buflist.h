@@ -25,6 +25,7 @@ class BufferView : public EList {
     void TitleText(char *title, int max, char *shortTitle, int smax) override;
     void DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width) override;
     std::string ItemText(int item) override;
+    int ItemColumns(int item) override;
     void ItemsChanged() override;
     int ActivateItem(int item) override;
 

@@ -148,9 +148,8 @@ void EDirectory::RescanItems() {
     EList::ItemsChanged();
 }
 
-void EDirectory::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width) {
-    FillCells(cells, U' ', attr, width);
-    if (item < 0 || item >= FCount) return;
+std::string EDirectory::EntryText(int item) const {
+    if (item < 0 || item >= FCount) return {};
     const FileInfo &f = *Files[std::size_t(item)];
     struct tm t {};
     const time_t mtime = f.MTime;
@@ -159,10 +158,20 @@ void EDirectory::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, i
     std::snprintf(stamp, sizeof stamp, " %04d/%02d/%02d %02d:%02d:%02d %8" PRId64 " ",
                   known ? t.tm_year + 1900 : 0, known ? t.tm_mon + 1 : 0, known ? t.tm_mday : 0,
                   known ? t.tm_hour : 0, known ? t.tm_min : 0, known ? t.tm_sec : 0, f.Size);
-    std::string text = stamp + f.Name + (f.Type == 2 ? "/" : " ");
+    return stamp + f.Name + (f.Type == 2 ? "/" : " ");
+}
+
+void EDirectory::DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width) {
+    FillCells(cells, U' ', attr, width);
+    const std::string text = EntryText(item);
     if (firstColumn < 0 || firstColumn >= int(text.size())) return;
-    PutTextCells(cells, 0, width, text.data() + firstColumn, f.Type == 2 ? TAttr(attr | 8) : attr,
+    const bool dir = Files[std::size_t(item)]->Type == 2;
+    PutTextCells(cells, 0, width, text.data() + firstColumn, dir ? TAttr(attr | 8) : attr,
                  int(text.size()) - firstColumn);
+}
+
+int EDirectory::ItemColumns(int item) {
+    return int(EntryText(item).size());
 }
 
 int EDirectory::IsDir(int row) {

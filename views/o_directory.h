@@ -35,6 +35,7 @@ class EDirectory : public EList {
     void TitleText(char *title, int max, char *shortTitle, int smax) override;
     // Time, size and name of one entry; a directory brighter and with a trailing "/".
     void DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width) override;
+    int ItemColumns(int item) override;
     void RescanItems() override;
     void FreeItems() override;
     // A file opens in the view; a directory is entered and the result is 0.
@@ -52,6 +53,8 @@ class EDirectory : public EList {
     int DirGoto(MacroCursor &cursor);
 
   private:
+    // The text of an entry's row: time, size, name and "/" for a directory (else a blank).
+    std::string EntryText(int item) const;
     void EndSearch();
     // The row of the entry named name, or -1.
     int FindEntry(const std::string &name) const;

@@ -13,6 +13,7 @@
 #include "views/e_view.h"
 #include "views/ex_view.h"
 #include "views/gx_view.h"
+#include "views/s_files.h"
 
 EList::EList(int createFlags, EModel **root, const char *title)
     : EModel(createFlags, root), Title(title ? title : "") {}
@@ -38,6 +39,12 @@ void EList::DrawItem(TCell *, int, int, TAttr, int) {}
 
 std::string EList::ItemText(int) {
     return {};
+}
+
+int EList::ItemColumns(int item) {
+    const std::string text = ItemText(item);
+    char expanded[kDrawnColumns + 1];
+    return CopyExpandingTabs(expanded, sizeof expanded, text.data(), int(text.size()));
 }
 
 void EList::RescanItems() {}
@@ -146,7 +153,7 @@ int EList::MoveLineStart() {
 int EList::MoveLineEnd() {
     int w = 0, h = 0;
     if (!PaneSize(&w, &h)) return 0;
-    const int length = Row < Count ? int(ItemText(Row).size()) : 0;
+    const int length = Row < Count ? ItemColumns(Row) : 0;
     LeftCol = std::max(length - w, 0);
     NeedsUpdate = 1;
     return 1;
@@ -419,7 +426,10 @@ void EListPort::HandleEvent(GEvent &event) {
     case EventMouseMove:
     case EventMouseAuto: HandleMouse(event); return;
     case EventCommand:
-        if (ScrollCommand(event)) event.What = EventNone;
+        // The wheel scrolls a pane without the focus too: its own view, not the focused one.
+        if (!IsScrollBarCommand(event.Command)) return;
+        View->AsCurrentView([&] { ScrollCommand(event); });
+        event.What = EventNone;
         return;
     default: return;
     }

@@ -12,6 +12,8 @@ class EListPort;
 // The list owns its title; the views that show it are borrowed.
 class EList : public EModel {
   public:
+    static constexpr int kDrawnColumns = 1023; // of an item's text with its tabs expanded
+
     std::string Title; // shown on the status row
     int Row = 0;       // selected item
     int LeftCol = 0;   // first column shown
@@ -33,6 +35,9 @@ class EList : public EModel {
     virtual void DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width);
     // A copy of the item's text; empty for none.
     virtual std::string ItemText(int item);
+    // The columns the item takes as drawn: by default its text with tabs to 8-column stops, as far
+    // as a drawn row goes.
+    virtual int ItemColumns(int item);
     virtual void RescanItems();
     // Subclasses set Count first.
     virtual void ItemsChanged();

@@ -86,6 +86,10 @@ std::string EventMapView::ItemText(int item) {
     return item >= 0 && item < BCount ? BList[std::size_t(item)] : std::string();
 }
 
+int EventMapView::ItemColumns(int item) {
+    return int(ItemText(item).size()); // drawn as it stands
+}
+
 void EventMapView::ItemsChanged() {
     Count = BCount;
     EList::ItemsChanged();
@@ -139,10 +143,6 @@ void EventMapView::DumpKey(const std::string &prefix, EKey *key) {
     std::string line = head;
     if (IsMacroIndex(key->Cmd)) {
         for (const MacroItem &item : Macros[std::size_t(key->Cmd)].Items) {
-            if (line.size() > kLineLong) {
-                line += "...";
-                break;
-            }
             std::string text = MacroItemText(item);
             // One long string must not run the line past what it holds.
             if (line.size() + text.size() > kLineRoom - 3) {
@@ -151,6 +151,10 @@ void EventMapView::DumpKey(const std::string &prefix, EKey *key) {
                 break;
             }
             line += text;
+            if (line.size() > kLineLong) {
+                line += "...";
+                break;
+            }
         }
     }
     AddLine(line);

@@ -29,6 +29,7 @@ class EventMapView : public EList {
     void TitleText(char *title, int max, char *shortTitle, int smax) override;
     void DrawItem(TCell *cells, int item, int firstColumn, TAttr attr, int width) override;
     std::string ItemText(int item) override;
+    int ItemColumns(int item) override;
     void ItemsChanged() override;
     // The lines are for reading only.
     int CanActivateItem(int item) override;

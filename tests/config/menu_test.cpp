@@ -2,14 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+namespace {
+
+// Menus live for the whole process: names of each run of a test are its own, so that a test run
+// again in the same process finds none of the menus of the run before.
+std::string Fresh(const char *name) {
+    static int run = 0;
+    return std::string(name) + "#" + std::to_string(++run);
+}
+
+} // namespace
+
 TEST(Menus, ItemsSeparatorsAndSubmenus) {
-    int file = NewMenu("TestFile");
-    EXPECT_EQ(LookupMenu("TestFile"), file);
-    int sub = NewSubMenuItem(file, "&Recent", LookupMenu("TestRecent"), -1);
+    const std::string fileName = Fresh("TestFile"), recent = Fresh("TestRecent");
+    int file = NewMenu(fileName.c_str());
+    EXPECT_EQ(LookupMenu(fileName.c_str()), file);
+    int sub = NewSubMenuItem(file, "&Recent", LookupMenu(recent.c_str()), -1);
     int sep = NewMenuItem(file, nullptr);
     int cmd = NewMenuItem(file, "&Open\tF3");
     Menus[file].Items[cmd].Cmd = 0x10000 + 7;
-    int second = NewMenu("TestFile");
+    int second = NewMenu(fileName.c_str());
 
     const MenuEntry &m = Menus[file];
     ASSERT_EQ(m.Count(), 3);
@@ -21,22 +35,24 @@ TEST(Menus, ItemsSeparatorsAndSubmenus) {
     EXPECT_EQ(m.Items[cmd].Name, "&Open\tF3");
     EXPECT_EQ(m.Items[cmd].Cmd, 0x10007);
     EXPECT_NE(second, file);
-    EXPECT_EQ(LookupMenu("TestFile"), file) << "the first menu of a name wins";
+    EXPECT_EQ(LookupMenu(fileName.c_str()), file) << "the first menu of a name wins";
     EXPECT_EQ(LookupMenu("NoSuchMenu"), -1);
     EXPECT_EQ(LookupMenu(nullptr), -1);
 }
 
 TEST(Menus, SubmenuNamedBeforeItIsDefinedOpensIt) {
-    int main = NewMenu("FwdMain");
-    int early = NewNamedSubMenuItem(main, "&Tools", "FwdTools", -2);
-    int known = NewNamedSubMenuItem(main, "&Self", "FwdMain", -1);
+    const std::string mainName = Fresh("FwdMain"), toolsName = Fresh("FwdTools"),
+                      otherName = Fresh("FwdOther"), neverName = Fresh("FwdNeverDefined");
+    int main = NewMenu(mainName.c_str());
+    int early = NewNamedSubMenuItem(main, "&Tools", toolsName.c_str(), -2);
+    int known = NewNamedSubMenuItem(main, "&Self", mainName.c_str(), -1);
     EXPECT_EQ(Menus[main].Items[early].SubMenu, -1) << "nothing to open yet";
     EXPECT_EQ(Menus[main].Items[known].SubMenu, main);
 
-    int other = NewMenu("FwdOther");
+    int other = NewMenu(otherName.c_str());
     EXPECT_EQ(Menus[main].Items[early].SubMenu, -1) << "another name resolves nothing";
-    int tools = NewMenu("FwdTools");
-    int again = NewMenu("FwdTools");
+    int tools = NewMenu(toolsName.c_str());
+    int again = NewMenu(toolsName.c_str());
     const MenuItem &item = Menus[main].Items[early];
     EXPECT_EQ(item.SubMenu, tools) << "the first menu of the name, once it exists";
     EXPECT_NE(item.SubMenu, again);
@@ -44,9 +60,9 @@ TEST(Menus, SubmenuNamedBeforeItIsDefinedOpensIt) {
     EXPECT_EQ(item.Name, "&Tools");
     EXPECT_NE(other, tools);
 
-    int late = NewNamedSubMenuItem(tools, "&Back", "FwdMain", -1);
+    int late = NewNamedSubMenuItem(tools, "&Back", mainName.c_str(), -1);
     EXPECT_EQ(Menus[tools].Items[late].SubMenu, main);
-    int never = NewNamedSubMenuItem(tools, "&Gone", "FwdNeverDefined", -1);
+    int never = NewNamedSubMenuItem(tools, "&Gone", neverName.c_str(), -1);
     EXPECT_EQ(Menus[tools].Items[never].SubMenu, -1);
 }
 

@@ -27,7 +27,8 @@ TEST_F(HilitWords, HilitWordTogglesTheWordUnderTheCursor) {
         {"\tfoo", 3, 0, {}},      // inside the tab
         {"foo", 20, 1, {"foo"}},  // past the end of the line
         {"", 0, 0, {}},
-        {std::string(40, 'w'), 35, 1, {std::string(31, 'w')}},
+        {std::string(40, 'w'), 35, 1, {std::string(40, 'w')}}, // the whole word, however long
+        {"x " + std::string(300, 'v'), 5, 1, {std::string(300, 'v')}},
     };
     for (const Case &c : cases) {
         EBuffer &b = Make({c.line});
@@ -41,12 +42,12 @@ TEST_F(HilitWords, HilitWordTogglesTheWordUnderTheCursor) {
     }
 }
 
-TEST_F(HilitWords, EveryStoredWordIsShortEnoughToBeDrawn) {
+TEST_F(HilitWords, WordsOfAnyLengthAreStoredWhole) {
     EBuffer &b = Make({""});
     EXPECT_EQ(b.AddHilitWord(std::string(31, 'x')), 1);
-    EXPECT_EQ(b.AddHilitWord(std::string(32, 'x')), 0);
+    EXPECT_EQ(b.AddHilitWord(std::string(32, 'x')), 1);
     EXPECT_EQ(b.AddHilitWord(""), 0);
-    EXPECT_EQ(b.HilitWords, Words{std::string(31, 'x')});
+    EXPECT_EQ(b.HilitWords, (Words{std::string(31, 'x'), std::string(32, 'x')}));
 }
 
 TEST_F(HilitWords, LetterCaseFollowsMatchCase) {

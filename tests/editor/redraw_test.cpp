@@ -162,7 +162,7 @@ TEST_F(DrawTest, HighlightedWordsAndKeywordsOfTheColorizer) {
     EXPECT_EQ(headless::Text(0), "int x; INT y; xy");
     EXPECT_EQ(headless::AttrRuns(0), "0C*3 0E*4 0C*3 0E*4 0D*2 07*4");
     unsigned char colour = 0x55;
-    EXPECT_EQ(B->WordColor(32, "xy", &colour, 0), 0);
+    EXPECT_EQ(B->WordColor(32, std::string(32, 'x').c_str(), &colour, 0), 0);
     EXPECT_EQ(B->WordColor(3, "INT", &colour, 0), 0);
     EXPECT_EQ(colour, 0x55);
 }

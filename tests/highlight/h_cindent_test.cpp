@@ -232,26 +232,87 @@ int CountingHighlightC(EBuffer *b, int row, TCell *out, int pos, int width, ETex
     return HighlightC(b, row, out, pos, width, line, state, map, endCol);
 }
 
-// Rows with nothing the indenter looks for, indented deeply so that every scan runs to its end.
-TEST_F(CIndentTest, ScansReadABoundedNumberOfRows) {
-    std::string text = "    {\n";
-    for (int i = 0; i < 3 * kIndentScanRows; i++)
-        text += "x\n";
-    Make(text + "|}");
-    B->Highlighter = CountingHighlightC;
-    B->CatchUpHilit(B->RCount);
-    gHighlighted = 0;
-    ASSERT_EQ(B->LineIndent(), 1);
-    EXPECT_LE(gHighlighted, kIndentScanRows + 2);
-    EXPECT_EQ(B->LineIndentWidth(B->RCount - 1), 0) << "the opener lies beyond the scans";
+// What decides a row's indentation lies any number of rows up; a second indentation finds it through
+// what the first one learnt of the rows, so it highlights next to nothing.
+TEST_F(CIndentTest, ScansFindTheirConstructAtAnyDistance) {
+    constexpr int kRows = 6000;
+    std::string lines, statements;
+    for (int i = 0; i < kRows; i++) {
+        lines += "x\n";
+        statements += "        x;\n";
+    }
+    const struct {
+        const char *Name;
+        std::string Text;
+        int Width;
+    } cases[] = {
+        {"a brace", "    {\n" + lines + "|}", 4},
+        {"an else", "    if (a) {\n" + statements + "    }\n|else", 4},
+        {"a case", "    switch (a) {\n    case 1:\n" + statements + "|case 2:", 4},
+        {"a statement after a block", "    y;\n    if (a) {\n" + statements + "    }\n|x;", 4},
+    };
+    for (const auto &c : cases) {
+        Make(c.Text);
+        B->Highlighter = CountingHighlightC;
+        B->CatchUpHilit(B->RCount);
+        gHighlighted = 0;
+        ASSERT_EQ(B->LineIndent(), 1) << c.Name;
+        EXPECT_EQ(B->LineIndentWidth(B->RCount - 1), c.Width) << c.Name;
+        EXPECT_LE(gHighlighted, 2 * kRows + 10) << c.Name;
+        B->SetLineIndent(B->RCount - 1, 1);
+        gHighlighted = 0;
+        ASSERT_EQ(B->LineIndent(), 1) << c.Name;
+        EXPECT_EQ(B->LineIndentWidth(B->RCount - 1), c.Width) << c.Name << ", again";
+        EXPECT_LE(gHighlighted, 10) << c.Name << ", again";
+    }
+}
 
-    // Within reach the same brace is found.
-    text = "    {\n";
-    for (int i = 0; i < kIndentScanRows / 2; i++)
-        text += "x\n";
-    Make(text + "|}");
-    ASSERT_EQ(B->LineIndent(), 1);
-    EXPECT_EQ(B->LineIndentWidth(B->RCount - 1), 4);
+// What one indentation learns of the rows serves the next ones only while it is true: after random
+// edits every row gets the indentation that a scan knowing nothing in advance gives it.
+TEST_F(CIndentTest, WhatScansLearnFollowsTheEdits) {
+    const char *const pieces[] = {"if (a)",      "else",     "{",       "}",          "x;",
+                                  "f(a,",        "b);",      "case 1:", "default:",   "switch (x) {",
+                                  "while (b) {", "/* c",     "d */",    "s = \"{\";", "",
+                                  "} else {",    "for (;;)", "y = a ?", "b : c;",     "public:",
+                                  "label:",      "x",        "a = b",   "",           "  ",
+                                  "x",           "// c"};
+    const int n = int(std::size(pieces));
+    std::string text;
+    unsigned seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(range));
+    };
+    for (int i = 0; i < 300; i++)
+        text += std::string(std::size_t(next(3) * 4), ' ') + pieces[next(n)] + "\n";
+    EBuffer &b = Make(text + "|x;");
+    for (int step = 0; step < 1500; step++) {
+        const int row = next(b.RCount);
+        switch (next(3)) {
+        case 0: {
+            const std::string piece = pieces[next(n)];
+            b.InsertLine(row, 0, 0);
+            b.InsertChars(row, 0, int(piece.size()), piece.data());
+            break;
+        }
+        case 1:
+            if (b.RCount > 2) b.DeleteLine(row, 0);
+            break;
+        default: {
+            const char c = "{};(),: x"[next(9)];
+            b.InsertChars(row, b.RealLine(row)->Count > 0 ? next(b.RealLine(row)->Count) : 0, 1, &c);
+            break;
+        }
+        }
+        const int target = 1 + next(b.RCount - 1);
+        b.MoveToReal(0, target, 0);
+        ASSERT_EQ(IndentC(b, target, 0), 1);
+        const int learnt = b.LineIndentWidth(target);
+        b.IndentRows.reset();
+        ASSERT_EQ(IndentC(b, target, 0), 1);
+        ASSERT_EQ(learnt, b.LineIndentWidth(target)) << "step " << step << ", row " << target << ":\n"
+                                                     << Shown();
+    }
 }
 
 TEST_F(CIndentTest, SetCIndentStyleStoresEachNumberAsItIsRead) {

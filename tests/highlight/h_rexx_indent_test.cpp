@@ -86,6 +86,30 @@ TEST_F(RexxIndentTest, CursorFollowsTheType) {
     }
 }
 
+// What decides a row's indentation lies any number of rows up, and is found again at once.
+TEST_F(RexxIndentTest, ScansFindTheirKeywordAtAnyDistance) {
+    std::string body;
+    for (int i = 0; i < 6000; i++)
+        body += "    x = x + 1\n";
+    const struct {
+        const char *Name;
+        std::string Text;
+        int Width;
+    } cases[] = {
+        {"an end", "  do\n" + body + "|end", 2},
+        {"an else", "  if a then\n    do\n" + body + "    end\n|else", 2},
+        {"the row after a do", "  do\n" + body.substr(0, 14) + "  /* " + body + " */\n|x", 6},
+    };
+    for (const auto &c : cases) {
+        Make(c.Text);
+        for (const char *pass : {"", ", again"}) {
+            B->SetLineIndent(B->RCount - 1, 1);
+            ASSERT_EQ(IndentRexx(*B, B->RCount - 1, 0), 1) << c.Name << pass;
+            EXPECT_EQ(B->LineIndentWidth(B->RCount - 1), c.Width) << c.Name << pass;
+        }
+    }
+}
+
 TEST(MatchWordAt, FitsAndIgnoresCase) {
     const char text[] = "x DO y";
     const unsigned char states[] = {0, 0, 5, 5, 0, 0};

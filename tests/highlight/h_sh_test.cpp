@@ -7,6 +7,11 @@
 
 namespace {
 
+// The kind of a line's end state: a here-document body's state also names its terminator.
+int Kind(int state) {
+    return state & hssh::HereDocLine ? hssh::HereDoc : state;
+}
+
 class ShHilitTest : public HilitTest {
   public:
     ShHilitTest() { AddKeywords({"if", "then", "fi", "for", "in", "do", "done", "export"}); }
@@ -85,7 +90,7 @@ TEST_F(ShHilitTest, HereDocuments) {
         std::vector<HilitResult> r = RunLines(HighlightSh, c.Lines);
         for (std::size_t i = 0; i < c.Lines.size(); i++) {
             EXPECT_EQ(r[i].Slots, c.Slots[i]) << "line " << i << " \"" << c.Lines[i] << "\": " << r[i];
-            EXPECT_EQ(r[i].EndState & 0xFF, c.Kinds[i])
+            EXPECT_EQ(Kind(r[i].EndState), c.Kinds[i])
                 << "line " << i << " \"" << c.Lines[i] << "\": " << r[i];
         }
     }
@@ -101,16 +106,26 @@ TEST_F(ShHilitTest, HereDocumentStatesKeepTheirOwnTerminator) {
     EXPECT_EQ(Run(HighlightSh, "AAA", b).EndState, b);
     EXPECT_EQ(Run(HighlightSh, "BBB", b).EndState, 0);
     // A state naming no known terminator is code; a word too long to keep opens no body.
-    EXPECT_EQ(Run(HighlightSh, "x", 9 | 0x7F00).Slots, "D");
-    EXPECT_EQ(Run(HighlightSh, "x", 9).EndState, 0);
+    EXPECT_EQ(Run(HighlightSh, "x", hssh::HereDocLine | 0x7FFF).Slots, "D");
+    EXPECT_EQ(Run(HighlightSh, "x", hssh::HereDoc).EndState, 0);
     EXPECT_EQ(Run(HighlightSh, "cat <<" + std::string(65, 'W'), 0).EndState, 0);
-    EXPECT_EQ(Run(HighlightSh, "cat <<" + std::string(64, 'W'), 0).EndState & 0xFF, 9);
-    // Far more terminators than the table keeps: the newest still works.
-    int last = 0;
-    for (int i = 0; i < 300; i++)
-        last = Run(HighlightSh, "cat <<T" + std::to_string(i), 0).EndState;
-    EXPECT_EQ(Run(HighlightSh, "T299", last).EndState, 0);
-    EXPECT_EQ(Run(HighlightSh, "AAA", a).EndState, 0);
+    EXPECT_EQ(Kind(Run(HighlightSh, "cat <<" + std::string(64, 'W'), 0).EndState), 9);
+}
+
+// A script of many here-documents: every body, drawn again in any order, ends at its own word.
+TEST_F(ShHilitTest, EveryHereDocumentOfAScriptEndsAtItsOwnWord) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; i++) {
+        const std::string word = "T" + std::to_string(i);
+        lines.insert(lines.end(), {"cat <<" + word, "body of " + word, word});
+    }
+    std::vector<HilitResult> r = RunLines(HighlightSh, lines);
+    for (std::size_t i = 0; i < lines.size(); i += 3) {
+        EXPECT_EQ(Kind(r[i + 1].EndState), 9) << lines[i];
+        EXPECT_EQ(r[i + 2].EndState, 0) << lines[i];
+    }
+    for (std::size_t i = 0; i < lines.size(); i += 3)
+        EXPECT_EQ(Run(HighlightSh, lines[i + 2], r[i + 1].EndState).EndState, 0) << lines[i] << ", again";
 }
 
 } // namespace

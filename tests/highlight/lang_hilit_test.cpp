@@ -53,6 +53,22 @@ TEST_F(HilitTest, PlainColoursHighlightedWordsWithoutKeywords) {
     ExpectCases(*this, HighlightPlain, {{"a foo b", 0, "00HHH00", 0}});
 }
 
+TEST_F(HilitTest, HighlightedWordsOfAnyLengthAreDrawn) {
+    const std::string word(40, 'w');
+    ASSERT_EQ(B->AddHilitWord(word), 1);
+    const std::string line = "a " + word + " " + word + "x";
+    const std::string want = "00" + std::string(40, 'H') + std::string(42, '0');
+    for (SyntaxProc proc : {HighlightPlain, HighlightC, HighlightPerl})
+        EXPECT_EQ(Run(proc, line, 0).Slots, want);
+    EXPECT_EQ(Run(HighlightSh, line, 0).Slots.substr(1, 42), "0" + std::string(40, 'H') + "0") << "SH";
+    HState code;
+    code.InitState();
+    code.wordChars.emplace();
+    SetCharSet(*code.wordChars, "a-z");
+    Machine().AddState(code);
+    EXPECT_EQ(Run(HighlightSimple, line, 0).Slots, want) << "the configured machine";
+}
+
 TEST_F(HilitTest, Rexx) {
     AddKeywords({"call", "say", "if", "then", "callback"});
     ExpectCases(*this, HighlightRexx,

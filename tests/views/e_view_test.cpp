@@ -1,6 +1,7 @@
 // Views: switching models, the message line, the lists and directories a view opens, compiling,
 // and the view commands that report through messages and boxes.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/c_commands.h"
@@ -53,10 +54,12 @@ TEST_F(ViewTest, SwitchingBetweenModels) {
         int result;
         const char *shown;
     };
+    // Model numbers keep growing over the tests of one process: a number no model has is above them.
+    const std::string none = std::to_string(std::max({a->ModelNo, b->ModelNo, c->ModelNo}) + 1);
     const Case cases[] = {
         {cmd::FileNext, "", 1, "b"},   {cmd::FileNext, "", 1, "c"},
         {cmd::FilePrev, "", 1, "b"},   {cmd::SwitchTo, std::to_string(a->ModelNo), 1, "a"},
-        {cmd::SwitchTo, "77", 0, "a"}, {cmd::SwitchTo, "99999999999999", 0, "a"},
+        {cmd::SwitchTo, none, 0, "a"}, {cmd::SwitchTo, "99999999999999", 0, "a"},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(Run(k.command, k.arg), k.result) << CommandName(k.command) << " " << k.arg;

@@ -4,6 +4,7 @@
 #include "config/c_commands.h"
 #include "editor/e_tags.h"
 #include "temp_dir.h"
+#include "views/o_buffer.h"
 #include "views/prompt_fixture.h"
 
 namespace {
@@ -144,6 +145,41 @@ TEST_F(CompleteTest, OneCandidateTakesAnyKeyButEsc) {
         EXPECT_EQ(Lines(), std::string("x.yz y.yq\n") + c.Line) << c.Keys;
         EXPECT_EQ(Status, "Complete Word: [x.yz] (T:1/1  S:1)") << c.Keys;
     }
+}
+
+TEST_F(CompleteTest, OnlyKeysAndPressesAnswerResizesAndTheWheelGoOnToTheView) {
+    constexpr int kScreenResized = 2; // what a front end sends when the screen changed size
+    struct Case {
+        const char *Name;
+        std::vector<std::string> Lines; // one candidate, or two
+        const char *Then;               // the key after the resize and the wheel
+        int Result;
+        const char *Line;
+    } cases[] = {
+        {"one candidate", {"x.yz", "x.y"}, "Esc", 0, "x.y"},
+        {"one candidate, then a key", {"x.yz", "x.y"}, "q", 1, "x.yz"},
+        {"two candidates", {"x.yz x.yq", "x.y"}, "Esc", 0, "x.y"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> lines = c.Lines;
+        lines.resize(60, "more");
+        Reset(lines);
+        B->MoveToReal(3, 1, 0);
+        headless::Command(kScreenResized, 0, nullptr, Pane());
+        headless::Command(EventCmdVScrollDown, 0, nullptr, Pane());
+        headless::MouseMove(4, 4);
+        headless::MouseUp(4, 4);
+        headless::Press(c.Then);
+        EXPECT_EQ(Run(cmd::CompleteWord), c.Result) << c.Name;
+        EXPECT_EQ(LineText(1), c.Line) << c.Name;
+        EXPECT_EQ(static_cast<EEditPort *>(B->View->Port)->TopRow, 1)
+            << c.Name << ": the wheel scrolled the view";
+    }
+    Reset({"x.yz", "x.y"});
+    B->MoveToReal(3, 1, 0);
+    headless::MouseDown(4, 4);
+    EXPECT_EQ(Run(cmd::CompleteWord), 1) << "a press answers";
+    EXPECT_EQ(LineText(1), "x.yz");
 }
 
 TEST_F(CompleteTest, WithoutCandidatesTheFirstKeyEndsIt) {

@@ -141,6 +141,33 @@ TEST_F(EditPortTest, ScrollBarCommands) {
     EXPECT_EQ(Port()->TopCol, 5);
 }
 
+TEST_F(EditPortTest, TheWheelScrollsThePaneUnderThePointerAndLeavesTheFocus) {
+    ASSERT_EQ(app.WinHSplit(Pane()), 1);
+    EView *lower = ActiveView;
+    EView *upper = lower->Next;
+    GxView *upperPane = upper->MView->Win;
+    headless::Press("C+D C+D");
+    for (int i = 0; i < 3; i++)
+        headless::Command(EventCmdVScrollDown, 0, nullptr, upperPane);
+    headless::Drain();
+    EXPECT_EQ(ActiveView, lower) << "the focus stays";
+    EXPECT_EQ(buffer->View, lower);
+    EXPECT_EQ(Port(upper)->TopRow, 3);
+    EXPECT_EQ(Port(upper)->CurRow, 3) << "the cursor of the pane scrolled moves with its top";
+    EXPECT_EQ(Port(lower)->TopRow, 0);
+    EXPECT_EQ(Cursor(), (EPos{2, 0})) << "the focused pane's cursor stays";
+    EXPECT_EQ(headless::Text(0), "line 3 word");
+    EXPECT_EQ(headless::Text(headless::BandOf(Pane()).Y), "line 0 word");
+    headless::Command(EventCmdVScrollUp, 0, nullptr, upperPane);
+    headless::Drain();
+    EXPECT_EQ(Port(upper)->TopRow, 2);
+    EXPECT_EQ(Cursor(), (EPos{2, 0}));
+    headless::Press("F12");
+    headless::Drain();
+    EXPECT_EQ(Cursor(), (EPos{2, 0})) << "the upper pane's own cursor, moved by the wheel";
+    EXPECT_EQ(Port(upper)->TopRow, 2);
+}
+
 TEST_F(EditPortTest, AnUnboundCharacterIsTyped) {
     headless::Type("ab");
     headless::Drain();

@@ -2,6 +2,7 @@
 // and closing from them, and following the models that open and close while they are shown.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "temp_dir.h"
@@ -65,8 +66,10 @@ TEST_F(BufferListTest, ListsEveryModelItselfFirstThenMostRecentlyUsed) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Rows(), "list a.c b.c c.c");
     EXPECT_EQ(headless::Text(0), " 0 0001/004 Buffers") << "the list has number 0";
-    EXPECT_EQ(headless::Text(1).substr(0, 3),
-              (a->ModelNo < 10 ? " " : "") + std::to_string(a->ModelNo) + " ");
+    // Model numbers keep growing over the tests of one process: the number is whatever a has.
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d ", a->ModelNo);
+    EXPECT_EQ(headless::Text(1).substr(0, std::strlen(number)), number);
     EXPECT_EQ(headless::Title(), "Buffers");
     EXPECT_EQ(headless::Text(-1).substr(0, 7), "Buffers");
 }
@@ -243,6 +246,18 @@ TEST_F(RoutineListTest, ShowsTheRoutineLinesWithEightColumnTabs) {
     list->InfoText(info, sizeof info);
     std::snprintf(want, sizeof want, "%2d 0001/003 Routines (/src/three.c)", list->ModelNo);
     EXPECT_STREQ(info, want);
+}
+
+TEST_F(RoutineListTest, LineEndShowsTheEndOfARoutineLineWithTabs) {
+    const std::string line = "\t\tint four(void) /*" + std::string(60, '-') + "end*/";
+    buffer->InsertLine(12, 0, 0);
+    buffer->InsertChars(12, 0, int(line.size()), line.data());
+    RoutineView *list = Open(12);
+    ASSERT_EQ(list->Row, 3);
+    headless::Press("End");
+    headless::Drain();
+    EXPECT_EQ(list->LeftCol, 16 + int(line.size()) - 2 - 80) << "the line as drawn, its tabs expanded";
+    EXPECT_EQ(headless::Text(3).substr(75), "end*/");
 }
 
 TEST_F(RoutineListTest, TheRoutineOfTheCursorIsSelected) {

@@ -128,6 +128,17 @@ TEST_F(DirectoryTest, ANameOfAnyLengthScrollsIntoSight) {
     EXPECT_EQ(headless::Row(row), std::string(kLongName.size() + 30 - 240, 'y') + std::string(80 - 45, ' '));
 }
 
+TEST_F(DirectoryTest, LineEndShowsTheEndOfTheSelectedEntry) {
+    headless::Press("C+PgDn Up End");
+    headless::Drain();
+    ASSERT_EQ(Selected(), kLongName);
+    EXPECT_EQ(d->LeftCol, 30 + 255 + 1 - 80) << "time and size, the name and its trailing blank";
+    EXPECT_EQ(headless::Row(d->Row - d->TopRow), std::string(79, 'y') + " ");
+    headless::Press("C+PgUp Down End");
+    headless::Drain();
+    EXPECT_EQ(d->LeftCol, 0) << "beta/ fits";
+}
+
 TEST_F(DirectoryTest, TypeAheadFindsNamesFromTheSelectionDownAndBackSpaceStepsBack) {
     struct Step {
         const char *Keys;     // typed text (Type) or, in brackets, key names (Press)

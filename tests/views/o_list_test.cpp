@@ -282,4 +282,21 @@ TEST_F(SmallList, EachViewKeepsItsOwnPositionAndOnlyTheActivePaneShowsTheSelecti
     EXPECT_EQ(headless::AttrRuns(upperTop + 2), "1F*40");
 }
 
+TEST_F(LongList, TheWheelScrollsThePaneUnderThePointerAndLeavesTheFocus) {
+    GxView *upper = Pane();
+    ASSERT_EQ(app.WinHSplit(upper), 1);
+    EView *lowerView = ActiveView;
+    headless::Press("Down");
+    for (int i = 0; i < 3; i++)
+        headless::Command(EventCmdVScrollDown, 0, nullptr, upper);
+    headless::Drain();
+    EXPECT_EQ(ActiveView, lowerView) << "the focus stays";
+    EXPECT_EQ(list->Row, 1);
+    EXPECT_EQ(list->TopRow, 0);
+    EXPECT_EQ(list->PortOfView(view)->TopRow, 3);
+    EXPECT_EQ(list->PortOfView(view)->Row, 3);
+    EXPECT_EQ(headless::Text(0), "item 3");
+    EXPECT_EQ(headless::Text(headless::BandOf(Pane()).Y), "item 0");
+}
+
 } // namespace

@@ -87,6 +87,7 @@ TEST_F(EventMapViewTest, LongMacrosEndTheirLineWithDots) {
         AddMacroCommand(many, cmd::BlockBegin, 1, 0);
     Bind(Map.get(), "F8", many);
     Bind(Map.get(), "F9", MakeMacro({{cmd::Find, std::string(5000, 's')}}));
+    Bind(Map.get(), "F7", MakeMacro({{cmd::Find, std::string(1960, 't')}}));
     EventMapView *list = ShowMap();
     ASSERT_NE(list, nullptr);
     struct Case {
@@ -94,8 +95,9 @@ TEST_F(EventMapViewTest, LongMacrosEndTheirLineWithDots) {
         std::string Start, End;
     };
     const Case cases[] = {
-        {1, "           F9   Find 'sss", "sss..."},           // one string longer than a line holds
-        {2, "           F8   BlockBegin ", "BlockBegin ..."}, // items past the length left out
+        {1, "           F7   Find 'ttt", "ttt' ..."},         // the last item takes the line past the length
+        {2, "           F9   Find 'sss", "sss..."},           // one string longer than a line holds
+        {3, "           F8   BlockBegin ", "BlockBegin ..."}, // items past the length left out
     };
     for (const Case &c : cases) {
         const std::string line = list->ItemText(c.Line);
