@@ -95,6 +95,9 @@ class EBuffer : public EModel {
     SyntaxProc Highlighter = nullptr; // none: the plain highlighter
     int StartHilit = 0;               // first real row whose stored end state may be stale; -1 none
     int LastHilitRow = -1;
+    // Set while DrawRow runs a highlighter only for the cells of a row whose end state it knows: the
+    // run may end past the last cell, leaving its end state and end column unset.
+    int HilitCellsOnly = 0;
 
     int FoldCount() const { return int(FF.size()); }
     int BookmarkCount() const { return int(Bookmarks.size()); }

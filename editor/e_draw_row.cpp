@@ -6,31 +6,66 @@
 #include "config/c_color.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "highlight/h_catbs.h"
+#include "highlight/h_diff.h"
 #include "highlight/h_plain.h"
+#include "highlight/h_sh.h"
 #include "views/gui.h"
 
 namespace {
 
-// Runs the buffer's highlighter (the plain one when highlighting is off or there is none) over a
-// real row, from the end state of the row above, and stores the state at its end. Returns 1 when
-// that state changed.
+// The buffer's highlighter, the plain one when highlighting is off or there is none.
+SyntaxProc ProcOf(const EBuffer &b) {
+    return b.Settings.Num[bf::Highlighting] == 1 && b.Highlighter ? b.Highlighter : HighlightPlain;
+}
+
+// Stores a line's end state; 1 when it changed.
+int StoreEndState(ETextLine *line, unsigned short state) {
+    if (state == line->EndState) return 0;
+    line->EndState = state;
+    return 1;
+}
+
+// Runs the highlighter over a real row, from the end state of the row above, and stores the state
+// at its end. Returns 1 when that state changed.
 int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
                    int *endCol) {
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
-    SyntaxProc proc = b.Settings.Num[bf::Highlighting] == 1 && b.Highlighter ? b.Highlighter : HighlightPlain;
     int end = 0;
-    proc(&b, row, cells, firstCol, width, line, state, map, end);
+    ProcOf(b)(&b, row, cells, firstCol, width, line, state, map, end);
     if (endCol) *endCol = end;
-    if (state == line->EndState) return 0;
-    line->EndState = state;
-    return 1;
+    return StoreEndState(line, state);
 }
 
 // A change of a line's end state found outside the catch-up leaves the rows after it to recompute.
 int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
                          int *endCol) {
     int changed = RunHighlighter(b, row, cells, firstCol, width, map, endCol);
+    if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
+    return changed;
+}
+
+// Drawing a long line costs only the columns shown when the state at its end is known without the
+// run: a highlighter whose end state is always 0, or a row the catch-up has brought up to date and
+// that has not changed since. The end column is then the line's width. The shell highlighter is
+// left out, as its runs also fill the table of here-document words, and the overstrike one, whose
+// end column is not the width.
+int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, int *endCol) {
+    const SyntaxProc proc = ProcOf(b);
+    const bool stateless = proc == HighlightPlain || proc == HighlightDiff;
+    const bool known = b.StartHilit == -1 || row < b.StartHilit;
+    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs)
+        return RunHighlighterMarked(b, row, cells, firstCol, width, nullptr, endCol);
+    ETextLine *line = b.RealLine(row);
+    unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
+    int end = 0;
+    b.HilitCellsOnly = 1;
+    proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
+    b.HilitCellsOnly = 0;
+    *endCol = b.LineWidth(row);
+    if (!stateless) return 0;
+    int changed = StoreEndState(line, 0);
     if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
     return changed;
 }
@@ -92,7 +127,7 @@ void EBuffer::DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stat
     if (vrow < 0 || vrow >= VCount) return;
     const int r = VisToReal(vrow);
     int e = 0;
-    *stateChanged = RunHighlighterMarked(*this, r, cells, firstCol, width, nullptr, &e);
+    *stateChanged = DrawHighlighted(*this, r, cells, firstCol, width, &e);
     if (markers) {
         PutCharCells(cells, e - firstCol, width, GetDrawChar(r == RCount - 1 ? 13 : 12),
                      ColorOf(UiColor::PlainMarkers), 1);

@@ -4,6 +4,9 @@
 
 // One line of text. It owns its character block, which holds (Count | 3) bytes, so an empty line
 // still owns three; the text is not NUL-terminated and may hold any byte.
+//
+// Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
+// the tab hint: where the first tab is, so that columns left of it need no walk from the start.
 class ETextLine {
   public:
     int Count = 0;
@@ -20,8 +23,21 @@ class ETextLine {
     // is fatal, so this always gives 1.
     int Allocate(int count);
 
+    // count characters of text (blanks when null, which must not point into this line) at ofs.
+    void InsertChars(int ofs, int count, const char *text);
+    // Removes count characters at ofs; both must lie in the line.
+    void EraseChars(int ofs, int count);
+    // To be called after characters were written in place.
+    void CharsChanged() { TabHint = kUnknown; }
+
+    // The offset of the first tab; Count when the line has none.
+    int FirstTab() const;
+
     static int Capacity(int count) { return count | 3; }
 
   private:
     ETextLine() = default;
+    static constexpr int kUnknown = -1;
+    // The first tab's offset, INT_MAX for none, kUnknown until asked after a change it cannot follow.
+    mutable int TabHint = kUnknown;
 };
