@@ -664,6 +664,10 @@ class EBuffer : public EModel {
     int FindTextFrom(const char *text, int length, uint32_t options, EPos start, int skip);
     int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
     int MarkFound(int row, int from, int to, uint32_t options);
+    // Replaces the plain match that is the found text and every match after it on its row, as a
+    // forward replace-all run without questions would one by one; 0 when an edit failed.
+    int ReplaceRestOfRow(const char *find, int n, const char *replace, int len, uint32_t options,
+                         int *matchCount);
     void DropFound();
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);
