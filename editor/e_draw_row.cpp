@@ -2,10 +2,12 @@
 // row with its markers, fold tag and overlays, and the state map of a line.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "config/c_color.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "highlight/c_hilit.h"
 #include "highlight/h_catbs.h"
 #include "highlight/h_diff.h"
 #include "highlight/h_plain.h"
@@ -46,6 +48,12 @@ int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int wi
     return changed;
 }
 
+// Only the built-in highlighters draw through HilitRun, which can stop early, and end at the width.
+bool IsBuiltIn(SyntaxProc proc) {
+    return std::any_of(std::begin(HilitTable), std::end(HilitTable),
+                       [proc](const HilitEntry &h) { return h.Proc == proc; });
+}
+
 // Drawing a long line costs only the columns shown when the state at its end is known without the
 // run: a highlighter whose end state is always 0, or a row the catch-up has brought up to date and
 // that has not changed since. The end column is then the line's width. The shell highlighter is
@@ -55,7 +63,7 @@ int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, 
     const SyntaxProc proc = ProcOf(b);
     const bool stateless = proc == HighlightPlain || proc == HighlightDiff;
     const bool known = b.StartHilit == -1 || row < b.StartHilit;
-    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs)
+    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs || !IsBuiltIn(proc))
         return RunHighlighterMarked(b, row, cells, firstCol, width, nullptr, endCol);
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
