@@ -36,6 +36,10 @@ std::string Prose(long long bytes) {
     return s;
 }
 
+void EnsureMode() {
+    if (!Modes) Modes = new EMode(nullptr, nullptr, "BENCH"); // modes live for the whole run
+}
+
 long long UndoBytes(const EBuffer &b) {
     long long used = 0;
     for (int g = 0; g < b.US.Num; g++)
@@ -53,7 +57,7 @@ struct Setup {
     GFrame *Frame = nullptr;
 
     Setup(const std::string &text, const char *hilit) {
-        if (!Modes) Modes = new EMode(nullptr, nullptr, "BENCH"); // modes live for the whole run
+        EnsureMode();
         B = std::make_unique<EBuffer>(0, &Ring, "");
         B->Settings.Num[bf::Undo] = 0;
         B->InsertChars(0, 0, int(text.size()), text.data());
@@ -115,6 +119,7 @@ void BM_ReplaceAll(benchmark::State &state) {
     bool restored = false;
     for (auto _ : state) {
         state.PauseTiming();
+        EnsureMode();
         EModel *ring = nullptr;
         auto b = std::make_unique<EBuffer>(0, &ring, "");
         b->Settings.Num[bf::Undo] = 0;
@@ -178,6 +183,7 @@ void BM_WrapParaLongLine(benchmark::State &state) {
     int lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        EnsureMode();
         EModel *ring = nullptr;
         auto b = std::make_unique<EBuffer>(0, &ring, "");
         b->Settings.Num[bf::Undo] = 0;
