@@ -11,6 +11,7 @@
 #include "highlight/h_catbs.h"
 #include "highlight/h_diff.h"
 #include "highlight/h_plain.h"
+#include "highlight/h_run.h"
 #include "highlight/h_sh.h"
 #include "views/gui.h"
 
@@ -48,6 +49,39 @@ int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int wi
     return changed;
 }
 
+// The plain highlighter carries nothing from one character to the next but the word it is in, so a
+// run may start at any character after a non-word one that stands at a tab stop, and needs the text
+// only a little past the last cell: a word reaching beyond it is 32 characters or longer either way,
+// which keyword colouring never colours. So a row far right in a long line costs its own columns.
+// Only columns left of the line's first tab are found that way; 0 when the row is not drawn here.
+int DrawPlainFrom(EBuffer &b, int row, TCell *cells, int firstCol, int width) {
+    constexpr int kNear = 4096, kWordSlack = 40, kLongWord = 32;
+    const ETextLine *line = b.RealLine(row);
+    if (firstCol < kNear || firstCol > line->FirstTab() || firstCol > line->Count) return 0;
+    const int tabStop = b.Settings.Num[bf::ExpandTabs] ? b.TabSize() : 1;
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(line->Chars.get());
+    // A start inside a word works too when a letter stands there and the word goes on for 32 more:
+    // the whole run draws that word plain, and so does a run that starts inside it.
+    auto resumes = [&](int at) {
+        if (at % tabStop != 0) return false;
+        if (!IsWordChar(s[at - 1])) return true;
+        if (!IsWordStart(s[at]) || at + kLongWord > line->Count) return false;
+        return std::all_of(s + at, s + at + kLongWord, IsWordChar);
+    };
+    int from = firstCol;
+    while (from > firstCol - kNear && !resumes(from))
+        from--;
+    if (from <= firstCol - kNear) return 0;
+    const long long last = static_cast<long long>(b.ColumnToOffset(line, firstCol + width)) + kWordSlack;
+    ETextLine piece(int(std::min<long long>(line->Count, last)) - from, line->Chars.get() + from);
+    unsigned short state = 0;
+    int end = 0;
+    HighlightPlain(&b, row, cells, firstCol - from, width, &piece, state, nullptr, end);
+    return 1;
+}
+
+void NoteLineCount(EBuffer &b);
+
 // Only the built-in highlighters draw through HilitRun, which can stop early, and end at the width.
 bool IsBuiltIn(SyntaxProc proc) {
     return std::any_of(std::begin(HilitTable), std::end(HilitTable),
@@ -63,13 +97,25 @@ int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, 
     const SyntaxProc proc = ProcOf(b);
     const bool stateless = proc == HighlightPlain || proc == HighlightDiff;
     const bool known = b.StartHilit == -1 || row < b.StartHilit;
-    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs || !IsBuiltIn(proc))
-        return RunHighlighterMarked(b, row, cells, firstCol, width, nullptr, endCol);
+    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs || !IsBuiltIn(proc)) {
+        // The first stale row, once run whole, is a step of the catch-up: taken as the catch-up
+        // takes it, so that the row counts as known from now on.
+        NoteLineCount(b);
+        const bool step = row == b.StartHilit && b.Settings.Num[bf::CarryHighlightState] != 0;
+        const int changed = RunHighlighterMarked(b, row, cells, firstCol, width, nullptr, endCol);
+        if (step) {
+            b.LastHilitRow = std::max(b.LastHilitRow, row);
+            if (!changed && b.StartHilit < b.LastHilitRow) b.StartHilit = b.LastHilitRow;
+            b.StartHilit++;
+        }
+        return changed;
+    }
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
     int end = 0;
     b.HilitCellsOnly = 1;
-    proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
+    if (!(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)))
+        proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
     b.HilitCellsOnly = 0;
     *endCol = b.LineWidth(row);
     if (!stateless) return 0;

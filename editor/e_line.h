@@ -1,9 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <memory>
 
-// One line of text. It owns its character block, which holds (Count | 3) bytes, so an empty line
-// still owns three; the text is not NUL-terminated and may hold any byte.
+// One line of text. It owns its character block, which holds Capacity(Count) bytes: Count | 3 below
+// 64 KB, so an empty line still owns three; the text is not NUL-terminated and may hold any byte.
 //
 // Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
 // the tab hint: where the first tab is, so that columns left of it need no walk from the start.
@@ -33,7 +34,12 @@ class ETextLine {
     // The offset of the first tab; Count when the line has none.
     int FirstTab() const;
 
-    static int Capacity(int count) { return count | 3; }
+    // A long line gets room for up to a sixteenth more, so that typing into it does not copy the
+    // whole line every fourth character.
+    static int Capacity(int count) {
+        return count < kLongLine ? count | 3 : count | int(std::bit_floor(unsigned(count)) / 16 - 1);
+    }
+    static constexpr int kLongLine = 65536;
 
   private:
     ETextLine() = default;

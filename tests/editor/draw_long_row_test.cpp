@@ -1,6 +1,6 @@
-// A row whose end state is known is drawn only as far as its last cell: the cells, the end state and
-// what the next row starts from must be those of the whole run, for every highlighter, whatever
-// part of the line is shown, before and after edits.
+// A row whose end state is known is drawn only as far as its last cell, and the plain highlighter
+// starts near the row: the cells, the end state and what the next row starts from must be those of
+// the whole run, for every highlighter, whatever part of the line is shown, before and after edits.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,31 +8,37 @@
 #include <string>
 #include <vector>
 
+#include "config/c_color.h"
 #include "editor/e_cell.h"
 #include "highlight/c_hilit.h"
 #include "highlight/hilit_fixture.h"
+#include "views/gui.h"
 
 namespace {
 
 class DrawLongRow : public HilitTest {
   protected:
-    // Draws a row twice, first as it comes, then with every state marked stale so that the whole
-    // line is run, and compares the two.
+    // Draws a row and compares it with the whole run of the highlighter over the line, from the
+    // state the catch-up gives the row above, with the end-of-line marker after it.
     void Compare(int row, int firstCol, int width) {
-        std::vector<TCell> fast(static_cast<std::size_t>(width)), whole(static_cast<std::size_t>(width));
-        int fastChanged = -1, wholeChanged = -1;
         B->CatchUpHilit(B->RCount);
-        B->DrawRow(fast.data(), row, firstCol, width, &fastChanged);
-        const unsigned short fastState = B->RealLine(row)->EndState;
-        B->MarkHilitDirty(0);
-        B->DrawRow(whole.data(), row, firstCol, width, &wholeChanged);
+        std::vector<TCell> drawn(static_cast<std::size_t>(width)), whole(static_cast<std::size_t>(width));
+        FillCells(whole.data(), U' ', ColorOf(UiColor::PlainBackground), width);
+        unsigned short state = row > 0 ? B->RealLine(row - 1)->EndState : 0;
+        int end = 0;
+        B->Highlighter(B.get(), row, whole.data(), firstCol, width, B->RealLine(row), state, nullptr, end);
+        PutCharCells(whole.data(), end - firstCol, width, GetDrawChar(row == B->RCount - 1 ? 13 : 12),
+                     ColorOf(UiColor::PlainMarkers), 1);
+        const bool stale = state != B->RealLine(row)->EndState;
+        int changed = -1;
+        B->DrawRow(drawn.data(), row, firstCol, width, &changed);
         SCOPED_TRACE(testing::Message() << "row " << row << " columns " << firstCol << "+" << width);
         for (int i = 0; i < width; i++) {
-            ASSERT_EQ(fast[std::size_t(i)].Ch, whole[std::size_t(i)].Ch) << "cell " << i;
-            ASSERT_EQ(fast[std::size_t(i)].Attr, whole[std::size_t(i)].Attr) << "cell " << i;
+            ASSERT_EQ(drawn[std::size_t(i)].Ch, whole[std::size_t(i)].Ch) << "cell " << i;
+            ASSERT_EQ(drawn[std::size_t(i)].Attr, whole[std::size_t(i)].Attr) << "cell " << i;
         }
-        EXPECT_EQ(fastChanged, wholeChanged);
-        EXPECT_EQ(fastState, B->RealLine(row)->EndState) << "the state carried to the next row";
+        EXPECT_EQ(changed, stale ? 1 : 0);
+        EXPECT_EQ(B->RealLine(row)->EndState, state) << "the state carried to the next row";
     }
 };
 
@@ -85,6 +91,41 @@ TEST_F(DrawLongRow, SameCellsAndStatesAsTheWholeRun) {
     }
 }
 
+TEST_F(DrawLongRow, FarRightInALongPlainLine) {
+    AddKeywords({"if", "abc", "b_1"});
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 1;
+    B->Settings.Num[bf::Undo] = 0;
+    B->Highlighter = HilitProcById(HilitModeByName("PLAIN"));
+    std::mt19937 rng(3);
+    const char *const words[] = {"if", "abc", "b_1", "x", " ",
+                                 " ",  "9",   "_",   "-", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    std::string text;
+    while (text.size() < 30000) {
+        const char c = char(rng() % 256);
+        if (rng() % 200 == 0)
+            text += std::string(std::size_t(rng() % 6000), "xy_1"[rng() % 4]);
+        else if (rng() % 4 == 0)
+            text += c == '\t' ? ' ' : c;
+        else
+            text += words[rng() % std::size(words)];
+    }
+    for (int round = 0; round < 300; round++) {
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        // Sometimes a tab far right, so that the first tab lies inside or left of the row.
+        std::string line = text;
+        if (round % 3 == 0) line[std::size_t(5000 + rng() % 20000)] = '\t';
+        B->InsertChars(0, 0, int(line.size()), line.data());
+        B->Settings.Num[bf::TabSize] = 1 + int(rng() % 8);
+        B->Settings.Num[bf::ExpandTabs] = rng() % 4 != 0;
+        const int width = 1 + int(rng() % 100);
+        const int firstCol = 4000 + int(rng() % 27000);
+        Compare(0, firstCol, width);
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST_F(DrawLongRow, ARowOfATenMegabyteLineCostsItsCells) {
     B->Settings.Num[bf::Highlighting] = 1;
     B->Settings.Num[bf::CarryHighlightState] = 1;
@@ -101,7 +142,7 @@ TEST_F(DrawLongRow, ARowOfATenMegabyteLineCostsItsCells) {
         int changed = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 50; i++)
-            B->DrawRow(cells.data(), 0, i, 80, &changed);
+            B->DrawRow(cells.data(), 0, i % 2 || name[0] == 'C' ? i : 9999900 + i, 80, &changed);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 0.25) << "each drawing ran over the whole line";

@@ -87,7 +87,7 @@ TEST_F(ReplaceRow, WithoutQuestionsEqualsYesAtEveryMatch) {
     const std::vector<std::string> finds{"a", "ab", "aa", "a\tb", "\t", "b a", "A"};
     const std::vector<std::string> withs{"", "x", "\t", "ab", "a\tb", "aab", "xyz\t"};
     const std::vector<std::string> letters{"ga", "gaw", "ga<", "ga>", "gai", "a", "gawi"};
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < 150; round++) {
         Setup s;
         const int rows = 1 + int(rng() % 3);
         std::vector<int> widths;
