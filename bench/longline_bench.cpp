@@ -40,6 +40,14 @@ void EnsureMode() {
     if (!Modes) Modes = new EMode(nullptr, nullptr, "BENCH"); // modes live for the whole run
 }
 
+// An empty buffer whose text goes in without undo records.
+std::unique_ptr<EBuffer> NewBuffer(EModel **ring) {
+    EnsureMode();
+    auto b = std::make_unique<EBuffer>(0, ring, "");
+    b->Settings.Num[bf::Undo] = 0;
+    return b;
+}
+
 long long UndoBytes(const EBuffer &b) {
     long long used = 0;
     for (int g = 0; g < b.US.Num; g++)
@@ -57,9 +65,7 @@ struct Setup {
     GFrame *Frame = nullptr;
 
     Setup(const std::string &text, const char *hilit) {
-        EnsureMode();
-        B = std::make_unique<EBuffer>(0, &Ring, "");
-        B->Settings.Num[bf::Undo] = 0;
+        B = NewBuffer(&Ring);
         B->InsertChars(0, 0, int(text.size()), text.data());
         B->Settings.Num[bf::Undo] = 1;
         B->Modified = 0;
@@ -119,10 +125,8 @@ void BM_ReplaceAll(benchmark::State &state) {
     bool restored = false;
     for (auto _ : state) {
         state.PauseTiming();
-        EnsureMode();
         EModel *ring = nullptr;
-        auto b = std::make_unique<EBuffer>(0, &ring, "");
-        b->Settings.Num[bf::Undo] = 0;
+        auto b = NewBuffer(&ring);
         const std::string piece = "abc lit de";
         std::string text;
         for (int i = 0; i < matches; i++) {
@@ -183,10 +187,8 @@ void BM_WrapParaLongLine(benchmark::State &state) {
     int lines = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EnsureMode();
         EModel *ring = nullptr;
-        auto b = std::make_unique<EBuffer>(0, &ring, "");
-        b->Settings.Num[bf::Undo] = 0;
+        auto b = NewBuffer(&ring);
         b->InsertChars(0, 0, int(text.size()), text.data());
         b->Settings.Num[bf::Undo] = 1;
         b->Settings.Num[bf::LeftMargin] = 0;
