@@ -382,6 +382,9 @@ class EBuffer : public EModel {
     int TypeCharacter(char ch);
     // The word-wrap pass; wholeParagraph 1 re-flows the paragraph, 0 follows typing or deleting.
     int WrapLines(int wholeParagraph);
+    // Word wrap breaks a new line this long, which it would break again and again, at once; the
+    // tests compare that with breaking it step by step.
+    int WrapAtOnceFrom = 1024;
     // Inserts blanks up to the next multiple of n (TabSize when n is 0 or less).
     int InsertSpacesToTab(int n);
     int BackSpace();
