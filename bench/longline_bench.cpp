@@ -211,6 +211,8 @@ BENCHMARK(BM_WrapParaLongLine)
     ->Arg(20000)
     ->Arg(80000)
     ->Arg(320000)
+    ->Arg(3200000)
+    ->Arg(32000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
