@@ -113,11 +113,12 @@ int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, 
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
     int end = 0;
+    *endCol = b.LineWidth(row);
+    // A row right of the line's end shows none of it.
     b.HilitCellsOnly = 1;
-    if (!(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)))
+    if (*endCol > firstCol && !(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)))
         proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
     b.HilitCellsOnly = 0;
-    *endCol = b.LineWidth(row);
     if (!stateless) return 0;
     int changed = StoreEndState(line, 0);
     if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
