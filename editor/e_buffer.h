@@ -97,6 +97,9 @@ class EBuffer : public EModel {
     int StartHilit = 0;               // first real row whose stored end state may be stale; -1 none
     int LastHilitRow = -1;
     std::unique_ptr<IndentRowCache> IndentRows; // what the indenters learnt of the rows; none yet
+    // Set while DrawRow runs a highlighter only for the cells of a row whose end state it knows: the
+    // run may end past the last cell, leaving its end state and end column unset.
+    int HilitCellsOnly = 0;
 
     int FoldCount() const { return int(FF.size()); }
     int BookmarkCount() const { return int(Bookmarks.size()); }
@@ -381,6 +384,9 @@ class EBuffer : public EModel {
     int TypeCharacter(char ch);
     // The word-wrap pass; wholeParagraph 1 re-flows the paragraph, 0 follows typing or deleting.
     int WrapLines(int wholeParagraph);
+    // Word wrap breaks a new line this long, which it would break again and again, at once; the
+    // tests compare that with breaking it step by step.
+    int WrapAtOnceFrom = 1024;
     // Inserts blanks up to the next multiple of n (TabSize when n is 0 or less).
     int InsertSpacesToTab(int n);
     int BackSpace();
@@ -663,6 +669,10 @@ class EBuffer : public EModel {
     // -1 when a line was too complex for the matcher: said so, and nothing is known past that line.
     int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
     int MarkFound(int row, int from, int to, uint32_t options);
+    // Replaces the plain match that is the found text and every match after it on its row, as a
+    // forward replace-all run without questions would one by one; 0 when an edit failed.
+    int ReplaceRestOfRow(const char *find, int n, const char *replace, int len, uint32_t options,
+                         int *matchCount);
     void DropFound();
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);

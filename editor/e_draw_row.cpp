@@ -2,35 +2,125 @@
 // row with its markers, fold tag and overlays, and the state map of a line.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "config/c_color.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "highlight/c_hilit.h"
+#include "highlight/h_catbs.h"
+#include "highlight/h_diff.h"
 #include "highlight/h_plain.h"
+#include "highlight/h_run.h"
+#include "highlight/h_sh.h"
 #include "views/gui.h"
 
 namespace {
 
-// Runs the buffer's highlighter (the plain one when highlighting is off or there is none) over a
-// real row, from the end state of the row above, and stores the state at its end. Returns 1 when
-// that state changed.
+// The buffer's highlighter, the plain one when highlighting is off or there is none.
+SyntaxProc ProcOf(const EBuffer &b) {
+    return b.Settings.Num[bf::Highlighting] == 1 && b.Highlighter ? b.Highlighter : HighlightPlain;
+}
+
+// Stores a line's end state; 1 when it changed.
+int StoreEndState(ETextLine *line, unsigned short state) {
+    if (state == line->EndState) return 0;
+    line->EndState = state;
+    return 1;
+}
+
+// Runs the highlighter over a real row, from the end state of the row above, and stores the state
+// at its end. Returns 1 when that state changed.
 int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
                    int *endCol) {
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
-    SyntaxProc proc = b.Settings.Num[bf::Highlighting] == 1 && b.Highlighter ? b.Highlighter : HighlightPlain;
     int end = 0;
-    proc(&b, row, cells, firstCol, width, line, state, map, end);
+    ProcOf(b)(&b, row, cells, firstCol, width, line, state, map, end);
     if (endCol) *endCol = end;
-    if (state == line->EndState) return 0;
-    line->EndState = state;
-    return 1;
+    return StoreEndState(line, state);
 }
 
 // A change of a line's end state found outside the catch-up leaves the rows after it to recompute.
 int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int width, unsigned char *map,
                          int *endCol) {
     int changed = RunHighlighter(b, row, cells, firstCol, width, map, endCol);
+    if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
+    return changed;
+}
+
+// The plain highlighter carries nothing from one character to the next but the word it is in, so a
+// run may start at any character after a non-word one that stands at a tab stop, and needs the text
+// only a little past the last cell: a word reaching beyond it is 32 characters or longer either way,
+// which keyword colouring never colours. So a row far right in a long line costs its own columns.
+// Only columns left of the line's first tab are found that way; 0 when the row is not drawn here.
+int DrawPlainFrom(EBuffer &b, int row, TCell *cells, int firstCol, int width) {
+    constexpr int kNear = 4096, kWordSlack = 40, kLongWord = 32;
+    const ETextLine *line = b.RealLine(row);
+    if (firstCol < kNear || firstCol > line->FirstTab() || firstCol > line->Count) return 0;
+    const int tabStop = b.Settings.Num[bf::ExpandTabs] ? b.TabSize() : 1;
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(line->Chars.get());
+    // A start inside a word works too when a letter stands there and the word goes on for 32 more:
+    // the whole run draws that word plain, and so does a run that starts inside it.
+    auto resumes = [&](int at) {
+        if (at % tabStop != 0) return false;
+        if (!IsWordChar(s[at - 1])) return true;
+        if (!IsWordStart(s[at]) || at + kLongWord > line->Count) return false;
+        return std::all_of(s + at, s + at + kLongWord, IsWordChar);
+    };
+    int from = firstCol;
+    while (from > firstCol - kNear && !resumes(from))
+        from--;
+    if (from <= firstCol - kNear) return 0;
+    const long long last = static_cast<long long>(b.ColumnToOffset(line, firstCol + width)) + kWordSlack;
+    ETextLine piece(int(std::min<long long>(line->Count, last)) - from, line->Chars.get() + from);
+    unsigned short state = 0;
+    int end = 0;
+    HighlightPlain(&b, row, cells, firstCol - from, width, &piece, state, nullptr, end);
+    return 1;
+}
+
+void NoteLineCount(EBuffer &b);
+
+// Only the built-in highlighters draw through HilitRun, which can stop early, and end at the width.
+bool IsBuiltIn(SyntaxProc proc) {
+    return std::any_of(std::begin(HilitTable), std::end(HilitTable),
+                       [proc](const HilitEntry &h) { return h.Proc == proc; });
+}
+
+// Drawing a long line costs only the columns shown when the state at its end is known without the
+// run: a highlighter whose end state is always 0, or a row the catch-up has brought up to date and
+// that has not changed since. The end column is then the line's width. The shell highlighter is
+// left out, as its runs also fill the table of here-document words, and the overstrike one, whose
+// end column is not the width.
+int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, int *endCol) {
+    const SyntaxProc proc = ProcOf(b);
+    const bool stateless = proc == HighlightPlain || proc == HighlightDiff;
+    const bool known = b.StartHilit == -1 || row < b.StartHilit;
+    if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs || !IsBuiltIn(proc)) {
+        // The first stale row, once run whole, is a step of the catch-up: taken as the catch-up
+        // takes it, so that the row counts as known from now on.
+        NoteLineCount(b);
+        const bool step = row == b.StartHilit && b.Settings.Num[bf::CarryHighlightState] != 0;
+        const int changed = RunHighlighterMarked(b, row, cells, firstCol, width, nullptr, endCol);
+        if (step) {
+            b.LastHilitRow = std::max(b.LastHilitRow, row);
+            if (!changed && b.StartHilit < b.LastHilitRow) b.StartHilit = b.LastHilitRow;
+            b.StartHilit++;
+        }
+        return changed;
+    }
+    ETextLine *line = b.RealLine(row);
+    unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
+    int end = 0;
+    *endCol = b.LineWidth(row);
+    // A row right of the line's end shows none of it.
+    b.HilitCellsOnly = 1;
+    if (*endCol > firstCol && !(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)))
+        proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
+    b.HilitCellsOnly = 0;
+    if (!stateless) return 0;
+    int changed = StoreEndState(line, 0);
     if (changed && row + 1 < b.RCount) b.MarkHilitDirty(row + 1);
     return changed;
 }
@@ -93,7 +183,7 @@ void EBuffer::DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stat
     if (vrow < 0 || vrow >= VCount) return;
     const int r = VisToReal(vrow);
     int e = 0;
-    *stateChanged = RunHighlighterMarked(*this, r, cells, firstCol, width, nullptr, &e);
+    *stateChanged = DrawHighlighted(*this, r, cells, firstCol, width, &e);
     if (markers) {
         PutCharCells(cells, e - firstCol, width, GetDrawChar(r == RCount - 1 ? 13 : 12),
                      ColorOf(UiColor::PlainMarkers), 1);

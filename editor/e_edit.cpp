@@ -75,14 +75,7 @@ int EBuffer::InsertChars(int row, int ofs, int count, const char *text) {
         copy.assign(text, count);
         text = copy.data();
     }
-    line->Allocate(line->Count + count);
-    char *p = line->Chars.get();
-    std::memmove(p + ofs + count, p + ofs, line->Count - ofs);
-    if (text)
-        std::memcpy(p + ofs, text, count);
-    else
-        std::memset(p + ofs, ' ', count);
-    line->Count += count;
+    line->InsertChars(ofs, count, text);
     InvalidateRows(row, row);
     MarkHilitDirty(row);
     return 1;
@@ -99,9 +92,7 @@ int EBuffer::DeleteChars(int row, int ofs, int count) {
     if (Flag(bf::Undo) == 1 && !(PushUndoData(p + ofs, count) && PushUndoLong(count) && PushUndoLong(ofs) &&
                                  PushUndoLong(row) && PushUndoByte(uk::DelChars)))
         return 0;
-    std::memmove(p + ofs, p + ofs + count, line->Count - ofs - count);
-    line->Allocate(line->Count - count);
-    line->Count -= count;
+    line->EraseChars(ofs, count);
     InvalidateRows(row, row);
     MarkHilitDirty(row);
     return 1;

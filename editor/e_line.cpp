@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,9 @@
 #include <unordered_set>
 
 #include "editor/e_check.h"
+
+// The memory of a big file is mostly these records, one a line.
+static_assert(sizeof(ETextLine) <= 16);
 
 namespace {
 
@@ -118,6 +122,76 @@ int ETextLine::Allocate(int count) {
     Chars.P = block;
     Where |= kOwnChars;
     return 1;
+}
+
+unsigned char ETextLine::TabHintFor(int at) {
+    if (at == INT_MAX) return kNoTab;
+    return at < kFarTab ? static_cast<unsigned char>(at) : static_cast<unsigned char>(kFarTab);
+}
+
+int ETextLine::TabFrom(int from, int to) const {
+    if (from >= to) return to;
+    const char *p = Chars.get();
+    const void *tab = std::memchr(p + from, '\t', std::size_t(to - from));
+    return tab ? int(static_cast<const char *>(tab) - p) : to;
+}
+
+void ETextLine::InsertChars(int ofs, int count, const char *text) {
+    Allocate(Count + count);
+    char *p = Chars.get();
+    std::memmove(p + ofs + count, p + ofs, std::size_t(Count - ofs));
+    if (text)
+        std::memcpy(p + ofs, text, std::size_t(count));
+    else
+        std::memset(p + ofs, ' ', std::size_t(count));
+    Count += count;
+    if (TabHint == kUnknownTab) return;
+    const void *inText = text ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
+    int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
+    if (TabHint == kFarTab) {
+        // No tab before kFarTab, and what lay there only moved right: a tab of the text may come first.
+        if (newTab < kFarTab) TabHint = static_cast<unsigned char>(newTab);
+        return;
+    }
+    int first = TabHint == kNoTab ? INT_MAX : TabHint;
+    // A tab after the insertion moves with its text; one in the text may come first.
+    if (first != INT_MAX && first >= ofs) first += count;
+    TabHint = TabHintFor(std::min(first, newTab));
+}
+
+void ETextLine::EraseChars(int ofs, int count) {
+    char *p = Chars.get();
+    std::memmove(p + ofs, p + ofs + count, std::size_t(Count - ofs - count));
+    Allocate(Count - count);
+    Count -= count;
+    if (TabHint == kUnknownTab || TabHint == kNoTab) return;
+    if (TabHint == kFarTab) {
+        // Text from past kFarTab may have moved below it.
+        if (ofs < kFarTab) TabHint = TabHintFor(TabFrom(ofs, std::min(int(kFarTab), Count)));
+        return;
+    }
+    int first = TabHint;
+    if (first < ofs) return;
+    if (first >= ofs + count) {
+        TabHint = TabHintFor(first - count);
+        return;
+    }
+    // The first tab went: none lies before ofs, so the next one is looked for from there.
+    int next = TabFrom(ofs, Count);
+    TabHint = TabHintFor(next == Count ? INT_MAX : next);
+}
+
+int ETextLine::FirstTab() const {
+    if (TabHint == kNoTab) return Count;
+    if (TabHint < kFarTab) return std::min(int(TabHint), Count);
+    // Unknown, or past what the hint can hold: looked for, and remembered where it can be.
+    int from = TabHint == kFarTab ? std::min(int(kFarTab), Count) : 0;
+    int at = TabFrom(from, Count);
+    if (at == Count)
+        TabHint = kNoTab;
+    else
+        TabHint = TabHintFor(at);
+    return at;
 }
 
 ELineCarver::~ELineCarver() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 
@@ -19,11 +20,14 @@ class ELineChars {
     char *P = nullptr;
 };
 
-// One line of text. It owns its character block, which holds (Count | 3) bytes, so an empty line
-// still owns three; the text is not NUL-terminated and may hold any byte. A line read from a file
-// may instead live, with its characters, in large chunks shared by the lines loaded together
-// (ELineCarver): it then copies its characters out into a block of its own the first time it is
-// resized, and a chunk is freed with the last line that uses it.
+// One line of text. It owns its character block, which holds Capacity(Count) bytes: Count | 3 below
+// 64 KB, so an empty line still owns three; the text is not NUL-terminated and may hold any byte. A
+// line read from a file may instead live, with its characters, in large chunks shared by the lines
+// loaded together (ELineCarver): it then copies its characters out into a block of its own the
+// first time it is resized, and a chunk is freed with the last line that uses it.
+//
+// Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
+// the tab hint: where the first tab is, so that columns left of it need no walk from the start.
 class ETextLine {
   public:
     int Count = 0;
@@ -33,6 +37,11 @@ class ETextLine {
     friend class ELineCarver;
     enum : unsigned char { kOwnChars = 1, kCarvedChars = 2 };
     unsigned char Where = kOwnChars;
+    // The first tab's offset when below kFarTab; kFarTab: no tab before that offset; kNoTab: none
+    // at all; kUnknownTab until asked after a change it cannot follow. One byte, so that the record
+    // of a line stays 16 bytes.
+    enum : unsigned char { kFarTab = 253, kNoTab = 254, kUnknownTab = 255 };
+    mutable unsigned char TabHint = kUnknownTab;
 
   public:
     ELineChars Chars;
@@ -50,7 +59,22 @@ class ETextLine {
     // is fatal, so this always gives 1.
     int Allocate(int count);
 
-    static int Capacity(int count) { return count | 3; }
+    // count characters of text (blanks when null, which must not point into this line) at ofs.
+    void InsertChars(int ofs, int count, const char *text);
+    // Removes count characters at ofs; both must lie in the line.
+    void EraseChars(int ofs, int count);
+    // To be called after characters were written in place.
+    void CharsChanged() { TabHint = kUnknownTab; }
+
+    // The offset of the first tab; Count when the line has none.
+    int FirstTab() const;
+
+    // A long line gets room for up to a sixteenth more, so that typing into it does not copy the
+    // whole line every fourth character.
+    static int Capacity(int count) {
+        return count < kLongLine ? count | 3 : count | int(std::bit_floor(unsigned(count)) / 16 - 1);
+    }
+    static constexpr int kLongLine = 65536;
 
     // A carved line goes back to its chunk, any other to the heap.
     static void *operator new(std::size_t size);
@@ -61,6 +85,10 @@ class ETextLine {
   private:
     ETextLine() = default;
     void FreeChars();
+    // The hint for a first tab at offset at (INT_MAX for none).
+    static unsigned char TabHintFor(int at);
+    // The first tab at or after from, below to; to when there is none.
+    int TabFrom(int from, int to) const;
 };
 
 // Blocks of line characters on the C heap, so that a block built while reading can grow in place.

@@ -304,6 +304,7 @@ void ReadFoldMarkers(EBuffer &b) {
         found.push_back(f);
         std::memmove(p + at, p + at + total, std::size_t(line->Count - at - total));
         line->Count -= total;
+        line->CharsChanged();
     }
     b.FF.assign(found.rbegin(), found.rend());
 }

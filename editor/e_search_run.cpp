@@ -109,7 +109,15 @@ int EBuffer::RunFind(SearchReplaceRecord *record) {
                 answer = kYes;
             }
             if (answer == kYes || answer == kOnce) {
-                replaced = ReplaceFound(*this, pattern.get(), r.Replace, !backward);
+                // Without questions, the rest of a row's plain matches go at once.
+                const uint32_t alone =
+                    FindOpt_JoinLine | FindOpt_DeleteLine | FindOpt_InBlock | FindOpt_KeepCursor;
+                if (!pattern && !backward && answer == kYes && (options & FindOpt_NoPrompt) &&
+                    (options & FindOpt_AllMatches) && !(options & alone))
+                    replaced = ReplaceRestOfRow(r.Find, n, r.Replace, int(std::strlen(r.Replace)), options,
+                                                &r.MatchCount);
+                else
+                    replaced = ReplaceFound(*this, pattern.get(), r.Replace, !backward);
                 if (replaced == 0) return SearchError(*this);
                 if (answer == kOnce) break;
             } else if (answer != kSkip) {

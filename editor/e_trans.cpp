@@ -74,9 +74,11 @@ int BuildCaseTable(TransTable &table, int kind) {
 // Records count characters of the real line from ofs for undo, then replaces them through the table.
 static int TranslateRange(EBuffer &b, int row, int ofs, int count, const TransTable &table) {
     if (!b.RecordCharsChange(row, ofs, count)) return 0;
-    char *p = b.RealLine(row)->Chars.get() + ofs;
+    ETextLine *line = b.RealLine(row);
+    char *p = line->Chars.get() + ofs;
     for (int i = 0; i < count; i++)
         p[i] = char(table[static_cast<unsigned char>(p[i])]);
+    line->CharsChanged();
     return 1;
 }
 

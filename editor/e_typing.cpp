@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/c_bind.h"
 #include "config/c_mode.h"
@@ -54,6 +55,117 @@ int BreakLine(EBuffer &b, int row, int at, int left, int *col) {
     if (!b.SplitLine(row, at)) return 0;
     if (col) *col = b.ScreenColumn(b.RealLine(row + 1), cursorOfs - atOfs);
     return b.ReplaceIndent(row + 1, left, col);
+}
+
+// The steps of WrapLines on a line longer than the right margin that was just broken off a longer
+// one, as long as each step breaks it again: each breaks the line at a blank and re-indents the new
+// line, which is then the long one. Step by step that moves the rest of the line and records it for
+// undo at every break; here the pieces are found in the text first, the line keeps its first piece
+// (one deletion recorded) and each further piece is inserted as a new line, while the stored
+// positions, the cursor and the line-end states follow every step as they would. Steps stop before
+// one that would not break the line, would leave only blanks behind or would find the new line's
+// indentation to change; WrapLines carries on from the row given back in *last.
+int BreakAtOnce(EBuffer &b, int row, int left, int right, int &curRow, int &curCol, int *last) {
+    *last = row;
+    const ETextLine *line = b.RealLine(row);
+    const std::string text(line->Chars.get(), std::size_t(line->Count));
+    const int count = int(text.size());
+    const bool expand = b.Settings.Num[bf::ExpandTabs] != 0;
+    const int tabSize = b.TabSize();
+    std::string run;
+    if (b.Settings.Num[bf::IndentWithTabs] && expand) {
+        run.assign(std::size_t(left / tabSize), '\t');
+        run.append(std::size_t(left % tabSize), ' ');
+    } else {
+        run.assign(std::size_t(left), ' ');
+    }
+    auto indentable = [&](char c) { return c == ' ' || (c == '\t' && expand); };
+    // The cursor as an offset of the piece it is on, when it stands on a character or past the end.
+    bool follows = curRow == row, moved = false;
+    long long cursor = 0;
+    if (follows) {
+        cursor = b.ColumnToOffset(line, curCol);
+        if (b.ScreenColumn(line, int(cursor)) != curCol) return 1;
+    }
+    // Piece j: the new indentation (when it was rewritten) and then text from starts[j] on.
+    struct Step {
+        int Break; // column
+        int Head;  // characters kept on the row
+        int Old;   // width of the new line's indentation before it was rewritten; -1 kept
+    };
+    std::vector<Step> steps;
+    std::vector<int> starts{0};
+    std::vector<bool> prefixed{false};
+    for (;;) {
+        const int start = starts.back();
+        const int prefix = prefixed.back() ? int(run.size()) : 0;
+        // The first columns of the piece decide its width against the margin, and its break.
+        std::string head =
+            (prefix ? run : std::string()) + text.substr(std::size_t(start), std::size_t(right) + 1);
+        const ETextLine probe(int(head.size()), head.data());
+        if (count - start <= right + 1 && b.ScreenColumn(&probe, probe.Count) <= right) break;
+        // The pass re-indents the piece's row first: that must change nothing.
+        int indent = 0;
+        for (int i = 0; i < probe.Count && indentable(probe.Chars[i]); i++)
+            indent = probe.Chars[i] == '\t' ? tabSize * (indent / tabSize + 1) : indent + 1;
+        if (indent != left) break;
+        const BreakPoint p = FindBreak(b, &probe, left, right);
+        if (!IsBlank(probe.Chars[p.Ofs]) || p.Col <= left) break;
+        const int cut = start + p.Ofs - prefix; // where the new line begins in text
+        int k = cut;
+        while (k < count && indentable(text[std::size_t(k)]))
+            k++;
+        // A rest of nothing but blanks makes the pass join the next line into it: left to the pass.
+        int rest = k;
+        while (rest < count && IsBlank(text[std::size_t(rest)]))
+            rest++;
+        if (rest == count) break;
+        const ETextLine lead(k - cut, text.data() + cut);
+        const int old = b.ScreenColumn(&lead, lead.Count);
+        const bool rewrite = old != left;
+        if (follows && p.Ofs < cursor) {
+            // Right of the break the cursor goes with its character, or to the new indentation's end
+            // from inside the old one.
+            long long ofs = cursor - p.Ofs;
+            if (rewrite)
+                ofs = ofs <= k - cut ? (long long)run.size() : ofs + (long long)run.size() - (k - cut);
+            cursor = ofs;
+            curRow = row + int(steps.size()) + 1;
+            moved = true;
+        } else {
+            follows = false;
+        }
+        steps.push_back({p.Col, p.Ofs, rewrite ? old : -1});
+        starts.push_back(rewrite ? k : cut);
+        prefixed.push_back(rewrite);
+    }
+    if (steps.empty()) return 1;
+    // The text of each row: every piece up to its break, and the last one whole.
+    std::vector<std::string> rows;
+    for (std::size_t j = 0; j <= steps.size(); j++) {
+        std::string piece = prefixed[j] ? run : std::string();
+        const int start = starts[j];
+        const int end = j < steps.size() ? start + steps[j].Head - int(piece.size()) : count;
+        piece.append(text, std::size_t(start), std::size_t(end - start));
+        rows.push_back(std::move(piece));
+    }
+    const unsigned short above = row > 0 ? b.RealLine(row - 1)->EndState : 0;
+    for (std::size_t j = 0; j < steps.size(); j++) {
+        if (!b.BeginChange()) return 0;
+        b.ShiftAllMarks(2, row + int(j), steps[j].Break, 0, 0);
+        if (j == 0) {
+            if (!b.DeleteChars(row, int(rows[0].size()), count - int(rows[0].size()))) return 0;
+        }
+        const int at = row + int(j) + 1;
+        if (!b.InsertLine(at - 1, 1, 0) || !b.InsertChars(at, 0, int(rows[j + 1].size()), rows[j + 1].data()))
+            return 0;
+        b.RealLine(at - 1)->EndState = above;
+        if (steps[j].Old > 0) b.ShiftAllMarks(0, at, 0, 0, steps[j].Old);
+        if (steps[j].Old >= 0) b.ShiftAllMarks(1, at, 0, 0, left);
+    }
+    if (moved) curCol = b.ScreenColumn(b.RealLine(curRow), int(cursor));
+    *last = row + int(steps.size());
+    return 1;
 }
 
 // The word before the cursor, when an abbreviation of the mode names it, becomes its text.
@@ -272,6 +384,15 @@ int EBuffer::WrapLines(int wholeParagraph) {
                 if (ok && IsBlankLine(row + 1) && row + 2 < RCount - 1 && !IsBlankLine(row + 2))
                     ok = JoinLine(row + 1, left);
                 if (ok && follow) curRow = row + 1;
+                if (ok && RealLine(row + 1)->Count >= WrapAtOnceFrom) {
+                    int last = row + 1;
+                    ok = BreakAtOnce(*this, row + 1, left, right, curRow, curCol, &last);
+                    // The pass goes on with the row the steps stopped at.
+                    if (ok && last > row + 1) {
+                        row = last;
+                        continue;
+                    }
+                }
             }
             // A line without a break right of the left margin stays long.
             row++;

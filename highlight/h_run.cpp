@@ -19,6 +19,9 @@ HilitRun::HilitRun(EBuffer *b, TCell *out, int pos, int width, const ETextLine *
         std::fill(PlainColors, PlainColors + hc::Count, ColorOf(UiColor::PlainNormal));
         Colors = PlainColors;
     }
+    StopCol = Out && B->HilitCellsOnly
+                  ? int(std::min<long long>(static_cast<long long>(Pos) + Width, INT_MAX))
+                  : INT_MAX;
     TabSize = B->TabSize();
     ExpandTabs = B->Settings.Num[bf::ExpandTabs] != 0;
     ShowTabs = B->Settings.Num[bf::ShowTabs] != 0;

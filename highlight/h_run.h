@@ -44,7 +44,9 @@ class HilitRun {
     int I = 0;   // the next character
     int Col = 0; // its column
 
-    bool More() const { return I < Len; }
+    // With cells only wanted (EBuffer::HilitCellsOnly), the run ends once it is past the last cell:
+    // nothing after that point can show, and the caller knows the line's end state already.
+    bool More() const { return I < Len && Col < StopCol; }
     unsigned char Ch() const { return static_cast<unsigned char>(Text[I]); }
     // At least n characters left.
     bool Has(int n) const { return Len - I >= n; }
@@ -125,6 +127,7 @@ class HilitRun {
     TCell *const Out;
     const int Pos;
     const int Width;
+    int StopCol;
     unsigned char *const StateMap;
     const EColorize *Colorize = nullptr;
     const TAttr *Colors;

@@ -1,0 +1,153 @@
+// Replace-all without questions rebuilds each row once. Answering "Yes" at every match takes the
+// match-by-match road; both must leave the same buffer behind, and the same after Undo and Redo.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "buffer_fixture.h"
+#include "editor/e_search.h"
+#include "search_pane.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+SearchReplaceRecord Request(const std::string &find, const char *letters, const std::string &replace) {
+    SearchReplaceRecord r;
+    SetSearchText(r.Find, find.c_str());
+    SetSearchText(r.Replace, replace.c_str());
+    EXPECT_EQ(ParseSearchOptions(1, letters, &r.Options), 1) << letters;
+    r.Options |= FindOpt_Replace;
+    r.Ok = 1;
+    return r;
+}
+
+// Everything of a buffer that a replacement run or its undo can change, printed for comparison.
+std::string StateOf(const EBuffer &b) {
+    std::ostringstream s;
+    for (const std::string &line : TextOf(b))
+        s << "[" << line << "]\n";
+    s << "cursor " << b.Cursor.Row << "," << b.Cursor.Col << " prev " << b.PrevPos.Row << "," << b.PrevPos.Col
+      << " saved " << b.SavedPos.Row << "," << b.SavedPos.Col << " block " << b.BB.Row << "," << b.BB.Col
+      << "-" << b.BE.Row << "," << b.BE.Col << " found " << b.FoundRow << "," << b.FoundCol << " w"
+      << b.FoundWidth << " n" << b.FoundLength << " modified " << (b.Modified != 0) << "\n";
+    for (const EBookmarkEntry &m : b.Bookmarks)
+        s << "mark " << m.Name << " " << m.Row << "," << m.Col << "\n";
+    return s.str();
+}
+
+class ReplaceRow : public BufferPaneTest {
+  protected:
+    struct Setup {
+        std::string Text; // with the cursor marked
+        std::string Find, With;
+        std::string Letters;
+        int RecordMoves = 0;
+        EPos Marks[3];
+    };
+
+    // Runs the request on a fresh buffer; answers < 0 runs it without questions. Gives the state
+    // after the run, after Undo and after Redo.
+    std::vector<std::string> Run(const Setup &s, int answers, int *count) {
+        EBuffer &b = Show(s.Text);
+        b.Settings.Num[bf::RecordCursorMoves] = s.RecordMoves;
+        b.PlaceBookmark("one", s.Marks[0]);
+        b.PlaceBookmark("two", s.Marks[1]);
+        b.SavedPos = s.Marks[2];
+        if (s.Marks[0].Row < s.Marks[1].Row ||
+            (s.Marks[0].Row == s.Marks[1].Row && s.Marks[0].Col <= s.Marks[1].Col)) {
+            b.BB = s.Marks[0];
+            b.BE = s.Marks[1];
+        }
+        b.Settings.Num[bf::KeepBlockOnMove] = 1;
+        for (int i = 0; i < answers; i++)
+            headless::AnswerDialog(0);
+        SearchReplaceRecord r = Request(s.Find, (s.Letters + (answers < 0 ? "n" : "")).c_str(), s.With);
+        b.BeginCommandGroup();
+        std::vector<std::string> states;
+        states.push_back("result " + std::to_string(b.RunFind(&r)) + "\n" + StateOf(b));
+        *count = r.MatchCount;
+        b.BeginCommandGroup();
+        b.Undo();
+        states.push_back(StateOf(b));
+        b.BeginCommandGroup();
+        b.Redo();
+        states.push_back(StateOf(b));
+        return states;
+    }
+};
+
+TEST_F(ReplaceRow, WithoutQuestionsEqualsYesAtEveryMatch) {
+    std::mt19937 rng(7);
+    auto pick = [&](const std::vector<std::string> &from) { return from[rng() % from.size()]; };
+    const std::vector<std::string> finds{"a", "ab", "aa", "a\tb", "\t", "b a", "A"};
+    const std::vector<std::string> withs{"", "x", "\t", "ab", "a\tb", "aab", "xyz\t"};
+    const std::vector<std::string> letters{"ga", "gaw", "ga<", "ga>", "gai", "a", "gawi"};
+    for (int round = 0; round < 150; round++) {
+        Setup s;
+        const int rows = 1 + int(rng() % 3);
+        std::vector<int> widths;
+        for (int r = 0; r < rows; r++) {
+            std::string line;
+            const int n = int(rng() % 24);
+            for (int i = 0; i < n; i++)
+                line += "aabAb \t_x"[rng() % 9];
+            if (r > 0) s.Text += "\n";
+            // The cursor, for runs that do not start at the edge.
+            if (r == 0) line.insert(0, "|");
+            s.Text += line;
+            widths.push_back(n + 8);
+        }
+        s.Find = pick(finds);
+        s.With = pick(withs);
+        s.Letters = pick(letters);
+        s.RecordMoves = int(rng() % 2);
+        for (EPos &m : s.Marks) {
+            m.Row = int(rng() % unsigned(rows));
+            m.Col = int(rng() % unsigned(widths[std::size_t(m.Row)]));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << s.Text << "\" find \"" << s.Find
+                                        << "\" with \"" << s.With << "\" letters " << s.Letters);
+        int count = 0, stepped = 0;
+        const std::vector<std::string> fast = Run(s, -1, &count);
+        const std::vector<std::string> slow = Run(s, std::max(count, 0), &stepped);
+        EXPECT_EQ(count, stepped);
+        EXPECT_EQ(fast[0], slow[0]) << "after the run";
+        EXPECT_EQ(fast[1], slow[1]) << "after Undo";
+        EXPECT_EQ(fast[2], slow[2]) << "after Redo";
+    }
+}
+
+TEST_F(ReplaceRow, AMillionMatchesInOneLineAreLinearAndUndoneInOneStep) {
+    std::string text;
+    const int matches = 200000;
+    for (int i = 0; i < matches; i++)
+        text += "abc lit de";
+    EBuffer &b = Show("|");
+    b.InsertChars(0, 0, int(text.size()), text.data());
+    b.Modified = 0;
+    b.BeginCommandGroup();
+    SearchReplaceRecord r = Request("lit", "gan", "LIT!");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(b.RunFind(&r), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << "match by match, the line is moved once per match";
+    EXPECT_EQ(r.MatchCount, matches);
+    std::string want;
+    for (int i = 0; i < matches; i++)
+        want += "abc LIT! de";
+    EXPECT_EQ(TextOf(b), Lines{want});
+    b.BeginCommandGroup();
+    ASSERT_EQ(b.Undo(), 1);
+    EXPECT_EQ(TextOf(b), Lines{text}) << "one undo step gives the line back";
+    EXPECT_EQ(b.Modified, 0);
+    b.BeginCommandGroup();
+    ASSERT_EQ(b.Redo(), 1);
+    EXPECT_EQ(TextOf(b), Lines{want});
+}
+
+} // namespace
