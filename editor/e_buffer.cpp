@@ -29,7 +29,7 @@ EBuffer::EBuffer(int createFlags, EModel **root, const char *) : EModel(createFl
     // The one empty line of a new buffer, without an undo record.
     InsertLineAt(Cursor, 0, nullptr);
     Settings = Mode->Flags;
-    Modified = 0;
+    MarkSaved();
 }
 
 EBuffer::~EBuffer() {
@@ -52,6 +52,7 @@ void EBuffer::Clear() {
     StartHilit = 0;
     LastHilitRow = -1;
     Modified = 1;
+    US.CurState = ++US.LastState;
 }
 
 int EBuffer::SetFileName(const char *name, const char *modeName) {
@@ -99,6 +100,7 @@ int EBuffer::BeginChange() {
     }
     // Whatever switched Undo off, groups recorded before must not outlive a change they miss.
     UndoSettingChanged();
+    NoteChange();
     // The counter wraps past the largest value but never comes back to 0.
     Modified = int(unsigned(Modified) + 1u);
     if (Modified == 0) Modified = 1;

@@ -132,6 +132,9 @@ class EBuffer : public EModel {
     // Every primitive that changes the text or the folds passes here first: 0 refuses the change
     // (read-only, or the file changed on disk and the user did not choose to modify it).
     int BeginChange();
+    // Records the text the buffer holds now as the one on disk, after a good load or save: the
+    // buffer is unmodified until it holds another text.
+    void MarkSaved();
     // The pane of the current view, which asks the questions; none without one.
     GxView *Pane() const;
 
@@ -228,6 +231,8 @@ class EBuffer : public EModel {
     int ReplayUndoGroup(int undoing);
     void DropLastUndoGroup();
     void FreeUndo();
+    // The modify gate's share of the modified flag: a change is under way.
+    void NoteChange();
     // To be called whenever the Undo setting may have changed: with it off the history goes, since
     // changes made meanwhile are not recorded and the old groups would no longer fit the text.
     void UndoSettingChanged();
