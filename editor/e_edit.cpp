@@ -29,8 +29,13 @@ int EBuffer::InsertLine(int row, int after, int shiftMarks) {
         if (RealToVis(row) == -1 && !RevealRow(row)) return 0;
         E_CHECK_TEXT(RealToVis(row) != -1, "VLine != -1");
     }
-    // A line below the end of a closed fold joins that fold: it is opened, so the line shows.
-    if (row > 0 && RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
+    // A line below the end of a closed fold joins that fold: it is opened, so the line shows. That
+    // holds for a closed fold whose only line is the one above, too.
+    if (row > 0) {
+        if (RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
+        int f = FoldAtRow(row - 1);
+        if (f != -1 && !FF[std::size_t(f)].Open && !FoldOpen(row - 1)) return 0;
+    }
     auto line = std::make_unique<ETextLine>(0, nullptr);
     if (Flag(bf::Undo) == 1 && !(PushUndoLong(row) && PushUndoByte(uk::InsLine))) return 0;
     if (shiftMarks) ShiftAllMarks(1, row, 0, 1, 0);
