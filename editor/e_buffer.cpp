@@ -132,7 +132,8 @@ int EBuffer::MoveTo(int col, int vrow, int tabMode) {
         BlockExtendBegin();
         AutoExtend = 1;
     }
-    EPos left{VisToReal(Cursor.Row), Cursor.Col};
+    // A cursor left below lines just deleted is remembered on the last line.
+    EPos left{std::min(VisToReal(Cursor.Row), RCount - 1), Cursor.Col};
     PrevPos = left;
     Cursor = EPos{vrow, col};
     if (AutoExtend) {

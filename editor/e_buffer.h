@@ -215,6 +215,9 @@ class EBuffer : public EModel {
     // gone. Ports of the other views hold visible rows and are shifted in visible rows.
     void ShiftMark(EPos &pos, int kind, int row, int col, int rows, int cols) const;
     void ShiftAllMarks(int kind, int row, int col, int rows, int cols);
+    // Stored real positions below the last line (it was deleted, or a shorter text was loaded) go
+    // to the end of the last line.
+    void PullBackMarks();
 
     // Undo recording.
     int PushUndoData(const void *data, int len);

@@ -21,6 +21,20 @@ static bool PointsInto(const ETextLine *line, const char *p) {
     return p && le(begin, p) && !le(begin + ETextLine::Capacity(line->Count), p);
 }
 
+void EBuffer::PullBackMarks() {
+    const int last = RCount - 1;
+    auto pull = [&](int &row, int &col) {
+        if (row <= last) return;
+        row = last;
+        if (BlockMode == 1) col = LineWidth(last);
+    };
+    for (EPos *p : {&SavedPos, &PrevPos, &BB, &BE})
+        pull(p->Row, p->Col);
+    for (EBookmarkEntry &m : Bookmarks)
+        pull(m.Row, m.Col);
+    std::erase_if(RoutineRows, [&](int r) { return r > last; });
+}
+
 int EBuffer::InsertLine(int row, int after, int shiftMarks) {
     if (row < 0 || row > RCount || (after && row == RCount)) return 0;
     if (!BeginChange()) return 0;
@@ -63,6 +77,7 @@ int EBuffer::DeleteLine(int row, int shiftMarks) {
     MarkHilitDirty(row);
     delete RemoveRealEntry(row);
     RemoveVisEntry(v);
+    if (shiftMarks && row == RCount && RCount > 0) PullBackMarks();
     return 1;
 }
 

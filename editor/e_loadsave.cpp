@@ -389,6 +389,7 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     // What was read stays, with its rows, so the buffer is whole even after a failed read.
     ok = lines.Finish() && ok;
     ShowAllRows(*this);
+    PullBackMarks();
     if (ok) {
         ReadFoldMarkers(*this);
         if (FoldCount() > 0) HideClosedFolds(*this);
