@@ -196,6 +196,8 @@ class EBuffer : public EModel {
     int CenterNearReal(int col, int row, int tabMode);
 
     // Edit primitives. Rows are real rows.
+    // Opens the closed folds that would hide a line inserted at row.
+    int RevealForInsert(int row);
     int InsertLine(int row, int after, int shiftMarks);
     int DeleteLine(int row, int shiftMarks);
     int InsertChars(int row, int ofs, int count, const char *text);

@@ -32,6 +32,51 @@ TextLines TextOf(const EBuffer &b) {
 const std::set<int> kLeftOut = {cmd::BlockPrint,   cmd::FilePrint,  cmd::ShowHelpWord, cmd::ASCIITable,
                                 cmd::CompleteWord, cmd::FileReload, cmd::ChangeMode,   cmd::ToggleUndo,
                                 cmd::TagFind,      cmd::TagFindWord};
+// Commands picked more often than the rest.
+const int kFocus[] = {cmd::FoldCreate,
+                      cmd::FoldDestroy,
+                      cmd::FoldPromote,
+                      cmd::FoldDemote,
+                      cmd::FoldOpen,
+                      cmd::FoldClose,
+                      cmd::FoldOpenAll,
+                      cmd::FoldCloseAll,
+                      cmd::FoldOpenNested,
+                      cmd::FoldToggleOpenClose,
+                      cmd::FoldDestroyAll,
+                      cmd::MoveFoldNext,
+                      cmd::MoveFoldPrev,
+                      cmd::MoveFoldTop,
+                      cmd::BlockMarkStream,
+                      cmd::BlockMarkLine,
+                      cmd::BlockMarkColumn,
+                      cmd::BlockExtendBegin,
+                      cmd::BlockExtendEnd,
+                      cmd::BlockBegin,
+                      cmd::BlockEnd,
+                      cmd::BlockCut,
+                      cmd::BlockCopy,
+                      cmd::BlockPaste,
+                      cmd::BlockPasteColumn,
+                      cmd::BlockPasteLine,
+                      cmd::BlockKill,
+                      cmd::BlockIndent,
+                      cmd::BlockUnindent,
+                      cmd::BlockSort,
+                      cmd::BlockEnTab,
+                      cmd::BlockUnTab,
+                      cmd::Undo,
+                      cmd::Undo,
+                      cmd::Redo,
+                      cmd::Redo,
+                      cmd::MoveDown,
+                      cmd::MoveUp,
+                      cmd::MoveRight,
+                      cmd::LineSplit,
+                      cmd::LineJoin,
+                      cmd::KillLine,
+                      cmd::LineNew,
+                      cmd::MoveFileEnd};
 // Commands that read a key unless the macro gives a number.
 const std::set<int> kKeyReaders = {cmd::InsertChar, cmd::TypeChar};
 // Commands after which the buffer, when they succeed, holds the text on disk.
@@ -114,9 +159,16 @@ class RandomCommandsTest : public PromptTest {
     // One command with up to two random arguments, its questions answered at random.
     void Step(std::ostringstream &log) {
         int command = 0;
-        do
-            command = 1 + Pick(294);
-        while (kLeftOut.count(command));
+        if (B->Settings.Num[bf::ReadOnly] && Pick(6) == 0) {
+            command = cmd::ToggleReadOnly;
+        } else if (Pick(3) == 0) {
+            // Folds, blocks, undo and redo need others of their kind around them to do much.
+            command = kFocus[std::size_t(Pick(int(std::size(kFocus))))];
+        } else {
+            do
+                command = 1 + Pick(294);
+            while (kLeftOut.count(command));
+        }
         int m = NewMacro(nullptr);
         AddMacroCommand(m, command, 1 + (Pick(6) == 0 ? Pick(3) : 0), 0);
         log << " " << command;
@@ -153,6 +205,15 @@ class RandomCommandsTest : public PromptTest {
         }
     }
 
+    static std::string Folds(const EBuffer &b) {
+        std::ostringstream os;
+        os << "; rows " << b.RCount << ", folds";
+        for (const EFoldEntry &e : b.FF)
+            os << " " << e.Line << ":" << int(e.Level) << (e.Open ? "" : "c");
+        os << "; cursor " << b.VisToReal(b.Cursor.Row) << "," << b.Cursor.Col;
+        return os.str();
+    }
+
     // What must hold after every command.
     void Check(const std::string &where) {
         const EBuffer &b = *B;
@@ -177,7 +238,8 @@ class RandomCommandsTest : public PromptTest {
         int v = 0;
         for (int r = 0; r < b.RCount; r++) {
             if (hidden[std::size_t(r)]) {
-                ASSERT_EQ(b.RealToVis(r), -1) << where << ": row " << r << " shows inside a closed fold";
+                ASSERT_EQ(b.RealToVis(r), -1)
+                    << where << ": row " << r << " shows inside a closed fold" << Folds(b);
             } else {
                 ASSERT_EQ(b.RealToVis(r), v)
                     << where << ": row " << r << " is hidden, no closed fold holds it";
@@ -241,8 +303,10 @@ class RandomCommandsTest : public PromptTest {
         for (int i = 0; i < steps && !HasFatalFailure(); i++) {
             std::ostringstream log;
             log << "seed " << seed << " step " << i << " command";
+            std::string before = Folds(*B);
             Step(log);
             if (HasFatalFailure()) break;
+            log << " from" << before;
             Check(log.str());
         }
         if (!HasFatalFailure()) UndoAll("seed " + std::to_string(seed));
@@ -255,11 +319,25 @@ class RandomCommandsTest : public PromptTest {
     int Queued = 0;
 };
 
+// Runs that found faults, kept as they were found: seed and steps.
+const std::pair<unsigned, int> kFound[] = {
+    {135, 300}, // a split above a closed fold inside a closed fold showed a hidden row
+};
+
+// WIB_RANDOM_STEPS (steps of each run), WIB_RANDOM_RUNS and WIB_RANDOM_SEED (the first seed) make
+// a longer soak run.
 TEST_F(RandomCommandsTest, EveryCommandKeepsFoldsPositionsAndUndoWhole) {
-    const char *env = std::getenv("WIB_RANDOM_STEPS");
-    int runs = env ? 2000 : 40, steps = env ? std::atoi(env) : 120;
-    for (unsigned seed = 1; seed <= unsigned(runs) && !HasFatalFailure(); seed++)
+    auto env = [](const char *name, int otherwise) {
+        const char *v = std::getenv(name);
+        return v ? std::atoi(v) : otherwise;
+    };
+    const bool soak = std::getenv("WIB_RANDOM_STEPS") != nullptr;
+    const int steps = env("WIB_RANDOM_STEPS", 120), runs = env("WIB_RANDOM_RUNS", soak ? 2000 : 40);
+    const unsigned first = unsigned(env("WIB_RANDOM_SEED", 1));
+    for (unsigned seed = first; seed < first + unsigned(runs) && !HasFatalFailure(); seed++)
         Run(seed, steps);
+    for (auto [seed, n] : kFound)
+        if (!HasFatalFailure()) Run(seed, n);
 }
 
 } // namespace
