@@ -78,6 +78,25 @@ TEST_F(UndoSaveTest, ModifiedExactlyWhenTheTextShownIsNotTheTextSaved) {
     }
 }
 
+TEST_F(UndoSaveTest, ASavedTextTrimmedOffTheHistoryIsNeverReachedAgain) {
+    struct Case {
+        const char *keys;
+        bool modified;
+    } cases[] = {
+        {"a F2 a F5", false},          // within the two groups kept
+        {"a F2 a a a F5 F5", true},    // the saved text's group is gone
+        {"a F2 a a a F5 F5 F5", true}, // and Undo has nothing more
+    };
+    for (const Case &c : cases) {
+        Dir.Write("f.txt", "old\n");
+        ASSERT_EQ(B->LoadFrom(Path.c_str()), 1);
+        B->Settings.Num[bf::Undo] = 1;
+        B->Settings.Num[bf::UndoLimit] = 2;
+        Keys(c.keys);
+        EXPECT_EQ(B->Modified != 0, c.modified) << c.keys;
+    }
+}
+
 TEST_F(UndoSaveTest, ExitAsksAfterUndoPastASave) {
     std::size_t from = headless::DialogCalls().size();
     headless::AnswerDialog(-1); // Esc to "File Modified"
