@@ -4,6 +4,7 @@
 // the buffer; a buffer shown as unmodified must hold the text last saved; and undoing everything
 // must give back the first text, unmodified. WIB_RANDOM_STEPS sets the steps of a run (soak runs).
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -79,6 +80,8 @@ const int kFocus[] = {cmd::FoldCreate,
                       cmd::MoveFileEnd};
 // Commands that read a key unless the macro gives a number.
 const std::set<int> kKeyReaders = {cmd::InsertChar, cmd::TypeChar};
+// Commands that write the file their argument names.
+const std::set<int> kWriters = {cmd::FileSaveAs, cmd::FileWriteTo, cmd::BlockWrite};
 // Commands after which the buffer, when they succeed, holds the text on disk.
 const std::set<int> kSaves = {cmd::FileSave, cmd::FileSaveAs};
 
@@ -108,13 +111,15 @@ class RandomCommandsTest : public PromptTest {
     }
 
     // A text argument or answer: words, patterns, numbers as text, names of files in the folder.
-    std::string Word() {
+    // Files are read from r.txt only and written to w.txt only: a buffer that read back what it
+    // wrote would double at each read.
+    std::string Word(int command = 0) {
         switch (Pick(8)) {
         case 0: return "a";
         case 1: return "b.*";
         case 2: return std::to_string(Pick(8));
-        case 3: return Dir.File("r.txt");
-        case 4: return Dir.File("w.txt");
+        case 3: return command >= cmd::BlockRead && command <= cmd::BlockReadColumn ? Dir.File("r.txt") : "x";
+        case 4: return kWriters.count(command) ? Dir.File("w.txt") : "y";
         case 5: return "{";
         case 6: return "";
         default: return Text(Pick(3) + 1);
@@ -158,8 +163,12 @@ class RandomCommandsTest : public PromptTest {
 
     // One command with up to two random arguments, its questions answered at random.
     void Step(std::ostringstream &log) {
-        int command = 0;
-        if (B->Settings.Num[bf::ReadOnly] && Pick(6) == 0) {
+        int command = 0, count = 1 + (Pick(6) == 0 ? Pick(3) : 0);
+        if (B->RCount > 300) {
+            // Pastes of big blocks double the buffer; it shrinks back before the steps slow down.
+            command = cmd::KillLine;
+            count = 100;
+        } else if (B->Settings.Num[bf::ReadOnly] && Pick(6) == 0) {
             command = cmd::ToggleReadOnly;
         } else if (Pick(3) == 0) {
             // Folds, blocks, undo and redo need others of their kind around them to do much.
@@ -170,7 +179,7 @@ class RandomCommandsTest : public PromptTest {
             while (kLeftOut.count(command));
         }
         int m = NewMacro(nullptr);
-        AddMacroCommand(m, command, 1 + (Pick(6) == 0 ? Pick(3) : 0), 0);
+        AddMacroCommand(m, command, count, 0);
         log << " " << command;
         if (kKeyReaders.count(command)) {
             int n = Pick(3) == 0 ? Pick(256) : "ab\t {"[Pick(5)];
@@ -183,7 +192,7 @@ class RandomCommandsTest : public PromptTest {
                     AddMacroNumber(m, n);
                     log << "(" << n << ")";
                 } else {
-                    std::string w = Word();
+                    std::string w = Word(command);
                     AddMacroString(m, w);
                     log << "('" << w << "')";
                 }
@@ -334,8 +343,11 @@ TEST_F(RandomCommandsTest, EveryCommandKeepsFoldsPositionsAndUndoWhole) {
     const bool soak = std::getenv("WIB_RANDOM_STEPS") != nullptr;
     const int steps = env("WIB_RANDOM_STEPS", 120), runs = env("WIB_RANDOM_RUNS", soak ? 2000 : 40);
     const unsigned first = unsigned(env("WIB_RANDOM_SEED", 1));
-    for (unsigned seed = first; seed < first + unsigned(runs) && !HasFatalFailure(); seed++)
+    for (unsigned seed = first; seed < first + unsigned(runs) && !HasFatalFailure(); seed++) {
+        // An internal check ends the program: the seed it happened in is the last one written.
+        if (soak) std::fprintf(stderr, "seed %u\n", seed);
         Run(seed, steps);
+    }
     for (auto [seed, n] : kFound)
         if (!HasFatalFailure()) Run(seed, n);
 }
