@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "config/c_commands.h"
@@ -94,8 +95,13 @@ class RandomCommandsTest : public PromptTest {
         SS->Settings.Num[bf::Undo] = 0;
         SS->Clear();
         Dir.Write("r.txt", "read\n\tme {\n");
+        // Relative names the commands are given land in the test's own folder.
+        char cwd[4096];
+        OldDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        EXPECT_EQ(chdir(Dir.Path.c_str()), 0);
     }
     ~RandomCommandsTest() override {
+        EXPECT_EQ(chdir(OldDir.c_str()), 0);
         delete SS;
         SS = nullptr;
     }
@@ -316,6 +322,8 @@ class RandomCommandsTest : public PromptTest {
             Step(log);
             if (HasFatalFailure()) break;
             log << " from" << before;
+            if (std::getenv("WIB_RANDOM_TRACE"))
+                std::fprintf(stderr, "%s -> %d rows\n", log.str().c_str(), B->RCount);
             Check(log.str());
         }
         if (!HasFatalFailure()) UndoAll("seed " + std::to_string(seed));
@@ -323,6 +331,7 @@ class RandomCommandsTest : public PromptTest {
 
     std::mt19937 Rng;
     TempDir Dir;
+    std::string OldDir;
     TextLines First, Saved;
     bool SavedInRun = false;
     int Queued = 0;
