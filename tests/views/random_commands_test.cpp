@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
@@ -144,6 +145,24 @@ class RandomCommandsTest : public PromptTest {
         if (!B) Show(path, {});
         B->FileName = path; // a save as may have renamed it
         ASSERT_EQ(B->LoadFrom(path.c_str()), 1);
+        // Nothing of an earlier run may leak into this one, so that a seed alone repeats it.
+        std::error_code ec;
+        for (const auto &e : std::filesystem::directory_iterator(Dir.Path, ec))
+            if (e.path().filename() != "t.txt") std::filesystem::remove_all(e.path(), ec);
+        Dir.Write("r.txt", "read\n\tme {\n");
+        if (EEditPort *port = B->ActivePort()) port->TopRow = port->TopCol = 0;
+        B->TopPos = EPos{0, 0};
+        headless::ForgetAnswers();
+        Queued = 0;
+        SS->Clear();
+        LastSearch = SearchReplaceRecord{};
+        GlobalMarks.Clear();
+        B->Bookmarks.clear();
+        B->HilitWords.clear();
+        B->LastMatch = RegexMatch{};
+        B->SavedPos = B->PrevPos = B->BB = B->BE = EPos{-1, -1};
+        B->AutoExtend = B->ExtendEnds = 0;
+        B->Settings = DefaultModeFlags();
         EBufferSettings &s = B->Settings;
         s.Num[bf::Undo] = 1;
         s.Num[bf::UndoLimit] = -1;
@@ -225,7 +244,9 @@ class RandomCommandsTest : public PromptTest {
         os << "; rows " << b.RCount << ", folds";
         for (const EFoldEntry &e : b.FF)
             os << " " << e.Line << ":" << int(e.Level) << (e.Open ? "" : "c");
-        os << "; cursor " << b.VisToReal(b.Cursor.Row) << "," << b.Cursor.Col;
+        os << "; cursor " << b.VisToReal(b.Cursor.Row) << "," << b.Cursor.Col << " (visible " << b.Cursor.Row
+           << " of " << b.VCount << "); block " << b.BB.Row << "," << b.BB.Col << " " << b.BE.Row << ","
+           << b.BE.Col << " mode " << b.BlockMode;
         return os.str();
     }
 
@@ -339,7 +360,8 @@ class RandomCommandsTest : public PromptTest {
 
 // Runs that found faults, kept as they were found: seed and steps.
 const std::pair<unsigned, int> kFound[] = {
-    {135, 300}, // a split above a closed fold inside a closed fold showed a hidden row
+    {135, 300},    // a split above a closed fold inside a closed fold showed a hidden row
+    {400039, 500}, // a block killed above closed folds left the cursor below the last row
 };
 
 // WIB_RANDOM_STEPS (steps of each run), WIB_RANDOM_RUNS and WIB_RANDOM_SEED (the first seed) make
