@@ -2,7 +2,8 @@
 // macro arguments and random answers to every question, on small buffers with random settings.
 // After each command the visible rows must match the folds and every stored position must lie in
 // the buffer; a buffer shown as unmodified must hold the text last saved; and undoing everything
-// must give back the first text, unmodified. WIB_RANDOM_STEPS sets the steps of a run (soak runs).
+// must give back the first text, unmodified. Each run depends on its seed alone. For soak runs,
+// WIB_RANDOM_STEPS, WIB_RANDOM_RUNS and WIB_RANDOM_SEED (below); WIB_RANDOM_TRACE writes each step.
 
 #include <cstdio>
 #include <cstdlib>
