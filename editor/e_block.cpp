@@ -89,6 +89,13 @@ int EBuffer::BlockExtendBegin() {
 
 int EBuffer::BlockExtendEnd() {
     CheckBlock();
+    if (BB.Row == -1 || BE.Row == -1 || BB.Col == -1 || BE.Col == -1) {
+        // The block went since the extension began (or none began): a corner taken half from the
+        // cursor would keep an unset column.
+        ExtendEnds = 0;
+        AutoExtend = 0;
+        return 1;
+    }
     EPos b = BB, e = BE;
     EPos at{VisToReal(Cursor.Row), Cursor.Col};
     switch (BlockMode) {

@@ -241,6 +241,12 @@ int EBuffer::BlockKill() {
     EPos to = AfterKill(EPos{VisToReal(Cursor.Row), Cursor.Col}, bb, be, mode);
     if (!MoveToReal(to.Col, to.Row, 0)) return 0;
     if (!DeleteBlockText(*this, bb, be, mode)) return 0;
+    // Rows shown or gone under folds on the way leave the visible row pointing at another line:
+    // the cursor goes where the character it was on now stands.
+    to.Row = std::min(to.Row, RCount - 1);
+    if ((Cursor.Row >= VCount || VisToReal(Cursor.Row) != to.Row || Cursor.Col != to.Col) &&
+        !MoveToReal(to.Col, to.Row, 0))
+        return 0;
     return BlockUnmark();
 }
 

@@ -29,7 +29,7 @@ EBuffer::EBuffer(int createFlags, EModel **root, const char *) : EModel(createFl
     // The one empty line of a new buffer, without an undo record.
     InsertLineAt(Cursor, 0, nullptr);
     Settings = Mode->Flags;
-    Modified = 0;
+    MarkSaved();
 }
 
 EBuffer::~EBuffer() {
@@ -53,6 +53,7 @@ void EBuffer::Clear() {
     LastHilitRow = -1;
     IndentRows.reset();
     Modified = 1;
+    US.CurState = ++US.LastState;
 }
 
 int EBuffer::SetFileName(const char *name, const char *modeName) {
@@ -100,6 +101,7 @@ int EBuffer::BeginChange() {
     }
     // Whatever switched Undo off, groups recorded before must not outlive a change they miss.
     UndoSettingChanged();
+    NoteChange();
     // The counter wraps past the largest value but never comes back to 0.
     Modified = int(unsigned(Modified) + 1u);
     if (Modified == 0) Modified = 1;
@@ -131,7 +133,8 @@ int EBuffer::MoveTo(int col, int vrow, int tabMode) {
         BlockExtendBegin();
         AutoExtend = 1;
     }
-    EPos left{VisToReal(Cursor.Row), Cursor.Col};
+    // A cursor left below lines just deleted is remembered on the last line.
+    EPos left{std::min(VisToReal(Cursor.Row), RCount - 1), Cursor.Col};
     PrevPos = left;
     Cursor = EPos{vrow, col};
     if (AutoExtend) {

@@ -137,6 +137,9 @@ class EBuffer : public EModel {
     // Every primitive that changes the text or the folds passes here first: 0 refuses the change
     // (read-only, or the file changed on disk and the user did not choose to modify it).
     int BeginChange();
+    // Records the text the buffer holds now as the one on disk, after a good load or save: the
+    // buffer is unmodified until it holds another text.
+    void MarkSaved();
     // The pane of the current view, which asks the questions; none without one.
     GxView *Pane() const;
 
@@ -198,6 +201,8 @@ class EBuffer : public EModel {
     int CenterNearReal(int col, int row, int tabMode);
 
     // Edit primitives. Rows are real rows.
+    // Opens the closed folds that would hide a line inserted at row.
+    int RevealForInsert(int row);
     int InsertLine(int row, int after, int shiftMarks);
     int DeleteLine(int row, int shiftMarks);
     int InsertChars(int row, int ofs, int count, const char *text);
@@ -217,6 +222,9 @@ class EBuffer : public EModel {
     // gone. Ports of the other views hold visible rows and are shifted in visible rows.
     void ShiftMark(EPos &pos, int kind, int row, int col, int rows, int cols) const;
     void ShiftAllMarks(int kind, int row, int col, int rows, int cols);
+    // Stored real positions below the last line (it was deleted, or a shorter text was loaded) go
+    // to the end of the last line.
+    void PullBackMarks();
 
     // Undo recording.
     int PushUndoData(const void *data, int len);
@@ -233,6 +241,8 @@ class EBuffer : public EModel {
     int ReplayUndoGroup(int undoing);
     void DropLastUndoGroup();
     void FreeUndo();
+    // The modify gate's share of the modified flag: a change is under way.
+    void NoteChange();
     // To be called whenever the Undo setting may have changed: with it off the history goes, since
     // changes made meanwhile are not recorded and the old groups would no longer fit the text.
     void UndoSettingChanged();

@@ -21,16 +21,36 @@ static bool PointsInto(const ETextLine *line, const char *p) {
     return p && le(begin, p) && !le(begin + ETextLine::Capacity(line->Count), p);
 }
 
+void EBuffer::PullBackMarks() {
+    const int last = RCount - 1;
+    auto pull = [&](int &row, int &col) {
+        if (row <= last) return;
+        row = last;
+        if (BlockMode == 1) col = LineWidth(last);
+    };
+    for (EPos *p : {&SavedPos, &PrevPos, &BB, &BE})
+        pull(p->Row, p->Col);
+    for (EBookmarkEntry &m : Bookmarks)
+        pull(m.Row, m.Col);
+    std::erase_if(RoutineRows, [&](int r) { return r > last; });
+}
+
+int EBuffer::RevealForInsert(int row) {
+    if (row < RCount && RealToVis(row) == -1 && !RevealRow(row)) return 0;
+    if (row < RCount) E_CHECK_TEXT(RealToVis(row) != -1, "VLine != -1");
+    if (row == 0) return 1;
+    // A line below the end of a closed fold joins that fold: it is opened, so the line shows. That
+    // holds for a closed fold whose only line is the one above, too.
+    if (RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
+    int f = FoldAtRow(row - 1);
+    return f == -1 || FF[std::size_t(f)].Open || FoldOpen(row - 1);
+}
+
 int EBuffer::InsertLine(int row, int after, int shiftMarks) {
     if (row < 0 || row > RCount || (after && row == RCount)) return 0;
     if (!BeginChange()) return 0;
     if (after) row++;
-    if (row < RCount) {
-        if (RealToVis(row) == -1 && !RevealRow(row)) return 0;
-        E_CHECK_TEXT(RealToVis(row) != -1, "VLine != -1");
-    }
-    // A line below the end of a closed fold joins that fold: it is opened, so the line shows.
-    if (row > 0 && RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
+    if (!RevealForInsert(row)) return 0;
     auto line = std::make_unique<ETextLine>(0, nullptr);
     if (Flag(bf::Undo) == 1 && !(PushUndoLong(row) && PushUndoByte(uk::InsLine))) return 0;
     if (shiftMarks) ShiftAllMarks(1, row, 0, 1, 0);
@@ -58,6 +78,7 @@ int EBuffer::DeleteLine(int row, int shiftMarks) {
     MarkHilitDirty(row);
     delete RemoveRealEntry(row);
     RemoveVisEntry(v);
+    if (shiftMarks && row == RCount && RCount > 0) PullBackMarks();
     return 1;
 }
 
@@ -212,6 +233,8 @@ int EBuffer::SplitLine(int row, int col) {
     if (row > 0 && RealToVis(row - 1) == -1 && !RevealRow(row - 1)) return 0;
     E_CHECK_TEXT(RealToVis(row) != -1, "VL != -1");
     if (col != 0) {
+        // The folds open before the positions move, as the rows they show are counted from them.
+        if (!RevealForInsert(row + 1)) return 0;
         ShiftAllMarks(2, row, col, 0, 0);
         if (!InsertLine(row, 1, 0)) return 0;
         // The highlight catch-up recomputes the split line from the state above it.

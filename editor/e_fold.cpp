@@ -160,6 +160,7 @@ int OpenFold(EBuffer &b, int f, std::vector<RowRun> *pending) {
     int line = b.FF[f].Line;
     if (Recording(b) && !(b.PushUndoLong(line) && b.PushUndoByte(uk::FoldOpen))) return 0;
     b.FF[f].Open = 1;
+    b.InvalidateRows(line, line); // its tag, even when it shows no row
     std::vector<RowRun> local;
     std::vector<RowRun> &runs = pending ? *pending : local;
     // A closed fold inside shows its first row only; an open one its rows up to the next fold.
@@ -199,6 +200,7 @@ int CloseFold(EBuffer &b, int f, std::vector<RowRun> *pending) {
     if (!b.MoveToReal(b.Cursor.Col, line, 1)) return 0;
     if (Recording(b) && !(b.PushUndoLong(line) && b.PushUndoByte(uk::FoldClose))) return 0;
     b.FF[f].Open = 0;
+    b.InvalidateRows(line, line); // its tag, even when it hides no row
     int last = FoldEnd(b, f);
     if (last <= line) return 1;
     if (pending) {

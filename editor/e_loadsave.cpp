@@ -475,6 +475,7 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     // What was read stays, with its rows, so the buffer is whole even after a failed read.
     ok = lines.Finish() && ok;
     ShowAllRows(*this);
+    PullBackMarks();
     if (ok) {
         ReadFoldMarkers(*this);
         if (FoldCount() > 0) HideClosedFolds(*this);
@@ -493,14 +494,14 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         // Only part of the file is here: saving it would cut the file short, so the buffer is
         // read-only and unmodified until the user decides otherwise.
         Settings.Num[bf::ReadOnly] = 1;
-        Modified = 0;
+        MarkSaved();
         FileErrorBox(*this, "Error loading %s.", path);
         return 0;
     }
     FileStat = st;
     Settings.Num[bf::ReadOnly] = (st.st_mode & 0222) == 0 ? 1 : 0;
     FileStatValid = 1;
-    Modified = 0;
+    MarkSaved();
     Loaded = 1;
     Msg(1, "Loaded %s.", path);
     return 1;
@@ -570,7 +571,7 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     if (own) {
         FileStat = st;
         FileStatValid = 1;
-        Modified = 0;
+        MarkSaved();
     }
     Msg(1, "Wrote %s.", path);
     if (Settings.Num[bf::KeepBackups] == 0 && existed) unlink(backup.c_str());

@@ -11,8 +11,10 @@
 
 static constexpr const char *kCheckUnit = "e_undo";
 
-// Opens a new group as the last one, dropping the oldest when the limit is reached.
+// Opens a new group as the last one, dropping the oldest when the limit is reached. The group ends
+// on the text held now until a change is recorded in it (a replay sets its end when done).
 static void OpenGroup(EUndoState &us, int limit) {
+    if (us.States.empty()) us.States.push_back(us.CurState);
     // With no group at all there is nothing to drop, whatever the limit says.
     if (limit == -1 || us.Undoing || us.Num < limit || us.Num == 0) {
         std::size_t want = std::size_t((us.Num + 1) | 255);
@@ -28,11 +30,45 @@ static void OpenGroup(EUndoState &us, int limit) {
         us.Data.emplace_back();
         us.Top.push_back(0);
     } else {
+        // The text before the oldest group goes with it: if it was the one saved, no undo can
+        // bring the buffer back to unmodified any more.
         us.Data.erase(us.Data.begin());
         us.Top.erase(us.Top.begin());
+        us.States.erase(us.States.begin());
         us.Data.emplace_back();
         us.Top.push_back(0);
     }
+    us.States.push_back(us.CurState);
+}
+
+// Whether a record of this kind stands for a change of the text or the folds.
+static bool ChangesText(int kind) {
+    return kind != uk::Position && kind != uk::Block && kind != uk::Modified;
+}
+
+void EBuffer::NoteChange() {
+    if (US.Replaying) return;
+    // A recorded change gets its new text id with its record; one that nothing records, now.
+    if (Flag(bf::Undo) == 1 && US.Recording) {
+        US.Pending = 1;
+    } else {
+        US.CurState = ++US.LastState;
+        US.Pending = 0;
+    }
+}
+
+void EBuffer::MarkSaved() {
+    US.Pending = 0;
+    US.SavedState = US.CurState;
+    Modified = 0;
+}
+
+// The flag as the text ids say; a buffer that is modified keeps its change count.
+static void DeriveModified(EBuffer &b) {
+    if (b.US.CurState == b.US.SavedState)
+        b.Modified = 0;
+    else if (b.Modified == 0)
+        b.Modified = 1;
 }
 
 int EBuffer::PushUndoData(const void *data, int len) {
@@ -76,7 +112,13 @@ int EBuffer::PushUndoLong(int value) {
 
 int EBuffer::PushUndoByte(int kind) {
     unsigned char b = static_cast<unsigned char>(kind);
-    return PushUndoData(&b, 1);
+    if (!PushUndoData(&b, 1)) return 0;
+    if (!US.Replaying && US.Recording && ChangesText(kind)) {
+        US.CurState = ++US.LastState;
+        US.States.back() = US.CurState;
+        US.Pending = 0;
+    }
+    return 1;
 }
 
 int EBuffer::PushBlockUndo() {
@@ -96,9 +138,19 @@ void EBuffer::FreeUndo() {
     US.UndoPtr = 0;
     US.Recording = 1;
     US.Undoing = 0;
+    US.States = std::vector<unsigned>();
+    US.Pending = 0;
 }
 
 int EBuffer::BeginCommandGroup() {
+    // A change that passed the gate and recorded nothing changed nothing.
+    if (US.Pending) {
+        US.Pending = 0;
+        DeriveModified(*this);
+    }
+    // An extension ends with the command sequence that began it, even when a move in between
+    // failed and the sequence stopped before its BlockExtendEnd.
+    ExtendEnds = 0;
     if (FoundRow != -1) {
         InvalidateRows(FoundRow, FoundRow);
         FoundRow = FoundCol = -1;
@@ -130,9 +182,11 @@ void EBuffer::DropLastUndoGroup() {
     US.Data.pop_back();
     US.Top.pop_back();
     US.Num = n;
+    US.States.pop_back();
     if (n == 0) {
         US.Data = std::vector<std::unique_ptr<char[]>>();
         US.Top = std::vector<int>();
+        US.States = std::vector<unsigned>();
     }
 }
 
@@ -194,9 +248,8 @@ int ReplayFoldDestroyed(EBuffer &b, RecordReader &r) {
     return 1;
 }
 
-// Replays the record that ends where r stands. Taking a failed replay back leaves the change
-// counter to the caller.
-int ReplayRecord(EBuffer &b, RecordReader &r, bool takingBack) {
+// Replays the record that ends where r stands.
+int ReplayRecord(EBuffer &b, RecordReader &r) {
     int kind, row, col, ofs, count;
     const char *text;
     if (!r.Kind(kind)) return 0;
@@ -214,9 +267,7 @@ int ReplayRecord(EBuffer &b, RecordReader &r, bool takingBack) {
         // have left below them; in between it moved nothing that a later record depends on.
         return r.Long(row) && r.Long(col) && b.MoveNear(col, row, 0);
     case uk::Block: return ReplayBlock(b, r);
-    case uk::Modified:
-        if (!takingBack) b.Modified = 0;
-        return 1;
+    case uk::Modified: return 1; // the flag follows from the text ids once the replay is done
     case uk::FoldCreate: return r.Long(row) && b.FoldDestroy(row);
     case uk::FoldDestroy: return ReplayFoldDestroyed(b, r);
     case uk::FoldPromote: return r.Long(row) && b.FoldDemote(row);
@@ -229,10 +280,10 @@ int ReplayRecord(EBuffer &b, RecordReader &r, bool takingBack) {
 
 // Replays a group from end backwards; on failure end is left at the end of the record that failed,
 // so the bytes before it are exactly the records not replayed.
-int ReplayRecords(EBuffer &b, int group, int &end, bool takingBack) {
+int ReplayRecords(EBuffer &b, int group, int &end) {
     while (end > 0) {
         RecordReader r(b, group, end);
-        if (!ReplayRecord(b, r, takingBack)) return 0;
+        if (!ReplayRecord(b, r)) return 0;
         end = r.Pos();
     }
     return 1;
@@ -253,6 +304,8 @@ struct ReplayStart {
     int Modified;
     int NewGroup;
     int Recording;
+    unsigned CurState;
+    int Pending;
 };
 
 // A replay that failed part way is taken back: the records its primitives pushed into the group
@@ -266,11 +319,16 @@ void TakeBack(EBuffer &b, const ReplayStart &start) {
         int end = us.Top[std::size_t(g)];
         us.Recording = 0;
         if (b.Modified == 0) b.Modified = 1; // the file on disk was asked about already
-        int ok = ReplayRecords(b, g, end, true);
+        int ok = ReplayRecords(b, g, end);
         us.Recording = start.Recording;
         if (!ok) {
             CutGroup(us, g, end);
             us.UndoPtr = us.Num;
+            // Some text no state stands for: modified, whatever was saved.
+            us.CurState = ++us.LastState;
+            us.States.back() = us.CurState;
+            us.Pending = 0;
+            if (b.Modified == 0) b.Modified = 1;
             return;
         }
         us.Data[std::size_t(g)].reset();
@@ -279,6 +337,8 @@ void TakeBack(EBuffer &b, const ReplayStart &start) {
     if (b.IsValidPos(start.Cursor)) b.Cursor = start.Cursor;
     b.PrevPos = start.PrevPos;
     b.Modified = start.Modified;
+    us.CurState = start.CurState;
+    us.Pending = start.Pending;
     us.NewGroup = start.NewGroup;
 }
 
@@ -310,7 +370,9 @@ int EBuffer::ReplayUndoGroup(int undoing) {
     if (group < 0 || group >= US.Num) return 0;
     int end = US.Top[std::size_t(group)];
     if (US.Num == 1 && group == 0 && end == 0) return 0;
-    ReplayStart start{US.Num, Cursor, PrevPos, Modified, US.NewGroup, US.Recording};
+    ReplayStart start{US.Num, Cursor, PrevPos, Modified, US.NewGroup, US.Recording, US.CurState, US.Pending};
+    int replayingBefore = US.Replaying;
+    US.Replaying = 1;
     BlockHold hold(*this);
     // The primitives' records go into a group of their own on top: for Undo the inverse that Redo
     // replays, for Redo only the means of taking a failed replay back.
@@ -318,7 +380,7 @@ int EBuffer::ReplayUndoGroup(int undoing) {
     US.Recording = 1;
     US.Undoing = 1;
     US.NewGroup = 1;
-    int ok = ReplayRecords(*this, group, end, false);
+    int ok = ReplayRecords(*this, group, end);
     // An undone group that changed nothing still gets its redo group, or Redo would take the
     // undone group itself for one; it opens with the cursor from before the Undo, as any other.
     if (ok && undoing && US.Num == start.Mark) {
@@ -331,20 +393,27 @@ int EBuffer::ReplayUndoGroup(int undoing) {
     US.Undoing = undoingBefore;
     if (!ok) {
         TakeBack(*this, start);
+        US.Replaying = replayingBefore;
         return 0;
     }
+    US.Replaying = replayingBefore;
     if (undoing) {
         US.UndoPtr--;
-        return 1;
-    }
-    if (US.Num > start.Mark) {
-        US.Data.back().reset();
+        // The redo group ends on the text from before the undone group, which the buffer holds now.
+        US.States.back() = US.States[std::size_t(US.UndoPtr)];
+    } else {
+        if (US.Num > start.Mark) {
+            US.Data.back().reset();
+            DropLastUndoGroup();
+        }
+        US.UndoPtr++;
+        US.Data[std::size_t(group)].reset();
         DropLastUndoGroup();
+        US.NewGroup = start.NewGroup;
     }
-    US.UndoPtr++;
-    US.Data[std::size_t(group)].reset();
-    DropLastUndoGroup();
-    US.NewGroup = start.NewGroup;
+    US.CurState = US.States[std::size_t(US.UndoPtr)];
+    US.Pending = 0;
+    DeriveModified(*this);
     return 1;
 }
 

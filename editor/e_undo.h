@@ -13,7 +13,7 @@ enum : int {
     DelChars = 4,     // characters, count, ofs, row
     Position = 7,     // Cursor.Col, Cursor.Row (a visible row)
     Block = 8,        // BB.Col, BB.Row, BE.Col, BE.Row, BlockMode
-    Modified = 9,     // nothing: the buffer was clean before this change
+    Modified = 9,     // nothing: the buffer was clean before this change (its replay does nothing)
     FoldCreate = 11,  // row
     FoldDestroy = 12, // level, row
     FoldPromote = 13, // row
@@ -38,4 +38,16 @@ struct EUndoState {
     int Num = 0;       // number of groups
     std::vector<std::unique_ptr<char[]>> Data;
     std::vector<int> Top; // bytes used in each group
+
+    // Whether the buffer is modified follows from which text it holds. Each text gets an id; two
+    // states share one only when one was reached from the other without a change, or by undoing
+    // or redoing back to it. States holds the id before each group and after the last one (Num + 1
+    // entries once a group exists): undoing group g brings back States[g], and the redo group it
+    // pushes leads back to States[g + 1], so the redo groups mirror the undone ones.
+    std::vector<unsigned> States;
+    unsigned CurState = 0;   // the text the buffer holds
+    unsigned SavedState = 0; // the text last loaded or saved
+    unsigned LastState = 0;  // the last id given out
+    int Pending = 0;         // a change passed the gate and was not recorded yet
+    int Replaying = 0;       // Undo or Redo runs: the state follows the history, not the changes
 };

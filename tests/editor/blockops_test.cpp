@@ -80,6 +80,26 @@ TEST_F(BlockKill, DeletesTheBlockAndKeepsTheCursorOnItsText) {
     }
 }
 
+TEST_F(BlockKill, TheCursorBelowClosedFoldsStaysOnItsLine) {
+    Lines lines;
+    for (int i = 0; i < 21; i++)
+        lines.push_back("l" + std::to_string(i));
+    EBuffer &b = Make(lines);
+    b.Settings.Num[bf::Undo] = 1;
+    ASSERT_EQ(b.FoldCreate(15), 1);
+    ASSERT_EQ(b.FoldCreate(20), 1);
+    ASSERT_EQ(b.FoldClose(20), 1);
+    ASSERT_EQ(b.FoldClose(15), 1);
+    b.BlockMode = 1;
+    b.BB = EPos{0, 0};
+    b.BE = EPos{10, 0};
+    ASSERT_EQ(b.MoveToReal(0, 20, 0), 1);
+    ASSERT_EQ(b.BlockKill(), 1);
+    ASSERT_LT(b.Cursor.Row, b.VCount);
+    EXPECT_EQ(b.VisToReal(b.Cursor.Row), 10);
+    EXPECT_EQ(b.RealLine(10)->Chars[1], '2') << "the line the cursor was on";
+}
+
 TEST_F(BlockKill, FailsWithoutAValidBlock) {
     EBuffer &b = Make({"abc", "def"});
     EXPECT_EQ(b.BlockKill(), 0);

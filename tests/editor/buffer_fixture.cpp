@@ -21,7 +21,7 @@ std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string
         EXPECT_EQ(b->InsertChars(i, 0, int(lines[i].size()), lines[i].data()), 1);
     }
     b->Settings = DefaultModeFlags();
-    b->Modified = 0;
+    b->MarkSaved();
     b->Loaded = 1; // its text is all there: a view showing it reads no file
     b->RedrawFirst = b->RedrawLast = -1;
     b->RedrawToEnd = 0;

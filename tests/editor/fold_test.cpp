@@ -677,4 +677,29 @@ TEST_F(FoldTest, LineEditsAmongClosedFoldsKeepTheVisibleRowsInStep) {
     }
 }
 
+TEST_F(FoldTest, ALineAddedInsideClosedFoldsShowsWithTheFoldsOpen) {
+    struct Case {
+        const char *Name;
+        int Lines;
+        std::vector<std::pair<int, int>> Folds; // closed from the last up
+        int Row, Col;                           // a split there, or with Col -1 a new line after Row
+        const char *FoldsAfter;
+    };
+    const Case cases[] = {
+        {"below a one-line fold at the end", 2, {{1, 0}}, 1, -1, "1:0+"},
+        {"split at the end of a one-line fold", 2, {{1, 0}}, 1, 8, "1:0+"},
+        {"split in an outer fold over a closed inner one", 16, {{0, 0}, {11, 1}}, 0, 2, "0:0+ 12:1-"},
+        {"new line in an outer fold over a closed inner one", 16, {{0, 0}, {11, 1}}, 0, -1, "0:0+ 12:1-"},
+    };
+    for (const Case &c : cases) {
+        EBuffer &b = MakeFolded(c.Lines, c.Folds);
+        for (auto it = c.Folds.rbegin(); it != c.Folds.rend(); ++it)
+            ASSERT_EQ(b.FoldClose(it->first), 1) << c.Name;
+        ASSERT_EQ(c.Col < 0 ? b.InsertLine(c.Row, 1, 1) : b.SplitLine(c.Row, c.Col), 1) << c.Name;
+        EXPECT_EQ(FoldsOf(b), c.FoldsAfter) << c.Name;
+        EXPECT_EQ(RowsText(VisibleRows(b)), RowsText(RowsNotHidden(b))) << c.Name;
+        EXPECT_EQ(b.RealToVis(c.Row + 1), b.RealToVis(c.Row) + 1) << c.Name << ": the new line shows";
+    }
+}
+
 } // namespace

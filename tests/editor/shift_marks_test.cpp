@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buffer_fixture.h"
+#include "temp_dir.h"
 #include "views/e_view.h"
 #include "views/o_buffer.h"
 
@@ -195,3 +196,50 @@ TEST(ShiftMarks, OtherViewsStayOnTheirLineUnderClosedFolds) {
 }
 
 } // namespace
+
+// Positions left on a last line that goes, or past the end of a shorter text loaded in place,
+// come back to the end of the line that is last now (its start, without stream blocks).
+TEST(ShiftMarks, NoStoredPositionPointsPastTheLastLine) {
+    TempDir dir;
+    const std::string shorter = dir.Write("short.txt", "one\nabcdef\n");
+    struct Case {
+        const char *name;
+        int blockMode;
+        std::function<int(EBuffer &)> op;
+        EPos after;
+    };
+    const Case cases[] = {
+        {"delete the last line", 1, [](EBuffer &b) { return b.DeleteLine(11, 1); }, {10, 10}},
+        {"delete the last line, line block", 0, [](EBuffer &b) { return b.DeleteLine(11, 1); }, {10, 3}},
+        {"load a shorter text", 1, [&](EBuffer &b) { return b.LoadFrom(shorter.c_str()); }, {2, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EModel *ring = nullptr;
+        auto b = MakeBuffer(&ring, TenColumnLines());
+        b->BlockMode = c.blockMode;
+        const EPos last{11, 3};
+        b->SavedPos = b->PrevPos = b->BB = b->BE = last;
+        b->Bookmarks.push_back({"mark", last.Row, last.Col});
+        b->RoutineRows.push_back(last.Row);
+        ASSERT_EQ(c.op(*b), 1);
+        EXPECT_EQ(b->SavedPos, c.after) << "SavedPos";
+        for (EPos corner : {b->BB, b->BE}) {
+            if (corner.Row != -1) {
+                EXPECT_EQ(corner, c.after) << "block corner";
+            }
+        }
+        EXPECT_EQ((EPos{b->Bookmarks[0].Row, b->Bookmarks[0].Col}), c.after) << "bookmark";
+        EXPECT_TRUE(b->RoutineRows.empty()) << "a routine line that went";
+        EXPECT_LT(b->PrevPos.Row, b->RCount) << "PrevPos";
+    }
+}
+
+TEST(ShiftMarks, AMoveFromBelowTheLastLineRemembersTheLastLine) {
+    EModel *ring = nullptr;
+    auto b = MakeBuffer(&ring, {"one", "two", "three"});
+    b->Cursor = EPos{2, 1};
+    ASSERT_EQ(b->DeleteLine(2, 1), 1); // the cursor is the command's to place, and stays
+    ASSERT_EQ(b->MoveTo(0, 0, 0), 1);
+    EXPECT_EQ(b->PrevPos, (EPos{1, 1}));
+}

@@ -423,18 +423,13 @@ TEST_F(UndoTest, UndoRefusedHalfWayByTheFileOnDiskIsTakenBackWithoutAsking) {
     b.Settings = DefaultModeFlags();
     ASSERT_EQ(stat(path.c_str(), &b.FileStat), 0);
     b.FileStatValid = 1;
-    // One group across a save: each half starts with the clean-state record.
-    ASSERT_EQ(Command(b,
-                      [&] {
-                          if (!b.InsertText(0, 0, 1, "x", 1)) return 0;
-                          b.Modified = 0;
-                          return b.InsertText(0, 1, 1, "y", 1);
-                      }),
-              1);
+    // One group that marks a block after its change, then saved.
+    ASSERT_EQ(Command(b, [&] { return b.InsertText(0, 0, 1, "x", 1) && b.SetBB(EPos{0, 1}); }), 1);
+    b.MarkSaved();
     std::ofstream(path) << "changed elsewhere\n";
     State before = StateOf(b);
-    // Taking back "y" makes the buffer clean; taking back "x" then asks about the file, and
-    // without a pane to ask on the change is refused.
+    // Undoing puts the block back first; taking back "x" then asks about the file, and without a
+    // pane to ask on the change is refused.
     EXPECT_EQ(Undo(b), 0);
     EXPECT_EQ(StateOf(b), before);
     EXPECT_EQ(b.US.Num, 1);

@@ -290,6 +290,10 @@ void AnswerDialog(int result, std::string text) {
     S().Answers.push_back({result, std::move(text)});
 }
 
+void ForgetAnswers() {
+    S().Answers.clear();
+}
+
 const std::vector<DialogCall> &DialogCalls() {
     return S().Dialogs;
 }

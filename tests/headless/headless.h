@@ -105,6 +105,7 @@ struct DialogCall {
 };
 // The next dialog returns result (for prompts and file dialogs also text, cut to the buffer).
 void AnswerDialog(int result, std::string text = {});
+void ForgetAnswers(); // the answers queued and not used yet
 const std::vector<DialogCall> &DialogCalls();
 
 struct MenuRequest {

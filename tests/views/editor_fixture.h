@@ -108,7 +108,7 @@ class EditorTest : public ::testing::Test {
             if (i > 0) b->InsertLine(i, 0, 0);
             b->InsertChars(i, 0, int(lines[i].size()), lines[i].data());
         }
-        b->Modified = 0;
+        b->MarkSaved();
         b->Loaded = 1;
         return b;
     }
