@@ -129,7 +129,7 @@ TEST_F(ReplaceRow, AMillionMatchesInOneLineAreLinearAndUndoneInOneStep) {
         text += "abc lit de";
     EBuffer &b = Show("|");
     b.InsertChars(0, 0, int(text.size()), text.data());
-    b.Modified = 0;
+    b.MarkSaved();
     b.BeginCommandGroup();
     SearchReplaceRecord r = Request("lit", "gan", "LIT!");
     const auto start = std::chrono::steady_clock::now();
