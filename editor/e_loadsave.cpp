@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -351,6 +352,15 @@ bool RenameBackOver(const std::string &backup, const char *path) {
            rename(backup.c_str(), path) == 0;
 }
 
+// The file a failed save created under path, through any symbolic links, when it is still the one
+// the save wrote.
+void RemoveCreated(const char *path, const struct stat &made) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path, nullptr), std::free);
+    struct stat st;
+    if (real && lstat(real.get(), &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+        unlink(real.get());
+}
+
 } // namespace
 
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
@@ -552,8 +562,8 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     }
     if (!ok) {
         if (!existed) {
-            // Nothing was there before: the half-written file goes.
-            unlink(path);
+            // Nothing was there before: the half-written file goes, not a link that named it.
+            RemoveCreated(path, before);
             FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
         } else if (RestoreBackup(backup.c_str(), path, &before) == 0 || RenameBackOver(backup, path)) {
             // The file on disk is again the one the buffer knew: the next save has nothing to ask.

@@ -640,18 +640,39 @@ TEST_F(LoadSave, AFileSizeLimitFailsTheSaveAndLosesNothing) {
     }
 }
 
+// A new file that cannot be written goes again; named through a symbolic link whose target did not
+// exist, the link stays and only the file the save made behind it goes.
 TEST_F(LoadSave, AFailedSaveOfANewFileLeavesNoFile) {
-    std::string path = Dir.File("new");
-    EBuffer &b = Open(path);
-    b.LoadFrom(path.c_str());
-    ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
-    FailingOps ops;
-    ops.WriteLimit = 0;
-    headless::AnswerDialog(0);
-    EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0);
-    EXPECT_EQ(TakeBox(), "Error writing " + path + " (errno=28).");
-    EXPECT_FALSE(FileExists(path.c_str()));
-    EXPECT_NE(b.Modified, 0);
+    struct Case {
+        const char *Title;
+        bool Linked;
+    } cases[] = {
+        {"a new name", false},
+        {"a link to a file not there yet", true},
+    };
+    for (const Case &c : cases) {
+        std::string target = Dir.File("new");
+        std::string path = target;
+        if (c.Linked) {
+            path = Dir.File("link");
+            ASSERT_EQ(symlink("new", path.c_str()), 0);
+        }
+        EBuffer &b = Open(path);
+        b.LoadFrom(path.c_str());
+        ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+        FailingOps ops;
+        ops.WriteLimit = 0;
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0) << c.Title;
+        EXPECT_EQ(TakeBox(), "Error writing " + path + " (errno=28).") << c.Title;
+        EXPECT_FALSE(FileExists(target.c_str())) << c.Title << ": the half-written file is left";
+        struct stat st;
+        EXPECT_EQ(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode), c.Linked)
+            << c.Title << ": the name given is not as it was";
+        EXPECT_NE(b.Modified, 0) << c.Title;
+        view->CloseModel(&b);
+        unlink(path.c_str());
+    }
 }
 
 TEST_F(LoadSave, WritingElsewhereNeitherMarksSavedNorDeletesThatFile) {
