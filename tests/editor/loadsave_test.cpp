@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -245,6 +246,137 @@ TEST_F(LoadSave, LinesLoadedTogetherAreEditedOneByOne) {
     EXPECT_TRUE(TextOf(b) == lines) << "undo did not bring the loaded text back";
     ASSERT_EQ(b.SaveTo(path.c_str()), 1);
     EXPECT_TRUE(Dir.Read("file") == bytes);
+    view->CloseModel(&b);
+}
+
+// Random commands over lines loaded together (two chunks of text, long lines of their own, empty
+// ones), each undone and redone in turn against snapshots of a model, then the text saved: every
+// state the undo history leads through must be the model's, byte for byte on disk at the end.
+TEST_F(LoadSave, UndoAndRedoOverLoadedLinesFollowAModel) {
+    using Text = std::vector<std::shared_ptr<const std::string>>; // a snapshot shares unchanged lines
+    std::mt19937 gen(5);
+    auto pick = [&gen](int n) { return n <= 0 ? 0 : int(gen() % std::uint32_t(n)); };
+    Text model;
+    std::string bytes;
+    for (int i = 0; i < 1600; i++) {
+        int len = i == 300 || i == 1000 ? 70000 : i % 50 == 0 ? 0 : pick(1500);
+        auto line = std::make_shared<const std::string>(RandomBytes(std::size_t(len), unsigned(i)));
+        std::string clean = *line;
+        std::replace(clean.begin(), clean.end(), '\n', '.');
+        model.push_back(std::make_shared<const std::string>(clean));
+        bytes += clean + "\n";
+    }
+    model.push_back(std::make_shared<const std::string>());
+    ASSERT_GT(bytes.size(), ELineCarver::kChunkSize + 140000) << "the text should fill more than a chunk";
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    // The bytes are taken as they are: LF ends lines, nothing is stripped or expanded.
+    b.Settings.Num[bf::DetectLineEnds] = 0;
+    b.Settings.Num[bf::LineSeparator] = '\n';
+    b.Settings.Num[bf::StripTrailingChar] = -1;
+    b.Settings.Num[bf::WriteCR] = 0;
+    b.Settings.Num[bf::WriteLF] = 1;
+    b.Settings.Num[bf::TabSize] = 1;
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    b.Settings.Num[bf::Undo] = 1;
+    b.Settings.Num[bf::UndoLimit] = -1;
+    auto same = [&b](const Text &t) {
+        if (b.RCount != int(t.size())) return false;
+        for (int row = 0; row < b.RCount; row++) {
+            const ETextLine *line = b.RealLine(row);
+            if (std::string_view(line->Chars.get(), std::size_t(line->Count)) != *t[std::size_t(row)])
+                return false;
+        }
+        return true;
+    };
+    auto joined = [](const Text &t) {
+        std::string s;
+        for (std::size_t i = 0; i < t.size(); i++)
+            s += *t[i] + (i + 1 < t.size() ? "\n" : "");
+        return s;
+    };
+    ASSERT_TRUE(same(model));
+    std::vector<Text> snaps{model};
+    std::string last;
+    for (int step = 0; step < 400; step++) {
+        b.BeginCommandGroup();
+        int row = pick(b.RCount);
+        std::string line = *model[std::size_t(row)];
+        int len = int(line.size());
+        int col = pick(len + 1);
+        switch (pick(7)) {
+        case 0:
+            last = "InsertText";
+            ASSERT_EQ(b.InsertText(row, col, 3, "abc", 1), 1);
+            model[std::size_t(row)] =
+                std::make_shared<const std::string>(line.insert(std::size_t(col), "abc"));
+            break;
+        case 1:
+            if (col == len) continue;
+            last = "DeleteText";
+            {
+                int n = 1 + pick(len - col);
+                ASSERT_EQ(b.DeleteText(row, col, n, 1), 1);
+                model[std::size_t(row)] =
+                    std::make_shared<const std::string>(line.erase(std::size_t(col), std::size_t(n)));
+            }
+            break;
+        case 2:
+            last = "SplitLine";
+            ASSERT_EQ(b.SplitLine(row, col), 1);
+            model[std::size_t(row)] = std::make_shared<const std::string>(line.substr(0, std::size_t(col)));
+            model.insert(model.begin() + row + 1,
+                         std::make_shared<const std::string>(line.substr(std::size_t(col))));
+            break;
+        case 3:
+            if (row + 1 >= b.RCount) continue;
+            last = "JoinLine";
+            ASSERT_EQ(b.JoinLine(row, len), 1);
+            model[std::size_t(row)] =
+                std::make_shared<const std::string>(line + *model[std::size_t(row) + 1]);
+            model.erase(model.begin() + row + 1);
+            break;
+        case 4:
+            if (b.RCount < 2) continue;
+            last = "DeleteLine";
+            ASSERT_EQ(b.DeleteLine(row, 1), 1);
+            model.erase(model.begin() + row);
+            break;
+        case 5:
+            last = "InsertLine";
+            ASSERT_EQ(b.InsertLine(row, 0, 1), 1);
+            model.insert(model.begin() + row, std::make_shared<const std::string>());
+            break;
+        default:
+            if (len == 0) continue;
+            last = "a character changed in place";
+            col = std::min(col, len - 1);
+            ASSERT_EQ(b.RecordCharsChange(row, col, 1), 1);
+            b.RealLine(row)->Chars[std::size_t(col)] = 'Q';
+            line[std::size_t(col)] = 'Q';
+            model[std::size_t(row)] = std::make_shared<const std::string>(line);
+        }
+        ASSERT_TRUE(same(model)) << "step " << step << ": " << last << " at row " << row;
+        snaps.push_back(model);
+    }
+    for (int i = int(snaps.size()) - 2; i >= 0; i--) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Undo(), 1) << "undo to " << i;
+        ASSERT_TRUE(same(snaps[std::size_t(i)])) << "undo to " << i;
+    }
+    for (std::size_t i = 1; i < snaps.size(); i++) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Redo(), 1) << "redo to " << i;
+        ASSERT_TRUE(same(snaps[i])) << "redo to " << i;
+    }
+    std::size_t half = snaps.size() / 2;
+    for (std::size_t i = snaps.size() - 1; i > half; i--) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Undo(), 1);
+    }
+    ASSERT_TRUE(same(snaps[half]));
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_TRUE(Dir.Read("file") == joined(snaps[half])) << "the saved text is not the text undone to";
     view->CloseModel(&b);
 }
 
