@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -588,6 +589,71 @@ TEST_F(LoadSave, FoldMarkersAtTheStartNestAndHide) {
     b.Modified = 1;
     ASSERT_EQ(b.SaveTo(path.c_str()), 1);
     EXPECT_EQ(Dir.Read("f"), bytes);
+}
+
+// Folds made, nested, closed and opened at random are written as markers and read back as the same
+// folds over the same text, with the same rows hidden, for markers at either end of a line, with
+// and without a prefix and a suffix.
+TEST_F(LoadSave, RandomFoldsComeBackFromTheirMarkers) {
+    struct Case {
+        int Where;
+        const char *Prefix, *Suffix;
+    } cases[] = {{1, "", ""}, {2, "", ""}, {2, " /*", "*/"}, {1, "#", ""}, {2, "", "}}}"}};
+    std::mt19937 gen(3);
+    auto pick = [&gen](int n) { return n <= 0 ? 0 : int(gen() % std::uint32_t(n)); };
+    auto rows = [](const EBuffer &b) {
+        std::vector<int> v;
+        for (int i = 0; i < b.VCount; i++)
+            v.push_back(b.VisToReal(i));
+        return v;
+    };
+    auto folds = [](const EBuffer &b) {
+        std::vector<std::array<int, 3>> v;
+        for (const EFoldEntry &f : b.FF)
+            v.push_back({f.Line, f.Level, f.Open});
+        return v;
+    };
+    for (const Case &c : cases) {
+        for (int round = 0; round < 20; round++) {
+            SCOPED_TRACE("markers " + std::to_string(c.Where) + " '" + c.Prefix + "' '" + c.Suffix +
+                         "' round " + std::to_string(round));
+            std::string bytes;
+            for (int i = 0; i < 40; i++)
+                bytes += "line " + std::to_string(i) + (i % 7 == 0 ? " FOLD" : "") + "\n";
+            std::string path = Dir.Write("f", bytes);
+            EBuffer &b = Open(path);
+            b.Settings.Num[bf::FoldMarkers] = 0;
+            ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+            for (int step = 0; step < 60; step++) {
+                int row = pick(b.RCount);
+                switch (pick(5)) {
+                case 0:
+                case 1: b.FoldCreate(row); break;
+                case 2: b.FoldClose(row); break;
+                case 3: b.FoldOpen(row); break;
+                default: pick(2) ? b.FoldDemote(row) : b.FoldPromote(row);
+                }
+            }
+            std::vector<std::string> text = TextOf(b);
+            auto shown = rows(b);
+            auto made = folds(b);
+            b.Settings.Num[bf::FoldMarkers] = c.Where;
+            b.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = c.Prefix;
+            b.Settings.Str[bf::FoldMarkerSuffix - bf::FirstText] = c.Suffix;
+            ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+            view->CloseModel(&b);
+            EBuffer &again = Open(path);
+            again.Settings.Num[bf::FoldMarkers] = c.Where;
+            again.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = c.Prefix;
+            again.Settings.Str[bf::FoldMarkerSuffix - bf::FirstText] = c.Suffix;
+            ASSERT_EQ(again.LoadFrom(path.c_str()), 1);
+            EXPECT_EQ(TextOf(again), text);
+            EXPECT_EQ(folds(again), made);
+            EXPECT_EQ(rows(again), shown);
+            view->CloseModel(&again);
+            unlink((path + "~").c_str());
+        }
+    }
 }
 
 TEST_F(LoadSave, AFoldIsWrittenAsItsMarker) {
