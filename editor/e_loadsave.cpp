@@ -220,10 +220,19 @@ class LineBuilder {
 
     // Room for n pending bytes, doubling; a line past 1 MB gets room for the rest of the file at
     // once, so that it is never moved (pages not written take no memory) and is cut down at its end.
+    // That room is never more than a line can hold, and only taken where the system grants it: a
+    // file larger than memory (a disk image, a sparse file) must not end the editor.
     void Reserve(std::size_t n) {
         if (n <= PendingRoom) return;
         std::size_t room = std::max({n, 2 * PendingRoom, std::size_t(256)});
-        if (room > (std::size_t(1) << 20) && SizeHint > room) room = SizeHint;
+        std::size_t whole = std::min(SizeHint, std::size_t(INT_MAX));
+        if (room > (std::size_t(1) << 20) && whole > room) {
+            if (char *p = TryGrowLineBlock(Pending, whole)) {
+                Pending = p;
+                PendingRoom = whole;
+                return;
+            }
+        }
         PendingRoom = room;
         Pending = GrowLineBlock(Pending, PendingRoom);
     }

@@ -968,6 +968,36 @@ TEST_F(LoadSave, ALoadThatFailsPartWayCannotBeSavedOverTheFile) {
     EXPECT_EQ(b.RCount, 10001);
 }
 
+// A file far larger than memory whose first line is long (a disk image, a sparse file): the room
+// taken ahead for that line is what the system can give, so the load goes on (here until a read
+// fails) and the editor, with the work in its other buffers, lives. The child's address space is
+// limited, so that no machine grants the room (the sanitizers need theirs unlimited).
+TEST_F(LoadSave, AFileLargerThanMemoryDoesNotEndTheEditor) {
+    std::string path = Dir.File("huge");
+    ASSERT_EQ(truncate(Dir.Write("huge", "").c_str(), off_t(100) << 30), 0) << "a sparse file of 100 GB";
+    EBuffer &b = Open(path);
+    headless::AnswerDialog(0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        struct rlimit limit = {rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        FailingOps ops;
+        ops.ReadLimit = 4 << 20;
+        int loaded = b.LoadFrom(path.c_str(), ops);
+        const auto &calls = headless::DialogCalls();
+        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
+        _exit(loaded == 0 && boxed && b.RCount == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load did not fail as a load";
+}
+
 TEST_F(LoadSave, ReloadKeepsTheCursorAndFileSaveTrims) {
     std::string path = Dir.Write("file", "a  \nb\t\nc\nd\n");
     EBuffer &b = Open(path);
