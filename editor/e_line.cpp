@@ -71,6 +71,10 @@ char *GrowLineBlock(char *block, std::size_t n) {
     return p;
 }
 
+char *TryGrowLineBlock(char *block, std::size_t n) {
+    return static_cast<char *>(std::realloc(block, n));
+}
+
 void FreeLineBlock(char *block) {
     std::free(block);
 }

@@ -94,6 +94,8 @@ class ETextLine {
 // Blocks of line characters on the C heap, so that a block built while reading can grow in place.
 char *NewLineBlock(std::size_t n);
 char *GrowLineBlock(char *block, std::size_t n);
+// As GrowLineBlock, but null (the block unchanged) when the memory is not there.
+char *TryGrowLineBlock(char *block, std::size_t n);
 void FreeLineBlock(char *block);
 
 // Makes the records and characters of loaded lines from large chunks in place of two heap blocks

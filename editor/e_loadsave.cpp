@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -219,10 +220,19 @@ class LineBuilder {
 
     // Room for n pending bytes, doubling; a line past 1 MB gets room for the rest of the file at
     // once, so that it is never moved (pages not written take no memory) and is cut down at its end.
+    // That room is never more than a line can hold, and only taken where the system grants it: a
+    // file larger than memory (a disk image, a sparse file) must not end the editor.
     void Reserve(std::size_t n) {
         if (n <= PendingRoom) return;
         std::size_t room = std::max({n, 2 * PendingRoom, std::size_t(256)});
-        if (room > (std::size_t(1) << 20) && SizeHint > room) room = SizeHint;
+        std::size_t whole = std::min(SizeHint, std::size_t(INT_MAX));
+        if (room > (std::size_t(1) << 20) && whole > room) {
+            if (char *p = TryGrowLineBlock(Pending, whole)) {
+                Pending = p;
+                PendingRoom = whole;
+                return;
+            }
+        }
         PendingRoom = room;
         Pending = GrowLineBlock(Pending, PendingRoom);
     }
@@ -350,6 +360,15 @@ bool RenameBackOver(const std::string &backup, const char *path) {
     struct stat st;
     return lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
            rename(backup.c_str(), path) == 0;
+}
+
+// The file a failed save created under path, through any symbolic links, when it is still the one
+// the save wrote.
+void RemoveCreated(const char *path, const struct stat &made) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path, nullptr), std::free);
+    struct stat st;
+    if (real && lstat(real.get(), &st) == 0 && st.st_dev == made.st_dev && st.st_ino == made.st_ino)
+        unlink(real.get());
 }
 
 } // namespace
@@ -554,8 +573,8 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     }
     if (!ok) {
         if (!existed) {
-            // Nothing was there before: the half-written file goes.
-            unlink(path);
+            // Nothing was there before: the half-written file goes, not a link that named it.
+            RemoveCreated(path, before);
             FileErrorBox(*this, "Error writing %s (errno=%d).", path, err);
         } else if (RestoreBackup(backup.c_str(), path, &before) == 0 || RenameBackOver(backup, path)) {
             // The file on disk is again the one the buffer knew: the next save has nothing to ask.

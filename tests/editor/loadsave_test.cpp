@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -248,6 +250,137 @@ TEST_F(LoadSave, LinesLoadedTogetherAreEditedOneByOne) {
     view->CloseModel(&b);
 }
 
+// Random commands over lines loaded together (two chunks of text, long lines of their own, empty
+// ones), each undone and redone in turn against snapshots of a model, then the text saved: every
+// state the undo history leads through must be the model's, byte for byte on disk at the end.
+TEST_F(LoadSave, UndoAndRedoOverLoadedLinesFollowAModel) {
+    using Text = std::vector<std::shared_ptr<const std::string>>; // a snapshot shares unchanged lines
+    std::mt19937 gen(5);
+    auto pick = [&gen](int n) { return n <= 0 ? 0 : int(gen() % std::uint32_t(n)); };
+    Text model;
+    std::string bytes;
+    for (int i = 0; i < 1600; i++) {
+        int len = i == 300 || i == 1000 ? 70000 : i % 50 == 0 ? 0 : pick(1500);
+        auto line = std::make_shared<const std::string>(RandomBytes(std::size_t(len), unsigned(i)));
+        std::string clean = *line;
+        std::replace(clean.begin(), clean.end(), '\n', '.');
+        model.push_back(std::make_shared<const std::string>(clean));
+        bytes += clean + "\n";
+    }
+    model.push_back(std::make_shared<const std::string>());
+    ASSERT_GT(bytes.size(), ELineCarver::kChunkSize + 140000) << "the text should fill more than a chunk";
+    std::string path = Dir.Write("file", bytes);
+    EBuffer &b = Open(path);
+    // The bytes are taken as they are: LF ends lines, nothing is stripped or expanded.
+    b.Settings.Num[bf::DetectLineEnds] = 0;
+    b.Settings.Num[bf::LineSeparator] = '\n';
+    b.Settings.Num[bf::StripTrailingChar] = -1;
+    b.Settings.Num[bf::WriteCR] = 0;
+    b.Settings.Num[bf::WriteLF] = 1;
+    b.Settings.Num[bf::TabSize] = 1;
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    b.Settings.Num[bf::Undo] = 1;
+    b.Settings.Num[bf::UndoLimit] = -1;
+    auto same = [&b](const Text &t) {
+        if (b.RCount != int(t.size())) return false;
+        for (int row = 0; row < b.RCount; row++) {
+            const ETextLine *line = b.RealLine(row);
+            if (std::string_view(line->Chars.get(), std::size_t(line->Count)) != *t[std::size_t(row)])
+                return false;
+        }
+        return true;
+    };
+    auto joined = [](const Text &t) {
+        std::string s;
+        for (std::size_t i = 0; i < t.size(); i++)
+            s += *t[i] + (i + 1 < t.size() ? "\n" : "");
+        return s;
+    };
+    ASSERT_TRUE(same(model));
+    std::vector<Text> snaps{model};
+    std::string last;
+    for (int step = 0; step < 400; step++) {
+        b.BeginCommandGroup();
+        int row = pick(b.RCount);
+        std::string line = *model[std::size_t(row)];
+        int len = int(line.size());
+        int col = pick(len + 1);
+        switch (pick(7)) {
+        case 0:
+            last = "InsertText";
+            ASSERT_EQ(b.InsertText(row, col, 3, "abc", 1), 1);
+            model[std::size_t(row)] =
+                std::make_shared<const std::string>(line.insert(std::size_t(col), "abc"));
+            break;
+        case 1:
+            if (col == len) continue;
+            last = "DeleteText";
+            {
+                int n = 1 + pick(len - col);
+                ASSERT_EQ(b.DeleteText(row, col, n, 1), 1);
+                model[std::size_t(row)] =
+                    std::make_shared<const std::string>(line.erase(std::size_t(col), std::size_t(n)));
+            }
+            break;
+        case 2:
+            last = "SplitLine";
+            ASSERT_EQ(b.SplitLine(row, col), 1);
+            model[std::size_t(row)] = std::make_shared<const std::string>(line.substr(0, std::size_t(col)));
+            model.insert(model.begin() + row + 1,
+                         std::make_shared<const std::string>(line.substr(std::size_t(col))));
+            break;
+        case 3:
+            if (row + 1 >= b.RCount) continue;
+            last = "JoinLine";
+            ASSERT_EQ(b.JoinLine(row, len), 1);
+            model[std::size_t(row)] =
+                std::make_shared<const std::string>(line + *model[std::size_t(row) + 1]);
+            model.erase(model.begin() + row + 1);
+            break;
+        case 4:
+            if (b.RCount < 2) continue;
+            last = "DeleteLine";
+            ASSERT_EQ(b.DeleteLine(row, 1), 1);
+            model.erase(model.begin() + row);
+            break;
+        case 5:
+            last = "InsertLine";
+            ASSERT_EQ(b.InsertLine(row, 0, 1), 1);
+            model.insert(model.begin() + row, std::make_shared<const std::string>());
+            break;
+        default:
+            if (len == 0) continue;
+            last = "a character changed in place";
+            col = std::min(col, len - 1);
+            ASSERT_EQ(b.RecordCharsChange(row, col, 1), 1);
+            b.RealLine(row)->Chars[std::size_t(col)] = 'Q';
+            line[std::size_t(col)] = 'Q';
+            model[std::size_t(row)] = std::make_shared<const std::string>(line);
+        }
+        ASSERT_TRUE(same(model)) << "step " << step << ": " << last << " at row " << row;
+        snaps.push_back(model);
+    }
+    for (int i = int(snaps.size()) - 2; i >= 0; i--) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Undo(), 1) << "undo to " << i;
+        ASSERT_TRUE(same(snaps[std::size_t(i)])) << "undo to " << i;
+    }
+    for (std::size_t i = 1; i < snaps.size(); i++) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Redo(), 1) << "redo to " << i;
+        ASSERT_TRUE(same(snaps[i])) << "redo to " << i;
+    }
+    std::size_t half = snaps.size() / 2;
+    for (std::size_t i = snaps.size() - 1; i > half; i--) {
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Undo(), 1);
+    }
+    ASSERT_TRUE(same(snaps[half]));
+    ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+    EXPECT_TRUE(Dir.Read("file") == joined(snaps[half])) << "the saved text is not the text undone to";
+    view->CloseModel(&b);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Memory a load takes at its peak, in times the file's size, measured in a child whose peak is its
 // own; -1 when the load failed.
@@ -458,6 +591,71 @@ TEST_F(LoadSave, FoldMarkersAtTheStartNestAndHide) {
     EXPECT_EQ(Dir.Read("f"), bytes);
 }
 
+// Folds made, nested, closed and opened at random are written as markers and read back as the same
+// folds over the same text, with the same rows hidden, for markers at either end of a line, with
+// and without a prefix and a suffix.
+TEST_F(LoadSave, RandomFoldsComeBackFromTheirMarkers) {
+    struct Case {
+        int Where;
+        const char *Prefix, *Suffix;
+    } cases[] = {{1, "", ""}, {2, "", ""}, {2, " /*", "*/"}, {1, "#", ""}, {2, "", "}}}"}};
+    std::mt19937 gen(3);
+    auto pick = [&gen](int n) { return n <= 0 ? 0 : int(gen() % std::uint32_t(n)); };
+    auto rows = [](const EBuffer &b) {
+        std::vector<int> v;
+        for (int i = 0; i < b.VCount; i++)
+            v.push_back(b.VisToReal(i));
+        return v;
+    };
+    auto folds = [](const EBuffer &b) {
+        std::vector<std::array<int, 3>> v;
+        for (const EFoldEntry &f : b.FF)
+            v.push_back({f.Line, f.Level, f.Open});
+        return v;
+    };
+    for (const Case &c : cases) {
+        for (int round = 0; round < 20; round++) {
+            SCOPED_TRACE("markers " + std::to_string(c.Where) + " '" + c.Prefix + "' '" + c.Suffix +
+                         "' round " + std::to_string(round));
+            std::string bytes;
+            for (int i = 0; i < 40; i++)
+                bytes += "line " + std::to_string(i) + (i % 7 == 0 ? " FOLD" : "") + "\n";
+            std::string path = Dir.Write("f", bytes);
+            EBuffer &b = Open(path);
+            b.Settings.Num[bf::FoldMarkers] = 0;
+            ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+            for (int step = 0; step < 60; step++) {
+                int row = pick(b.RCount);
+                switch (pick(5)) {
+                case 0:
+                case 1: b.FoldCreate(row); break;
+                case 2: b.FoldClose(row); break;
+                case 3: b.FoldOpen(row); break;
+                default: pick(2) ? b.FoldDemote(row) : b.FoldPromote(row);
+                }
+            }
+            std::vector<std::string> text = TextOf(b);
+            auto shown = rows(b);
+            auto made = folds(b);
+            b.Settings.Num[bf::FoldMarkers] = c.Where;
+            b.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = c.Prefix;
+            b.Settings.Str[bf::FoldMarkerSuffix - bf::FirstText] = c.Suffix;
+            ASSERT_EQ(b.SaveTo(path.c_str()), 1);
+            view->CloseModel(&b);
+            EBuffer &again = Open(path);
+            again.Settings.Num[bf::FoldMarkers] = c.Where;
+            again.Settings.Str[bf::FoldMarkerPrefix - bf::FirstText] = c.Prefix;
+            again.Settings.Str[bf::FoldMarkerSuffix - bf::FirstText] = c.Suffix;
+            ASSERT_EQ(again.LoadFrom(path.c_str()), 1);
+            EXPECT_EQ(TextOf(again), text);
+            EXPECT_EQ(folds(again), made);
+            EXPECT_EQ(rows(again), shown);
+            view->CloseModel(&again);
+            unlink((path + "~").c_str());
+        }
+    }
+}
+
 TEST_F(LoadSave, AFoldIsWrittenAsItsMarker) {
     std::string path = Dir.Write("f", "text\nmore");
     EBuffer &b = Open(path);
@@ -640,18 +838,39 @@ TEST_F(LoadSave, AFileSizeLimitFailsTheSaveAndLosesNothing) {
     }
 }
 
+// A new file that cannot be written goes again; named through a symbolic link whose target did not
+// exist, the link stays and only the file the save made behind it goes.
 TEST_F(LoadSave, AFailedSaveOfANewFileLeavesNoFile) {
-    std::string path = Dir.File("new");
-    EBuffer &b = Open(path);
-    b.LoadFrom(path.c_str());
-    ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
-    FailingOps ops;
-    ops.WriteLimit = 0;
-    headless::AnswerDialog(0);
-    EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0);
-    EXPECT_EQ(TakeBox(), "Error writing " + path + " (errno=28).");
-    EXPECT_FALSE(FileExists(path.c_str()));
-    EXPECT_NE(b.Modified, 0);
+    struct Case {
+        const char *Title;
+        bool Linked;
+    } cases[] = {
+        {"a new name", false},
+        {"a link to a file not there yet", true},
+    };
+    for (const Case &c : cases) {
+        std::string target = Dir.File("new");
+        std::string path = target;
+        if (c.Linked) {
+            path = Dir.File("link");
+            ASSERT_EQ(symlink("new", path.c_str()), 0);
+        }
+        EBuffer &b = Open(path);
+        b.LoadFrom(path.c_str());
+        ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+        FailingOps ops;
+        ops.WriteLimit = 0;
+        headless::AnswerDialog(0);
+        EXPECT_EQ(b.SaveTo(path.c_str(), ops), 0) << c.Title;
+        EXPECT_EQ(TakeBox(), "Error writing " + path + " (errno=28).") << c.Title;
+        EXPECT_FALSE(FileExists(target.c_str())) << c.Title << ": the half-written file is left";
+        struct stat st;
+        EXPECT_EQ(lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode), c.Linked)
+            << c.Title << ": the name given is not as it was";
+        EXPECT_NE(b.Modified, 0) << c.Title;
+        view->CloseModel(&b);
+        unlink(path.c_str());
+    }
 }
 
 TEST_F(LoadSave, WritingElsewhereNeitherMarksSavedNorDeletesThatFile) {
@@ -747,6 +966,36 @@ TEST_F(LoadSave, ALoadThatFailsPartWayCannotBeSavedOverTheFile) {
     ASSERT_EQ(b.Reload(), 1) << "a good load ends it";
     EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 0);
     EXPECT_EQ(b.RCount, 10001);
+}
+
+// A file far larger than memory whose first line is long (a disk image, a sparse file): the room
+// taken ahead for that line is what the system can give, so the load goes on (here until a read
+// fails) and the editor, with the work in its other buffers, lives. The child's address space is
+// limited, so that no machine grants the room (the sanitizers need theirs unlimited).
+TEST_F(LoadSave, AFileLargerThanMemoryDoesNotEndTheEditor) {
+    std::string path = Dir.File("huge");
+    ASSERT_EQ(truncate(Dir.Write("huge", "").c_str(), off_t(100) << 30), 0) << "a sparse file of 100 GB";
+    EBuffer &b = Open(path);
+    headless::AnswerDialog(0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        struct rlimit limit = {rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        FailingOps ops;
+        ops.ReadLimit = 4 << 20;
+        int loaded = b.LoadFrom(path.c_str(), ops);
+        const auto &calls = headless::DialogCalls();
+        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
+        _exit(loaded == 0 && boxed && b.RCount == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load did not fail as a load";
 }
 
 TEST_F(LoadSave, ReloadKeepsTheCursorAndFileSaveTrims) {
