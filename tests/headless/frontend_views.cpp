@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "headless/peers.h"
+#include "views/g_frontend.h"
 
 namespace headless {
 namespace {
@@ -14,19 +15,7 @@ void SetGridSize(GView *view, int width, int height) {
 }
 
 void InsertView(GFrame *frame, GView *after, GView *view) {
-    if (after) {
-        view->Prev = after;
-        view->Next = after->Next;
-        after->Next->Prev = view;
-        after->Next = view;
-    } else {
-        view->Next = view->Prev = view;
-        frame->Top = view;
-    }
-    if (!frame->Active) {
-        frame->Active = view;
-        view->Activate(1);
-    }
+    LinkViewAfter(frame, after, view);
 }
 
 bool RectInside(GView *view, int x, int y, int w, int h) {
