@@ -38,10 +38,13 @@ long long Now() {
     return MonotonicMs();
 }
 
+// The decoder is given more only while it holds less than this: a flood waits in the terminal.
+constexpr std::size_t kDecoderBacklog = 65536;
+
 void PumpTerminal() {
     char buf[4096];
     // Bounded, so that a flood of input still lets the screen be drawn now and then.
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < 16 && In.Decoder->Undecoded() < kDecoderBacklog; i++) {
         int n = TtyRead(buf, int(sizeof buf));
         if (n <= 0) break;
         In.Decoder->Feed(std::string_view(buf, std::size_t(n)), Now());
