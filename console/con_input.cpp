@@ -8,6 +8,7 @@
 #include "console/con_pipes.h"
 #include "console/con_screen.h"
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
 #include "platform/term_keys.h"
 #include "platform/term_tty.h"
 
@@ -85,6 +86,7 @@ void ConsoleUseTerminal(int fd) {
 bool ConsoleInit() {
     if (In.Initialized) return true;
     if (!TtyOpen(In.TerminalFd)) return false;
+    ExitSignalsInstall();
     In.Initialized = true;
     In.PendingEvent = GEvent{};
     In.Decoder = std::make_unique<KeyDecoder>(TtyFlavour(), TtyEraseChar());
@@ -188,6 +190,7 @@ int ConsoleGetEvent(int mask, GEvent *event, int waitTime, int remove) {
     if (!In.Initialized) return -1;
     long long deadline = waitTime > 0 ? Now() + waitTime : 0;
     for (;;) {
+        if (int sig = ExitSignalPending()) ConsoleEndOnSignal(sig);
         PumpTerminal();
         FollowScreenSize();
         if (In.ResizePending && (mask & EventCommand)) {

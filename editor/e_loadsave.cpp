@@ -244,7 +244,8 @@ void ReadFoldMarkers(EBuffer &b) {
     b.FF.assign(found.rbegin(), found.rend());
 }
 
-// Every line with its fold marker and line end.
+} // namespace
+
 bool WriteLines(EBuffer &b, EFileWriter &out) {
     int where = b.Settings.Num[bf::FoldMarkers];
     std::string prefix(SettingText(b, bf::FoldMarkerPrefix)), suffix(SettingText(b, bf::FoldMarkerSuffix));
@@ -277,8 +278,6 @@ bool WriteLines(EBuffer &b, EFileWriter &out) {
     }
     return out.Flush();
 }
-
-} // namespace
 
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
     GxView *pane = b.Pane();
