@@ -31,6 +31,7 @@ struct InputState {
     bool ResizePending = false;
     GEvent WheelEvent;
     int WheelLeft = 0;
+    long long LastFlushMs = 0;
 };
 
 InputState In;
@@ -39,6 +40,8 @@ long long Now() {
     return MonotonicMs();
 }
 
+// With events coming all the time, the screen is written at least this often.
+constexpr long long kFlushEveryMs = 20;
 // The decoder is given more only while it holds less than this: a flood waits in the terminal.
 constexpr std::size_t kDecoderBacklog = 65536;
 
@@ -219,7 +222,13 @@ int ConsoleGetEvent(int mask, GEvent *event, int waitTime, int remove) {
         timeout = Earliest(timeout, In.Decoder->PendingTimeout(Now()));
         timeout = Earliest(timeout, In.Mouse.NextRepeatIn(mask, Now()));
         ScreenFlush();
+        In.LastFlushMs = Now();
         if (TtyWait(timeout) < 0) raise(SIGHUP); // the terminal is gone: end as a hang-up does
+    }
+    // Under a stream of events the screen is still brought up to date now and then.
+    if (Now() - In.LastFlushMs >= kFlushEveryMs) {
+        ScreenFlush();
+        In.LastFlushMs = Now();
     }
     if (event->What == EventMouseMove) {
         // Merged: the newest position wins; the first event that is not a move waits its turn.

@@ -326,8 +326,6 @@ std::string PipeDirectory(int id) {
     return PipeInUse(id) ? S().Pipes[id].Directory : std::string();
 }
 
-namespace {
-
 void NotifyPipe(int id) {
     GEvent e;
     e.What = EventNotify;
@@ -336,8 +334,6 @@ void NotifyPipe(int id) {
     e.Param1 = id;
     QueueEvent(e);
 }
-
-} // namespace
 
 void PipeWrite(int id, std::string_view data) {
     if (!PipeInUse(id)) return;

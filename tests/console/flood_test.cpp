@@ -1,0 +1,61 @@
+// The real program under floods: a terminal that sends far more than keys, a child that never stops
+// writing. Keys are still answered at once and memory stays bounded.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/real_program.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// The slowest answer to F10 (the menu opens) of a few tries: ms.
+double SlowestMenuAnswer(PtyTerminal &term, RealProgram &wib) {
+    double slowest = 0;
+    for (int i = 0; i < 5; i++) {
+        auto typed = Clock::now();
+        term.Type("\x1b[21~");
+        if (!wib.Shows("Exit", 20000)) {
+            ADD_FAILURE() << "no answer to try " << i << ":\n" << wib.Screen();
+            return 1e9;
+        }
+        slowest = std::max(slowest, MsSince(typed));
+        // The first Esc closes the pulldown, the second the bar.
+        term.Type("\x1b");
+        if (!wib.Term.WaitUntil([&] { return wib.Screen().find("Exit") == std::string::npos; }, 20000)) {
+            ADD_FAILURE() << "Esc did not close the menu:\n" << wib.Screen();
+            return 1e9;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        term.Type("\x1b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return slowest;
+}
+
+TEST(ConsoleFloods, AChildThatNeverStopsWriting) {
+    TempDir dir;
+    dir.Write("a.txt", "one\n");
+    PtyTerminal term(100, 30);
+    RealProgram wib(term, dir.Path, {"a.txt"});
+    ASSERT_TRUE(wib.Shows("one")) << wib.Screen();
+    term.Type("\x1b[20~");
+    ASSERT_TRUE(wib.Shows("Compile:")) << wib.Screen();
+    term.Type("yes | head -c 1G\r");
+    ASSERT_TRUE(wib.Shows("lines dropped", 20000)) << "the oldest lines go: " << wib.Screen();
+    double slowest = SlowestMenuAnswer(term, wib);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long peak = wib.PeakKb();
+    EXPECT_LT(slowest, 1000) << "a key is answered while the child writes";
+    EXPECT_LT(peak, 300 * 1024) << "memory stays bounded";
+}
+
+} // namespace
