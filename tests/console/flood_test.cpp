@@ -58,4 +58,52 @@ TEST(ConsoleFloods, AChildThatNeverStopsWriting) {
     EXPECT_LT(peak, 300 * 1024) << "memory stays bounded";
 }
 
+// 1 MB sent to the terminal: junk is dropped, text is typed, and the editor answers the next key
+// within a few seconds (the bounds are generous for the sanitizer build).
+TEST(ConsoleFloods, ATerminalThatSendsAMegabyte) {
+    const std::size_t mb = 1 << 20;
+    std::string params, utf8, paste;
+    while (params.size() < mb)
+        params += "1234567;";
+    // In lines: how fast a single line of a megabyte takes typing is the buffer's matter, not the
+    // terminal's.
+    while (utf8.size() < mb)
+        utf8 += std::string(12, '\xC0') + "\xAF\xE0\x80\xAF\r";
+    while (paste.size() < mb)
+        paste += "int main(void) { return 0; } // a line of text\r";
+    struct Flood {
+        const char *Name;
+        std::string Bytes;
+        std::string Shown; // once the key after it was answered
+    } floods[] = {
+        {"1 MB of CSI parameters", "\x1b[" + params + "5A", "ZQZone"},
+        {"an OSC that never ends", "\x1b]0;" + params, "ZQZone"},
+        {"1 MB of overlong UTF-8", utf8, "ZQZone"},
+        {"a paste of 1 MB", paste, "ZQZone"},
+    };
+    for (const Flood &f : floods) {
+        SCOPED_TRACE(f.Name);
+        TempDir dir;
+        dir.Write("a.txt", "one\n");
+        PtyTerminal term(100, 30);
+        RealProgram wib(term, dir.Path, {"a.txt"});
+        ASSERT_TRUE(wib.Shows("one")) << wib.Screen();
+        auto started = Clock::now();
+        std::thread flood([&] {
+            term.Type(f.Bytes);
+            // A pause ends what was left of a sequence; the key is read afresh.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            term.Type("\x1b[H"); // Home: the key goes before "one" whatever was typed
+            term.Type("ZQZ");
+        });
+        bool answered =
+            wib.Term.WaitUntil([&] { return wib.Screen().find(f.Shown) != std::string::npos; }, 60000);
+        double ms = MsSince(started);
+        flood.join();
+        EXPECT_TRUE(answered) << wib.Screen();
+        EXPECT_LT(ms, 10000) << "the flood and the key after it took this long";
+        EXPECT_LT(wib.PeakKb(), 300 * 1024) << "memory stays bounded";
+    }
+}
+
 } // namespace
