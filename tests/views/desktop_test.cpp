@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -371,6 +372,31 @@ TEST_F(Desktop, TheSaveCommands) {
     Run({"a.c"}, [](EGUI &) {});
     unsetenv("XDG_STATE_HOME");
     EXPECT_NE(Dir.Read("state/wib/wib.dsk").find("a.c"), std::string::npos) << "the state directory is made";
+}
+
+} // namespace
+
+namespace {
+
+// A desktop of 300,000 bookmarks in reverse order of their names: read in n log n time, and of
+// two bookmarks of one name the first stays.
+TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
+    Dir.Write("a.c", Lines(3));
+    std::string text = "WIB Desktop 2\nM|1|1|#dup|" + Dir.File("a.c") + "\n";
+    const int n = 300000;
+    for (int i = n - 1; i >= 0; i--)
+        text += "M|" + std::to_string(i % 3) + "|0|m" + std::to_string(1000000 + i) + "|" + Dir.File("a.c") +
+                "\n";
+    text += "M|2|2|#dup|" + Dir.File("a.c") + "\n";
+    Dir.Write("many.dsk", text);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(LoadDesktop(Dir.File("many.dsk").c_str()), 1);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(ms, 3000);
+    ASSERT_EQ(GlobalMarks.Count(), n + 1);
+    EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
+    ASSERT_NE(GlobalMarks.find("#dup"), nullptr);
+    EXPECT_EQ(GlobalMarks.find("#dup")->Point.Row, 1) << "the first of a name stays";
 }
 
 } // namespace
