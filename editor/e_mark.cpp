@@ -9,6 +9,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "views/c_history.h"
 #include "views/e_view.h"
 
 static constexpr const char *kCheckUnit = "e_mark";
@@ -41,7 +42,7 @@ int EMark::attach(EBuffer *buffer) {
     // A buffer between clearing and filling has no line to hold the place.
     if (buffer->RCount <= 0) return 0;
     Point.Row = std::max(std::min(Point.Row, buffer->RCount - 1), 0);
-    Point.Col = std::max(Point.Col, 0);
+    Point.Col = FitStoredColumn(*buffer, Point.Row, std::max(Point.Col, 0), kStoredColumnSlack);
     if (!buffer->PlaceBookmark(Name.c_str(), Point)) return 0;
     Buffer = buffer;
     return 1;

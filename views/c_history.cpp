@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "editor/e_buffer.h"
 #include "editor/e_pos.h"
 #include "views/s_files.h"
 
@@ -77,6 +78,12 @@ void StorePositions(std::vector<FilePosition> read) {
 }
 
 } // namespace
+
+int FitStoredColumn(const EBuffer &b, int row, int col, int slack) {
+    if (row < 0 || row >= b.RCount) return col;
+    const int end = b.LineWidth(row);
+    return col - end > std::max(slack, 0) ? end : col;
+}
 
 int AddToInputHistory(int id, const char *text) {
     if (int(InputHistory.size()) >= kInputHistoryMax) InputHistory.pop_back();

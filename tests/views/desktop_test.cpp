@@ -400,3 +400,38 @@ TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
 }
 
 } // namespace
+
+namespace {
+
+// Positions read back from the history and the desktop are fitted to the text: a column far past
+// its line's end is the line's end (a typed character then pads nothing), a row past the file's end
+// is its last line; a column within a screen's width past the end stays.
+TEST_F(Desktop, StoredPositionsFarPastTheTextAreFittedToIt) {
+    HistoryEnabled = 1;
+    Dir.Write("a.c", "short\nlast line\n");
+    Dir.Write("b.c", "abc\n");
+    Dir.Write("wib.his",
+              "WIB History 1\nF|99999|1073741823|" + Dir.File("a.c") + "\nF|0|9|" + Dir.File("b.c") + "\n");
+    Dir.Write("wib.dsk", "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nM|0|1073741823|far|" + Dir.File("a.c") +
+                             "\nM|0|8|near|" + Dir.File("a.c") + "\n");
+    Run({}, [&](EGUI &app) {
+        EBuffer *a = Buffer("a.c");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->VisToReal(a->Cursor.Row), 2) << "the last line";
+        EXPECT_EQ(a->Cursor.Col, 0) << "its end";
+        ASSERT_NE(GlobalMarks.find("far"), nullptr);
+        EXPECT_EQ(GlobalMarks.find("far")->getPoint(), (EPos{0, 5}));
+        EXPECT_EQ(GlobalMarks.find("near")->getPoint(), (EPos{0, 8}));
+        a->MoveNearReal(0, 0, 0);
+        ASSERT_EQ(GlobalMarks.goTo(ActiveView, "far"), 1);
+        ASSERT_EQ(Command(app, cmd::InsertString, "x"), 1);
+        EXPECT_EQ(a->LineCharCount(0), 6) << "nothing padded the line";
+        a->Modified = 0; // nothing to ask about at the exit
+        ASSERT_EQ(Command(app, cmd::FileOpen, Dir.File("b.c")), 1);
+        EBuffer *b = Buffer("b.c");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Cursor.Col, 9) << "within a screen's width past the end";
+    });
+}
+
+} // namespace
