@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
@@ -121,8 +123,18 @@ int EMarkTable::retrieveForBuffer(EBuffer *buffer) {
 
 int EMarkTable::storeForBuffer(EBuffer *buffer) {
     if (!buffer) return 1;
-    for (auto &m : Marks)
-        if (m->Buffer == buffer && !m->detach(buffer)) return 0;
+    // All in one pass: taken out one by one, a million bookmarks of a buffer would each move the
+    // rest.
+    std::unordered_set<std::string_view> names;
+    for (auto &m : Marks) {
+        if (m->Buffer != buffer) continue;
+        m->getPoint(); // the place in the buffer, kept
+        if (m->Buffer) names.insert(m->Name);
+        m->Buffer = nullptr;
+    }
+    if (names.empty()) return 1;
+    std::erase_if(buffer->Bookmarks, [&names](const EBookmarkEntry &b) { return names.count(b.Name) > 0; });
+    buffer->BookmarkIndex.clear();
     return 1;
 }
 

@@ -382,21 +382,31 @@ namespace {
 // two bookmarks of one name the first stays.
 TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
     Dir.Write("a.c", Lines(3));
-    std::string text = "WIB Desktop 2\nM|1|1|#dup|" + Dir.File("a.c") + "\n";
+    // The file is open, so every bookmark takes its place in the buffer too.
+    std::string text = "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nM|1|1|#dup|" + Dir.File("a.c") + "\n";
     const int n = 300000;
     for (int i = n - 1; i >= 0; i--)
         text += "M|" + std::to_string(i % 3) + "|0|m" + std::to_string(1000000 + i) + "|" + Dir.File("a.c") +
                 "\n";
     text += "M|2|2|#dup|" + Dir.File("a.c") + "\n";
-    Dir.Write("many.dsk", text);
+    Dir.Write("wib.dsk", text);
     auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(LoadDesktop(Dir.File("many.dsk").c_str()), 1);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(ms, 10000);
-    ASSERT_EQ(GlobalMarks.Count(), n + 1);
-    EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
-    ASSERT_NE(GlobalMarks.find("#dup"), nullptr);
-    EXPECT_EQ(GlobalMarks.find("#dup")->Point.Row, 1) << "the first of a name stays";
+    Run({}, [&](EGUI &) {
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(ms, 10000);
+        ASSERT_EQ(GlobalMarks.Count(), n + 1);
+        EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
+        ASSERT_NE(GlobalMarks.find("#dup"), nullptr);
+        EXPECT_EQ(GlobalMarks.find("#dup")->getPoint().Row, 1) << "the first of a name stays";
+        EBuffer *a = Buffer("a.c");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->BookmarkCount(), n + 1);
+        EPos at;
+        ASSERT_EQ(a->GetBookmark("m1000005", &at), 1);
+        EXPECT_EQ(at.Row, 2);
+        DesktopAutoSave = 0; // the exit need not write them all back
+    });
 }
 
 } // namespace
