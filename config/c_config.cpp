@@ -254,6 +254,8 @@ bool ImageReader::End() {
             Diag += Printed("Bad Command Id: %ld\n", long(use.Index | kCommandMacroBit));
             return Fail(use.At);
         }
+    // An image made elsewhere may have a menu open itself: such a link would nest boxes for ever.
+    BoundMenuDepth();
     return Modes != nullptr || Fail();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/e_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 static const char *const kCheckUnit = "g_menu";
@@ -56,4 +57,57 @@ int NewNamedSubMenuItem(int menu, const char *text, const char *submenuName, int
     const int item = NewSubMenuItem(menu, text, LookupMenu(submenuName), cmd);
     if (submenuName) Menus[menu].Items[item].SubMenuName = submenuName;
     return item;
+}
+
+int BoundMenuDepth() {
+    enum : char { kNew, kOpen, kDone };
+    const int n = MenuCount();
+    std::vector<char> state(std::size_t(n), kNew);
+    std::vector<int> height(std::size_t(n), 1); // levels a menu opens, itself included
+    struct Frame {
+        int Menu;
+        int Item;
+    };
+    std::vector<Frame> stack; // no recursion: a chain of menus may be very long
+    int cut = 0;
+    auto cutLink = [&cut](MenuItem &item) {
+        item.SubMenu = -1;
+        item.SubMenuName.clear(); // a later menu of that name must not join it again
+        cut++;
+    };
+    for (int root = 0; root < n; root++) {
+        if (state[std::size_t(root)] != kNew) continue;
+        state[std::size_t(root)] = kOpen;
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            Frame &f = stack.back();
+            std::vector<MenuItem> &items = Menus[std::size_t(f.Menu)].Items;
+            if (f.Item < int(items.size())) {
+                MenuItem &item = items[std::size_t(f.Item++)];
+                const int sub = item.SubMenu;
+                if (sub < 0 || sub >= n) continue;
+                if (state[std::size_t(sub)] == kOpen) {
+                    cutLink(item);
+                } else if (state[std::size_t(sub)] == kNew) {
+                    state[std::size_t(sub)] = kOpen;
+                    stack.push_back({sub, 0});
+                } else if (height[std::size_t(sub)] >= kMaxMenuDepth) {
+                    cutLink(item);
+                }
+                continue;
+            }
+            int h = 1;
+            for (MenuItem &item : items)
+                if (item.SubMenu >= 0 && item.SubMenu < n) {
+                    if (height[std::size_t(item.SubMenu)] >= kMaxMenuDepth)
+                        cutLink(item);
+                    else
+                        h = std::max(h, height[std::size_t(item.SubMenu)] + 1);
+                }
+            height[std::size_t(f.Menu)] = h;
+            state[std::size_t(f.Menu)] = kDone;
+            stack.pop_back();
+        }
+    }
+    return cut;
 }

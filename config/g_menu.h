@@ -35,3 +35,9 @@ int NewSubMenuItem(int menu, const char *text, int submenu, int cmd);
 int NewNamedSubMenuItem(int menu, const char *text, const char *submenuName, int cmd);
 // The first menu of that exact name, or -1.
 int LookupMenu(const char *name);
+
+// Levels of open menus at most: the bar or a popup, and the boxes opened one from another.
+constexpr int kMaxMenuDepth = 16;
+// Cuts every submenu link that would open a menu inside itself, or open boxes more than
+// kMaxMenuDepth levels deep; such an item then opens nothing. The number of links cut.
+int BoundMenuDepth();

@@ -8,6 +8,7 @@
 #include "platform/pipe_slots.h"
 #include "console/con_screen.h"
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
 #include "platform/term_keys.h"
 #include "platform/term_tty.h"
 
@@ -30,6 +31,7 @@ struct InputState {
     bool ResizePending = false;
     GEvent WheelEvent;
     int WheelLeft = 0;
+    long long LastFlushMs = 0;
 };
 
 InputState In;
@@ -38,10 +40,15 @@ long long Now() {
     return MonotonicMs();
 }
 
+// With events coming all the time, the screen is written at least this often.
+constexpr long long kFlushEveryMs = 20;
+// The decoder is given more only while it holds less than this: a flood waits in the terminal.
+constexpr std::size_t kDecoderBacklog = 65536;
+
 void PumpTerminal() {
     char buf[4096];
     // Bounded, so that a flood of input still lets the screen be drawn now and then.
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < 16 && In.Decoder->Undecoded() < kDecoderBacklog; i++) {
         int n = TtyRead(buf, int(sizeof buf));
         if (n <= 0) break;
         In.Decoder->Feed(std::string_view(buf, std::size_t(n)), Now());
@@ -82,6 +89,7 @@ void ConsoleUseTerminal(int fd) {
 bool ConsoleInit() {
     if (In.Initialized) return true;
     if (!TtyOpen(In.TerminalFd)) return false;
+    ExitSignalsInstall();
     In.Initialized = true;
     In.PendingEvent = GEvent{};
     In.Decoder = std::make_unique<KeyDecoder>(TtyFlavour(), TtyEraseChar());
@@ -185,6 +193,7 @@ int ConsoleGetEvent(int mask, GEvent *event, int waitTime, int remove) {
     if (!In.Initialized) return -1;
     long long deadline = waitTime > 0 ? Now() + waitTime : 0;
     for (;;) {
+        if (int sig = ExitSignalPending()) ConsoleEndOnSignal(sig);
         PumpTerminal();
         FollowScreenSize();
         if (In.ResizePending && (mask & EventCommand)) {
@@ -213,7 +222,13 @@ int ConsoleGetEvent(int mask, GEvent *event, int waitTime, int remove) {
         timeout = Earliest(timeout, In.Decoder->PendingTimeout(Now()));
         timeout = Earliest(timeout, In.Mouse.NextRepeatIn(mask, Now()));
         ScreenFlush();
+        In.LastFlushMs = Now();
         if (TtyWait(timeout) < 0) raise(SIGHUP); // the terminal is gone: end as a hang-up does
+    }
+    // Under a stream of events the screen is still brought up to date now and then.
+    if (Now() - In.LastFlushMs >= kFlushEveryMs) {
+        ScreenFlush();
+        In.LastFlushMs = Now();
     }
     if (event->What == EventMouseMove) {
         // Merged: the newest position wins; the first event that is not a move waits its turn.

@@ -38,6 +38,10 @@ int ConsolePutEvent(const GEvent &event);
 int ReadKeyEvent(GEvent *event);
 int ReadMouseEvent(GEvent *event, int mask);
 
+// SIGHUP or SIGTERM came: every modified buffer is written beside its file, the terminal is put
+// back, the copies are named on the normal screen and the program ends with 128 + the signal.
+[[noreturn]] void ConsoleEndOnSignal(int sig);
+
 // One command event (CmdMenuByKey, CmdPopupMenu) that the loop takes before anything else.
 void ConsoleQueueCommand(const GEvent &event);
 bool ConsoleTakeQueuedCommand(GEvent &event);

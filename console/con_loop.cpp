@@ -6,8 +6,18 @@
 #include "console/con_menu.h"
 #include "console/con_peer.h"
 #include "console/con_screen.h"
+#include "platform/clock.h"
 
 namespace {
+
+// With events waiting all the time, the views are drawn at least this often.
+constexpr long long kUpdateEveryMs = 20;
+long long LastUpdateMs = 0;
+
+void UpdateFrames() {
+    if (frames) frames->Update();
+    LastUpdateMs = MonotonicMs();
+}
 
 void Relayout() {
     int w = 0, h = 0;
@@ -119,8 +129,12 @@ int GUI::Run() {
 
 int GUI::ProcessEvent() {
     GEvent event;
-    if (!ConsoleTakeQueuedCommand(event) && ConsoleGetEvent(kMaskMainLoop, &event, 0, 1) != 0) {
-        if (frames) frames->Update();
+    if (ConsoleTakeQueuedCommand(event) || ConsoleGetEvent(kMaskMainLoop, &event, 0, 1) == 0) {
+        // Under a stream of events (a child that never stops writing) the views are still drawn
+        // now and then, so that what a key did is seen.
+        if (frames && MonotonicMs() - LastUpdateMs >= kUpdateEveryMs) UpdateFrames();
+    } else {
+        UpdateFrames();
         do {
             if (ConsoleGetEvent(kMaskMainLoop, &event, -1, 1) != 0) return 0; // no input at all
         } while (event.What == EventNone || (event.What == EventMouseMove && event.Buttons == 0));

@@ -34,6 +34,14 @@ bool IsTextItem(int menu, int item) {
     return it && IsText(*it);
 }
 
+// The open levels from this one out to the bar or the popup that began them.
+int Levels(const MenuPlace *place) {
+    int n = 0;
+    for (; place; place = place->Parent)
+        n++;
+    return n;
+}
+
 // The menu a text item opens, or -1.
 int SubMenuOf(int menu, int item) {
     const MenuItem *it = ItemOf(menu, item);
@@ -343,7 +351,8 @@ int RunPopupMenu(int x, int y, int menu, GEvent &event, MenuPlace *parent) {
         if (openSub) {
             openSub = false;
             int sub = SubMenuOf(menu, sel);
-            if (sub >= 0) {
+            // However the table came to be, boxes nest only so deep: each level is a loop here.
+            if (sub >= 0 && Levels(&place) < kMaxMenuDepth) {
                 int r = RunPopupMenu(x + w - 1, y + sel - place.Top, sub, event, &place);
                 if (r == 1 || r == -3) {
                     result = r;

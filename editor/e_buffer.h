@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "config/c_settings.h"
@@ -85,8 +86,11 @@ class EBuffer : public EModel {
     RegexMatch LastMatch{}; // the last expression hit, offsets from its line's start
 
     std::vector<EBookmarkEntry> Bookmarks; // in order of first placement
-    std::vector<int> RoutineRows;          // real rows of routine lines
-    EModel *RoutineList = nullptr;         // the list model showing them, closed with the buffer
+    // Name to place in Bookmarks, so that a buffer with a million bookmarks finds one at once;
+    // rebuilt whenever it is out of step.
+    std::unordered_map<std::string, std::size_t> BookmarkIndex;
+    std::vector<int> RoutineRows;  // real rows of routine lines
+    EModel *RoutineList = nullptr; // the list model showing them, closed with the buffer
 
     int RedrawFirst = -1; // real rows to redraw; -1 none
     int RedrawLast = -1;

@@ -319,7 +319,8 @@ void ReadFoldMarkers(EBuffer &b) {
     b.FF.assign(found.rbegin(), found.rend());
 }
 
-// Every line with its fold marker and line end.
+} // namespace
+
 bool WriteLines(EBuffer &b, EFileWriter &out) {
     int where = b.Settings.Num[bf::FoldMarkers];
     std::string prefix(SettingText(b, bf::FoldMarkerPrefix)), suffix(SettingText(b, bf::FoldMarkerSuffix));
@@ -352,6 +353,8 @@ bool WriteLines(EBuffer &b, EFileWriter &out) {
     }
     return out.Flush();
 }
+
+namespace {
 
 // Where the old bytes cannot be copied back (the file is larger than the user's size limit), the
 // backup itself takes the name, as long as no other name shares the file: a symbolic link or a

@@ -42,6 +42,10 @@ class EFileWriter {
     std::size_t Used = 0;
 };
 
+// Every line of the buffer with its fold marker and line end, as a save writes them; false with
+// errno set when a write fails.
+bool WriteLines(EBuffer &b, EFileWriter &out);
+
 // An error box titled "Error" with the one button "O&K" on the pane of the buffer's current view;
 // nothing when no pane shows the buffer. The message line shows the same text.
 void FileErrorBox(const EBuffer &b, const char *format, ...) __attribute__((format(printf, 2, 3)));

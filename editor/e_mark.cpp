@@ -6,9 +6,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "views/c_history.h"
 #include "views/e_view.h"
 
 static constexpr const char *kCheckUnit = "e_mark";
@@ -41,7 +44,7 @@ int EMark::attach(EBuffer *buffer) {
     // A buffer between clearing and filling has no line to hold the place.
     if (buffer->RCount <= 0) return 0;
     Point.Row = std::max(std::min(Point.Row, buffer->RCount - 1), 0);
-    Point.Col = std::max(Point.Col, 0);
+    Point.Col = FitStoredColumn(*buffer, Point.Row, std::max(Point.Col, 0), kStoredColumnSlack);
     if (!buffer->PlaceBookmark(Name.c_str(), Point)) return 0;
     Buffer = buffer;
     return 1;
@@ -120,8 +123,18 @@ int EMarkTable::retrieveForBuffer(EBuffer *buffer) {
 
 int EMarkTable::storeForBuffer(EBuffer *buffer) {
     if (!buffer) return 1;
-    for (auto &m : Marks)
-        if (m->Buffer == buffer && !m->detach(buffer)) return 0;
+    // All in one pass: taken out one by one, a million bookmarks of a buffer would each move the
+    // rest.
+    std::unordered_set<std::string_view> names;
+    for (auto &m : Marks) {
+        if (m->Buffer != buffer) continue;
+        m->getPoint(); // the place in the buffer, kept
+        if (m->Buffer) names.insert(m->Name);
+        m->Buffer = nullptr;
+    }
+    if (names.empty()) return 1;
+    std::erase_if(buffer->Bookmarks, [&names](const EBookmarkEntry &b) { return names.count(b.Name) > 0; });
+    buffer->BookmarkIndex.clear();
     return 1;
 }
 

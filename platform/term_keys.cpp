@@ -3,9 +3,14 @@
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-// A sequence longer than this without its final byte is junk and is dropped.
-constexpr std::size_t kMaxSequence = 64;
+// No real key or report is this long: a longer sequence is junk and is dropped whole, up to its
+// end or the next pause in the input.
+constexpr std::size_t kMaxSequence = 4096;
 constexpr int kMaxParams = 16;
+// A parameter above this is no key: the sequence is not understood.
+constexpr int kMaxParam = 0x10FFFF;
+// Decoded bytes are cut off the front once they are this many and the larger part.
+constexpr std::size_t kCompactAt = 4096;
 
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 TKeyCode ModBits(int param) {
@@ -45,15 +50,15 @@ TKeyCode TildeKey(int number) {
     case 21: return KeyF10;
     case 23: return KeyF11;
     case 24: return KeyF12;
-    // F13 to F20: the linux console's Shift+F3 to Shift+F10.
-    case 25: return KeyF3 | KeyModShift;
-    case 26: return KeyF4 | KeyModShift;
-    case 28: return KeyF5 | KeyModShift;
-    case 29: return KeyF6 | KeyModShift;
-    case 31: return KeyF7 | KeyModShift;
-    case 32: return KeyF8 | KeyModShift;
-    case 33: return KeyF9 | KeyModShift;
-    case 34: return KeyF10 | KeyModShift;
+    // F13 to F20: the linux console's default key map gives them to Shift+F1 to Shift+F8.
+    case 25: return KeyF1 | KeyModShift;
+    case 26: return KeyF2 | KeyModShift;
+    case 28: return KeyF3 | KeyModShift;
+    case 29: return KeyF4 | KeyModShift;
+    case 31: return KeyF5 | KeyModShift;
+    case 32: return KeyF6 | KeyModShift;
+    case 33: return KeyF7 | KeyModShift;
+    case 34: return KeyF8 | KeyModShift;
     default: return 0;
     }
 }
@@ -81,13 +86,22 @@ KeyDecoder::KeyDecoder(TermFlavour flavour, unsigned char erase) : Flavour(flavo
 
 void KeyDecoder::Feed(std::string_view bytes, long long nowMs) {
     if (bytes.empty()) return;
+    // A pause ends a sequence that is being dropped: what comes after it is read afresh.
+    if (Dropping != Drop::None && nowMs - LastByteMs >= kEscTimeoutMs) Dropping = Drop::None;
+    if (Start >= Bytes.size()) {
+        Bytes.clear();
+        Start = 0;
+    } else if (Start >= kCompactAt && Start * 2 >= Bytes.size()) {
+        Bytes.erase(0, Start);
+        Start = 0;
+    }
     Bytes.append(bytes);
     LastByteMs = nowMs;
 }
 
 bool KeyDecoder::Next(TermInput &out, long long nowMs) {
     bool timedOut = nowMs - LastByteMs >= kEscTimeoutMs;
-    while (Ready.empty() && !Bytes.empty())
+    while (Ready.empty() && Start < Bytes.size())
         if (ParseOne(timedOut) == Parse::NeedMore) break;
     if (Ready.empty()) return false;
     out = Ready.front();
@@ -97,7 +111,7 @@ bool KeyDecoder::Next(TermInput &out, long long nowMs) {
 
 int KeyDecoder::PendingTimeout(long long nowMs) const {
     if (!Ready.empty()) return 0;
-    if (Bytes.empty()) return -1;
+    if (Start >= Bytes.size()) return -1;
     long long left = kEscTimeoutMs - (nowMs - LastByteMs);
     return left > 0 ? int(left) : 0;
 }
@@ -122,6 +136,11 @@ TKeyCode KeyDecoder::ByteKey(unsigned char byte) const {
     }
 }
 
+// Terminals number keys of their own there (kitty's keypad, tmux's keys): no text to type.
+static bool PrivateUse(unsigned long cp) {
+    return (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000;
+}
+
 // A key told by its character (CSI u, modifyOtherKeys): letters with Ctrl or Alt are upper case,
 // Shift alone on a printable character is already in the character.
 void KeyDecoder::PushCodepoint(unsigned long cp, TKeyCode mods) {
@@ -140,7 +159,7 @@ void KeyDecoder::PushCodepoint(unsigned long cp, TKeyCode mods) {
     } else if (cp < 0x80) {
         if (cp >= 'a' && cp <= 'z' && (mods & (KeyModCtrl | KeyModAlt))) cp -= 0x20;
         PushKey(TKeyCode(cp) | mods);
-    } else if (cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+    } else if (cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF) && !PrivateUse(cp)) {
         // Text arrives as its UTF-8 bytes, one key each, as it does without the protocol.
         unsigned char buf[4];
         int n;
@@ -164,51 +183,95 @@ void KeyDecoder::PushCodepoint(unsigned long cp, TKeyCode mods) {
 }
 
 KeyDecoder::Parse KeyDecoder::ParseOne(bool timedOut) {
-    unsigned char b = static_cast<unsigned char>(Bytes[0]);
+    if (Dropping != Drop::None) return DropRest(timedOut);
+    unsigned char b = At(0);
     if (b != kEsc) {
         PushKey(ByteKey(b));
-        Bytes.erase(0, 1);
+        Start++;
         return Parse::Done;
     }
     return ParseEscape(0, 0, timedOut);
 }
 
+// The rest of a sequence too long to be real, up to its end; what follows is read again.
+KeyDecoder::Parse KeyDecoder::DropRest(bool timedOut) {
+    std::size_t size = Avail(), i = 0;
+    for (; i < size; i++) {
+        unsigned char c = At(i);
+        if (Dropping == Drop::ToFinal) {
+            if (c >= 0x20 && c <= 0x3F) continue;
+            if (c >= 0x40 && c <= 0x7E) i++;
+            Dropping = Drop::None;
+            break;
+        }
+        if (c == 0x07 || c == 0x18 || c == 0x1A) { // BEL ends the string, CAN and SUB abort it
+            i++;
+            Dropping = Drop::None;
+            break;
+        }
+        if (c == kEsc) {
+            if (i + 1 >= size && !timedOut) {
+                Start += i;
+                return Parse::NeedMore; // ESC \ may be on its way
+            }
+            if (i + 1 < size && At(i + 1) == '\\')
+                i += 2;
+            else if (i + 1 >= size)
+                i++;
+            Dropping = Drop::None;
+            break;
+        }
+    }
+    Start += i;
+    return Parse::Done;
+}
+
+// The control strings (OSC, DCS, SOS, PM, APC) run to BEL or ESC \; nothing here asks for one.
+static bool StringIntroducer(unsigned char c) {
+    return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+
 KeyDecoder::Parse KeyDecoder::ParseEscape(std::size_t at, TKeyCode extraMods, bool timedOut) {
-    std::size_t size = Bytes.size();
+    std::size_t size = Avail();
     if (at + 1 >= size) {
         if (!timedOut) return Parse::NeedMore;
         PushKey(KeyEsc | extraMods);
-        Bytes.erase(0, at + 1);
+        Start += at + 1;
         return Parse::Done;
     }
-    unsigned char c = static_cast<unsigned char>(Bytes[at + 1]);
+    unsigned char c = At(at + 1);
     if (c == '[' || c == 'O') {
         std::size_t end = c == '[' ? ParseCsi(at + 2, extraMods) : ParseSs3(at + 2, extraMods);
         if (end == 0) {
             if (!timedOut) return Parse::NeedMore;
             // Settled by the timeout: ESC [ alone was Alt+[; a longer fragment is dropped.
             if (at + 2 == size) PushKey((c == '[' ? '[' : 'O' | KeyModShift) | KeyModAlt | extraMods);
-            Bytes.clear();
+            Start += size;
             return Parse::Done;
         }
-        Bytes.erase(0, end);
+        Start += end;
         return Parse::Done;
+    }
+    if (at == 0 && StringIntroducer(c)) {
+        // ESC and the introducer alone, or before another ESC, are Alt and a key.
+        if (2 >= size && !timedOut) return Parse::NeedMore;
+        if (2 < size && At(2) != kEsc) return ParseString(timedOut);
     }
     if (c == kEsc && at == 0) {
         // ESC ESC [ ... is Alt with a special key; otherwise the first ESC is a key of its own.
         if (at + 2 >= size && !timedOut) return Parse::NeedMore;
         if (at + 2 < size) {
-            unsigned char d = static_cast<unsigned char>(Bytes[at + 2]);
+            unsigned char d = At(at + 2);
             if (d == '[' || d == 'O') return ParseEscape(at + 1, KeyModAlt, timedOut);
         }
         PushKey(KeyEsc);
-        Bytes.erase(0, 1);
+        Start++;
         return Parse::Done;
     }
     if (c >= 0x80 || c == kEsc) {
         // Alt with a UTF-8 character cannot be bound: the Esc stands alone, the text follows.
         PushKey(KeyEsc | extraMods);
-        Bytes.erase(0, at + 1);
+        Start += at + 1;
         return Parse::Done;
     }
     TKeyCode key = ByteKey(c);
@@ -217,38 +280,67 @@ KeyDecoder::Parse KeyDecoder::ParseEscape(std::size_t at, TKeyCode extraMods, bo
     else if (c >= 'A' && c <= 'Z')
         key |= KeyModShift;
     PushKey(key | KeyModAlt | extraMods);
-    Bytes.erase(0, at + 2);
+    Start += at + 2;
     return Parse::Done;
 }
 
-// Returns the index just past the sequence, or 0 while it is incomplete.
+// A control string from its introducer (ESC and one byte) on: swallowed whole.
+KeyDecoder::Parse KeyDecoder::ParseString(bool timedOut) {
+    std::size_t size = Avail(), i = 2;
+    for (; i < size && i <= kMaxSequence; i++) {
+        unsigned char c = At(i);
+        if (c == 0x07 || c == 0x18 || c == 0x1A) {
+            Start += i + 1;
+            return Parse::Done;
+        }
+        if (c == kEsc && i + 1 < size) {
+            // ESC \ ends it; ESC and anything else begins the next sequence.
+            Start += At(i + 1) == '\\' ? i + 2 : i;
+            return Parse::Done;
+        }
+    }
+    if (i > kMaxSequence) {
+        Start += i;
+        Dropping = Drop::ToStringEnd;
+        return Parse::Done;
+    }
+    if (!timedOut) return Parse::NeedMore;
+    Start += size;
+    return Parse::Done;
+}
+
+// Returns the index just past the sequence, or 0 while it is incomplete. A sequence too long to
+// be real is dropped: all that is there is taken, and the rest up to its end later.
 std::size_t KeyDecoder::ParseCsi(std::size_t p, TKeyCode extraMods) {
-    std::size_t size = Bytes.size();
+    std::size_t size = Avail();
     std::size_t start = p;
     if (p >= size) return 0;
-    auto at = [&](std::size_t i) { return static_cast<unsigned char>(Bytes[i]); };
-    if (at(p) == '[') { // linux console F1 to F5: ESC [ [ A .. E
+    if (At(p) == '[') { // linux console F1 to F5: ESC [ [ A .. E
         if (p + 1 >= size) return 0;
-        unsigned char f = at(p + 1);
+        unsigned char f = At(p + 1);
         if (f >= 'A' && f <= 'E') PushKey((KeyF1 + (f - 'A')) | extraMods);
         return p + 2;
     }
-    if (at(p) == 'M') { // X10 mouse: three bytes follow
+    if (At(p) == 'M') { // X10 mouse: three bytes follow
         if (p + 4 > size) return 0;
-        MouseReport(at(p + 1) - 32, at(p + 2) - 33, at(p + 3) - 33, (at(p + 1) & 3) == 3);
+        MouseReport(At(p + 1) - 32, At(p + 2) - 33, At(p + 3) - 33, (At(p + 1) & 3) == 3);
         return p + 4;
     }
     char prefix = 0;
-    if (at(p) == '<' || at(p) == '>' || at(p) == '?' || at(p) == '=') prefix = char(Bytes[p++]);
+    if (At(p) == '<' || At(p) == '>' || At(p) == '?' || At(p) == '=') prefix = char(At(p++));
     int params[kMaxParams] = {};
     int count = 0;
     bool sub = false; // inside a ':' sub-parameter, which is not kept
     bool any = false;
-    for (; p < size; p++) {
-        unsigned char c = at(p);
+    bool understood = true; // no parameter too large for any key
+    for (; p < size && p - start <= kMaxSequence; p++) {
+        unsigned char c = At(p);
         if (c >= '0' && c <= '9') {
             any = true;
-            if (!sub && count < kMaxParams && params[count] < 100000)
+            if (sub || count >= kMaxParams) continue;
+            if (params[count] > (kMaxParam - (c - '0')) / 10)
+                understood = false;
+            else
                 params[count] = params[count] * 10 + (c - '0');
         } else if (c == ';') {
             if (count < kMaxParams) count++;
@@ -259,13 +351,15 @@ std::size_t KeyDecoder::ParseCsi(std::size_t p, TKeyCode extraMods) {
             // intermediate bytes: none of the keys uses one
         } else if (c >= 0x40 && c <= 0x7E) {
             int n = any || count > 0 ? (count < kMaxParams ? count + 1 : kMaxParams) : 0;
-            CsiFinal(char(c), prefix, params, n, extraMods);
+            if (understood) CsiFinal(char(c), prefix, params, n, extraMods);
             return p + 1;
         } else {
             return p; // a control byte breaks the sequence off; it is decoded on its own
         }
     }
-    return p - start > kMaxSequence ? p : 0;
+    if (p - start <= kMaxSequence) return 0;
+    Dropping = Drop::ToFinal;
+    return p;
 }
 
 void KeyDecoder::CsiFinal(char final, char prefix, const int *params, int count, TKeyCode mods) {
@@ -302,11 +396,11 @@ void KeyDecoder::CsiFinal(char final, char prefix, const int *params, int count,
 }
 
 std::size_t KeyDecoder::ParseSs3(std::size_t p, TKeyCode extraMods) {
-    std::size_t size = Bytes.size();
+    std::size_t size = Avail(), start = p;
     int last = 0; // the modifier, as the last number before the final byte
     int value = 0;
-    for (; p < size; p++) {
-        unsigned char c = static_cast<unsigned char>(Bytes[p]);
+    for (; p < size && p - start <= kMaxSequence; p++) {
+        unsigned char c = At(p);
         if (c >= '0' && c <= '9') {
             if (value < 1000) value = value * 10 + (c - '0');
             last = value;
@@ -319,7 +413,9 @@ std::size_t KeyDecoder::ParseSs3(std::size_t p, TKeyCode extraMods) {
             return p;
         }
     }
-    return 0;
+    if (p - start <= kMaxSequence) return 0;
+    Dropping = Drop::ToFinal;
+    return p;
 }
 
 void KeyDecoder::Ss3Final(char final, TKeyCode mods) {

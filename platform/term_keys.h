@@ -6,8 +6,10 @@
 // Understood: single bytes (control characters as Ctrl+letter, UTF-8 text one event per byte),
 // Alt+key as ESC + key, legacy xterm and linux-console sequences with modifiers (CSI 1;m X, CSI n;m ~,
 // SS3, the keypad in keypad-transmit mode), CSI u, xterm's modifyOtherKeys (CSI 27;m;k ~) and mouse
-// reports (SGR, mode 1006, and the older X10 form). Anything else that starts with ESC [ or ESC O is
-// swallowed whole, so no part of an unknown sequence is ever typed into a buffer.
+// reports (SGR, mode 1006, and the older X10 form). Anything else that starts with ESC [ or ESC O,
+// and every control string (ESC ] ... BEL and the like), is swallowed whole, so no part of an
+// unknown sequence is ever typed into a buffer. Decoding is linear in the bytes; a sequence longer
+// than any real one is dropped up to its end.
 
 #include <deque>
 #include <string>
@@ -47,12 +49,16 @@ class KeyDecoder {
     bool Next(TermInput &out, long long nowMs);
     // Milliseconds until an incomplete sequence is settled by the timeout; -1 when none waits.
     int PendingTimeout(long long nowMs) const;
-    bool Idle() const { return Bytes.empty() && Ready.empty(); }
+    bool Idle() const { return Start >= Bytes.size() && Ready.empty(); }
+    // Bytes received and not yet decoded.
+    std::size_t Undecoded() const { return Bytes.size() - Start; }
 
   private:
     enum class Parse { Done, NeedMore };
     Parse ParseOne(bool timedOut);
+    Parse DropRest(bool timedOut);
     Parse ParseEscape(std::size_t at, TKeyCode extraMods, bool timedOut);
+    Parse ParseString(bool timedOut);
     std::size_t ParseCsi(std::size_t at, TKeyCode extraMods);
     std::size_t ParseSs3(std::size_t at, TKeyCode extraMods);
     void CsiFinal(char final, char prefix, const int *params, int count, TKeyCode mods);
@@ -65,7 +71,14 @@ class KeyDecoder {
 
     TermFlavour Flavour;
     unsigned char Erase;
-    std::string Bytes; // received, not yet decoded
+    std::size_t Avail() const { return Bytes.size() - Start; }
+    unsigned char At(std::size_t i) const { return static_cast<unsigned char>(Bytes[Start + i]); }
+
+    std::string Bytes;     // received; decoded up to Start
+    std::size_t Start = 0; // cut off the front now and then, so that decoding stays linear
+    // A sequence too long to be real is being dropped: up to its final byte, or to the end of a
+    // control string.
+    enum class Drop { None, ToFinal, ToStringEnd } Dropping = Drop::None;
     long long LastByteMs = 0;
     int Held = 0; // mouse buttons held, as the reports told
     std::deque<TermInput> Ready;

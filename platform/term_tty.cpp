@@ -176,6 +176,12 @@ void Install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &sa, nullptr);
 }
 
+void InstallFatal(int sig) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    Install(sig, OnFatalSignal, SA_RESETHAND);
+}
+
 void InstallSuspend() {
     Install(SIGTSTP, OnSuspend, SA_RESTART);
 }
@@ -187,12 +193,16 @@ void RestoreAtExit() {
 void InstallHandlers() {
     if (HandlersInstalled) return;
     HandlersInstalled = true;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT})
-        Install(sig, OnFatalSignal, SA_RESETHAND);
+    // Every signal whose default ends the program, unless it was ignored when it started (nohup).
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                    SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGTRAP, SIGSTKFLT})
+        InstallFatal(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        InstallFatal(sig);
 #if !defined(__SANITIZE_ADDRESS__)
     // Under the sanitizers their own handlers report the fault; the death callback restores.
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-        Install(sig, OnFatalSignal, SA_RESETHAND);
+        InstallFatal(sig);
 #endif
     Install(SIGWINCH, OnResize, SA_RESTART);
     Install(SIGCONT, OnContinue, SA_RESTART);

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <vector>
 
 #include "editor/e_buffer.h"
 #include "editor/e_mark.h"
@@ -123,20 +126,42 @@ class ModelRecords {
     int FilesOpened = 0;
 };
 
-// Takes an "M|" record without its tag; false when a part is missing.
-bool TakeBookmark(std::string_view rest) {
-    EPos at;
-    Field row = ReadNumberField(rest, at.Row);
-    Field col = row == Field::Missing ? Field::Missing : ReadNumberField(rest, at.Col);
-    std::size_t bar = rest.find('|');
-    if (col == Field::Missing || bar == std::string_view::npos || bar + 1 >= rest.size()) return false;
-    if (row != Field::Ok || col != Field::Ok || at.Row > kMaxPosition || at.Col > kMaxPosition) return true;
-    std::string name(rest.substr(0, bar));
-    std::string file = ExistingPath(rest.substr(bar + 1), false);
+// The global bookmarks of a desktop, inserted at the end of the reading in the order of their
+// names, so that even millions of them take n log n time.
+class BookmarkRecords {
+  public:
+    // An "M|" record without its tag; false when a part is missing.
+    bool Take(std::string_view rest) {
+        EPos at;
+        Field row = ReadNumberField(rest, at.Row);
+        Field col = row == Field::Missing ? Field::Missing : ReadNumberField(rest, at.Col);
+        std::size_t bar = rest.find('|');
+        if (col == Field::Missing || bar == std::string_view::npos || bar + 1 >= rest.size()) return false;
+        if (row != Field::Ok || col != Field::Ok || at.Row > kMaxPosition || at.Col > kMaxPosition)
+            return true;
+        std::string_view file = rest.substr(bar + 1);
+        auto known = Paths.find(std::string(file));
+        if (known == Paths.end()) known = Paths.emplace(std::string(file), ExistingPath(file, false)).first;
+        if (!known->second.empty()) Marks.push_back({std::string(rest.substr(0, bar)), &known->second, at});
+        return true;
+    }
     // A name taken already keeps its bookmark; the new one is dropped.
-    if (!file.empty()) GlobalMarks.insert(name.c_str(), file.c_str(), at, nullptr);
-    return true;
-}
+    void Insert() {
+        std::stable_sort(Marks.begin(), Marks.end(),
+                         [](const Mark &a, const Mark &b) { return a.Name < b.Name; });
+        for (const Mark &m : Marks)
+            GlobalMarks.insert(m.Name.c_str(), m.File->c_str(), m.At, nullptr);
+    }
+
+  private:
+    struct Mark {
+        std::string Name;
+        const std::string *File; // in Paths
+        EPos At;
+    };
+    std::vector<Mark> Marks;
+    std::unordered_map<std::string, std::string> Paths; // each file name read, as a full path
+};
 
 // The path of a model that the desktop records, with its tag; empty for other models.
 std::string ModelRecord(EModel *m) {
@@ -180,6 +205,7 @@ int ReadDesktop(std::string_view text) {
     std::string_view line;
     if (!lines.Next(line) || (line != kHeader && line != kHeaderVersion1)) return 0;
     ModelRecords models;
+    BookmarkRecords marks;
     while (lines.Next(line)) {
         std::string_view tag = line.substr(0, 2), rest = line.substr(std::min<std::size_t>(2, line.size()));
         if (tag == "F|" || tag == "D|") {
@@ -188,9 +214,10 @@ int ReadDesktop(std::string_view text) {
             std::string path = ExistingPath(rest, false);
             if (!path.empty()) TagsAddFile(path.c_str());
         } else if (tag == "M|") {
-            if (!TakeBookmark(rest)) break;
+            if (!marks.Take(rest)) break;
         }
     }
+    marks.Insert();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "editor/e_buffer.h"
 #include "editor/e_pos.h"
 #include "views/s_files.h"
 
@@ -56,7 +57,33 @@ void StorePosition(std::string_view name, int row, int col) {
     }
 }
 
+// Stores many positions at once, as one by one would (a later one of a name wins), in n log n
+// time, or linear time for the sorted order that a history file is written in.
+void StorePositions(std::vector<FilePosition> read) {
+    auto byName = [](const FilePosition &x, const FilePosition &y) { return x.FileName < y.FileName; };
+    if (!std::is_sorted(read.begin(), read.end(), byName)) std::stable_sort(read.begin(), read.end(), byName);
+    std::vector<FilePosition> merged;
+    merged.reserve(FPHistory.size() + read.size());
+    auto old = FPHistory.begin();
+    for (std::size_t i = 0; i < read.size(); i++) {
+        if (i + 1 < read.size() && read[i + 1].FileName == read[i].FileName) continue;
+        while (old != FPHistory.end() && old->FileName < read[i].FileName)
+            merged.push_back(std::move(*old++));
+        if (old != FPHistory.end() && old->FileName == read[i].FileName) ++old;
+        merged.push_back(std::move(read[i]));
+    }
+    while (old != FPHistory.end())
+        merged.push_back(std::move(*old++));
+    FPHistory = std::move(merged);
+}
+
 } // namespace
+
+int FitStoredColumn(const EBuffer &b, int row, int col, int slack) {
+    if (row < 0 || row >= b.RCount) return col;
+    const int end = b.LineWidth(row);
+    return col - end > std::max(slack, 0) ? end : col;
+}
 
 int AddToInputHistory(int id, const char *text) {
     if (int(InputHistory.size()) >= kInputHistoryMax) InputHistory.pop_back();
@@ -126,6 +153,7 @@ int LoadHistory(const char *file) {
     if (!nextLine(line) || line != kHeader) return 0;
 
     std::vector<InputHistoryEntry> inputs;
+    std::vector<FilePosition> positions; // in the file's order
     while (nextLine(line)) {
         int a = 0, b = 0;
         if (line.substr(0, 2) == "F|") {
@@ -135,7 +163,7 @@ int LoadHistory(const char *file) {
             // So is a name that no file has and that would not be written back (a CR or a NUL in it).
             if (a <= kMaxPosition && b <= kMaxPosition && FitsOnOneLine(line) &&
                 line.find('\0') == std::string_view::npos)
-                StorePosition(line, a, b);
+                positions.push_back(FilePosition{std::string(line), a, b});
         } else if (line.substr(0, 2) == "I|") {
             line.remove_prefix(2);
             if (!ReadNumberField(line, a)) break;
@@ -143,6 +171,7 @@ int LoadHistory(const char *file) {
                 inputs.push_back({a, std::string(line)});
         }
     }
+    StorePositions(std::move(positions));
     // The first entry of the file is the newest.
     for (auto it = inputs.rbegin(); it != inputs.rend(); ++it)
         AddToInputHistory(it->Id, it->Text.c_str());

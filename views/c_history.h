@@ -38,6 +38,16 @@ int UpdateFilePos(const char *file, int row, int col);
 // The remembered position: 1, else 0.
 int RetrieveFilePos(const char *file, int *row, int *col);
 
+class EBuffer;
+
+// A column read back from a state file (a history position, a desktop bookmark), fitted to the line
+// it comes back to: more than slack columns (a screen's width) beyond the line's end, it is the
+// line's end. A column of a billion would otherwise pad the line with as many blanks at the first
+// character typed. row must be a line of the buffer.
+int FitStoredColumn(const EBuffer &b, int row, int col, int slack);
+// The slack where no screen's width is known.
+constexpr int kStoredColumnSlack = 256;
+
 // Writes both histories to file (a temporary file renamed over it, mode 0600): 1, or 0 when it
 // cannot be written.
 int SaveHistory(const char *file);

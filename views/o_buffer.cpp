@@ -266,7 +266,10 @@ EViewPort *EBuffer::MakePort(EView *view) {
         if (CompilerMsgs) CompilerMsgs->FindFileErrors(this);
         GlobalMarks.retrieveForBuffer(this);
         int row = 0, col = 0;
-        if (RetrieveFilePos(FileName.c_str(), &row, &col) == 1) MoveNearReal(col, row, 0);
+        if (RetrieveFilePos(FileName.c_str(), &row, &col) == 1 && RCount > 0) {
+            row = std::clamp(row, 0, RCount - 1);
+            MoveNearReal(FitStoredColumn(*this, row, col, port->Cols), row, 0);
+        }
         port->LoadPosition();
         port->ReCenter = 1;
     }

@@ -1,6 +1,7 @@
 #include "views/o_messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -222,10 +223,13 @@ int EMessages::RunPipe(const char *dir, const char *command) {
 
 void EMessages::FreeErrors() {
     for (int i = 0; i < ErrCount(); i++)
-        if (EBuffer *b = ErrList[std::size_t(i)].Buf) b->RemoveBookmark(BookmarkName(i).c_str());
+        if (EBuffer *b = ErrList[std::size_t(i)].Buf)
+            b->RemoveBookmark(BookmarkName(ErrList[std::size_t(i)].Number).c_str());
     ErrList.clear();
     BufLen = BufPos = 0;
     RunLine = -1;
+    NextNumber = 0;
+    Dropped = 0;
 }
 
 int EMessages::ShowNextError(EView *view) {
@@ -272,7 +276,7 @@ void EMessages::ShowError(EView *view, int index) {
     if (!view || index < 0 || index >= ErrCount() || ErrList[std::size_t(index)].File.empty()) return;
     if (EBuffer *b = ErrList[std::size_t(index)].Buf) {
         view->ShowModelFirst(b);
-        b->GotoBookmark(BookmarkName(index).c_str());
+        b->GotoBookmark(BookmarkName(ErrList[std::size_t(index)].Number).c_str());
     } else {
         // The name came from the child's output: it is only ever opened as a file, never expanded
         // as a pattern or handed to a shell.
@@ -313,7 +317,7 @@ void EMessages::AddFileError(EBuffer *b, int index) {
     if (!b || b->RCount <= 0) return;
     Error &e = ErrList[std::size_t(index)];
     int row = std::max(std::min(e.Line - 1, b->RCount - 1), 0);
-    if (b->PlaceBookmark(BookmarkName(index).c_str(), EPos{row, 0})) e.Buf = b;
+    if (b->PlaceBookmark(BookmarkName(e.Number).c_str(), EPos{row, 0})) e.Buf = b;
 }
 
 void EMessages::NewError(std::string file, int line, std::string msg, std::string text) {
@@ -321,15 +325,47 @@ void EMessages::NewError(std::string file, int line, std::string msg, std::strin
 }
 
 void EMessages::AddError(Error error) {
+    error.Number = NextNumber++;
     ErrList.push_back(std::move(error));
+    if (ErrCount() > kMaxErrors) DropOldest();
     FindErrorFile(ErrCount() - 1);
     // A cursor on the last line follows the output.
     if (Count < ErrCount() && Row >= Count - 1 && Row > RunLine) Row = ErrCount() - 1;
     ItemsChanged();
 }
 
+void EMessages::DropOldest() {
+    // The note of the lines dropped before stays first.
+    const int first = Dropped > 0 ? 1 : 0;
+    const int n = ErrCount() - first - (kMaxErrors - kMaxErrors / 8);
+    for (int i = first; i < first + n; i++) {
+        const Error &e = ErrList[std::size_t(i)];
+        if (e.Buf) e.Buf->RemoveBookmark(BookmarkName(e.Number).c_str());
+    }
+    ErrList.erase(ErrList.begin() + first, ErrList.begin() + first + n);
+    Dropped += n;
+    std::string note = "... " + std::to_string(Dropped) + " lines dropped";
+    if (first == 0)
+        ErrList.insert(ErrList.begin(), Error{{}, -1, {}, note, nullptr, NextNumber++});
+    else
+        ErrList.front().Text = note;
+    const int shift = n - (1 - first);
+    auto moved = [shift](int index) { return index < 0 ? index : std::max(index - shift, 0); };
+    Row = moved(Row);
+    TopRow = moved(TopRow);
+    RunLine = moved(RunLine);
+    NeedsRedraw = 1;
+}
+
 int EMessages::GetLine(std::string &line) {
-    if (Running && PipeId != -1) {
+    const int unreadBefore = BufLen - BufPos;
+    const bool whole = unreadBefore >= kMaxLine - 1 ||
+                       std::memchr(MsgBuf.data() + BufPos, '\n', std::size_t(unreadBefore)) != nullptr;
+    // The pipe is read only when no whole line waits, so that each read takes much of a block.
+    if (!whole && Running && PipeId != -1 && !ReadPaused) {
+        std::memmove(MsgBuf.data(), MsgBuf.data() + BufPos, std::size_t(unreadBefore));
+        BufLen = unreadBefore;
+        BufPos = 0;
         int room = kMsgBufSize - BufLen;
         int n = gui ? gui->ReadPipe(PipeId, MsgBuf.data() + BufLen, room) : -1;
         if (n == -1) {
@@ -338,7 +374,11 @@ int EMessages::GetLine(std::string &line) {
             Running = 0;
         } else if (n > 0) {
             BufLen += std::min(n, room);
+            ReadTaken += n;
         }
+        // Past the budget the reading stops; the front end's block was taken whole, so its next one
+        // is announced by a notification of its own.
+        if (n >= 0 && n < room && OverReadBudget()) ReadPaused = true;
     }
     const char *start = MsgBuf.data() + BufPos;
     int unread = BufLen - BufPos;
@@ -354,19 +394,25 @@ int EMessages::GetLine(std::string &line) {
     } else if (unread >= kMaxLine - 1) {
         taken = kMaxLine - 1;
     }
-    if (taken >= 0) {
-        line.assign(start, std::size_t(taken));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        BufPos += taken + skip;
-    }
-    std::memmove(MsgBuf.data(), MsgBuf.data() + BufPos, std::size_t(BufLen - BufPos));
-    BufLen -= BufPos;
-    BufPos = 0;
-    return taken >= 0;
+    if (taken < 0) return 0;
+    line.assign(start, std::size_t(taken));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    BufPos += taken + skip;
+    if (BufPos == BufLen) BufPos = BufLen = 0;
+    return 1;
+}
+
+bool EMessages::OverReadBudget() const {
+    if (ReadTaken >= kReadBudget) return true;
+    auto spent = std::chrono::steady_clock::now() - ReadStarted;
+    return spent >= std::chrono::milliseconds(kReadBudgetMs);
 }
 
 void EMessages::ParseOutput() {
     int wasRunning = Running;
+    ReadTaken = 0;
+    ReadPaused = false;
+    ReadStarted = std::chrono::steady_clock::now();
     std::string line;
     while (GetLine(line)) {
         bool matched = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ struct Error {
     std::string Msg;  // the message part; empty for none
     std::string Text; // the whole line as read
     EBuffer *Buf = nullptr;
+    int Number = 0; // its bookmark is "_MSG.<Number>": the line's index until lines were dropped
 };
 
 // The messages of a child program: every line of its output, the error lines among them, and the
@@ -41,8 +43,17 @@ struct Error {
 // pipe belongs to the front end, the bound buffers to the ring of models.
 class EMessages : public EList {
   public:
-    static constexpr int kMsgBufSize = 4096;
+    // Room for a whole block of the front end's pipe (4096 bytes) beside a partial line, so that
+    // one read takes the block whole and the next block is announced.
+    static constexpr int kMsgBufSize = 2 * 4096;
     static constexpr int kMaxLine = 1024; // a line longer than kMaxLine - 1 comes in pieces
+    // The lines kept: beyond this the oldest go (an eighth at a time), and the first line says how
+    // many went, so memory stays bounded however much a child writes.
+    static constexpr int kMaxErrors = 100000;
+    // One notification takes at most this much output, or this long, and then lets the loop take
+    // keys: the rest comes with the next notification.
+    static constexpr int kReadBudget = 65536;
+    static constexpr int kReadBudgetMs = 10;
 
     std::string Command;
     std::string Directory;
@@ -53,6 +64,7 @@ class EMessages : public EList {
     int PipeId = -1;
     int ReturnCode = -1;
     int MatchCount = 0;
+    long long Dropped = 0;                  // lines dropped since the list was last emptied
     std::array<char, kMsgBufSize> MsgBuf{}; // output not yet split into lines
     std::vector<std::string> DirStack;      // "entering directory" names, the top last
 
@@ -97,12 +109,18 @@ class EMessages : public EList {
     void NewError(std::string file, int line, std::string msg, std::string text);
 
   private:
-    int RunLine = -1; // the "[running" line of the present run
+    int RunLine = -1;   // the "[running" line of the present run
+    int NextNumber = 0; // of the next line's bookmark
+    int ReadTaken = 0;  // output taken from the pipe in this notification
+    bool ReadPaused = false;
+    std::chrono::steady_clock::time_point ReadStarted;
 
     void AddError(Error error);
     void FindErrorFile(int index);
     void AddFileError(EBuffer *b, int index);
     void ParseDirectoryLine(std::string_view line);
+    void DropOldest();
+    bool OverReadBudget() const;
 };
 
 // The one messages list, none when there is none.

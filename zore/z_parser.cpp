@@ -292,7 +292,7 @@ bool Parser::Value(bool joined) {
 bool Parser::MenuBlock() {
     std::string name;
     if (!BlockHead(CF_MENU, "the menu's name", name)) return false;
-    MenusDefined.insert(name);
+    const bool first = MenusDefined.insert(name).second;
     if (!Expect("{")) return false;
     while (!AtPunct("}")) {
         const Token &t = Peek();
@@ -317,6 +317,7 @@ bool Parser::MenuBlock() {
             WriteText(kind, text, t);
             WriteText(CF_STRING, menu, menuAt);
             MenusNamed.push_back({0, menu, menuAt.At});
+            if (first) MenuLinks.push_back({name, menu, menuAt.At});
         } else {
             return SyntaxError("item, separator, submenu, cascade or '}' expected");
         }
@@ -612,6 +613,48 @@ void Parser::Finish() {
     for (const Pending &m : MenusNamed)
         if (!MenusDefined.count(m.Name))
             Diag.Warning(m.Where, "no menu '" + m.Name + "' is defined in this configuration");
+    CheckMenuCycles();
     if (Modes.empty())
         ErrorAt(Peek(), "no mode is defined: the editor needs at least one (mode PLAIN { ... })");
+}
+
+// A menu that opens itself, directly or through others, would nest boxes without end.
+void Parser::CheckMenuCycles() {
+    std::map<std::string, std::vector<std::size_t>> links; // by the menu they are in
+    for (std::size_t i = 0; i < MenuLinks.size(); i++)
+        links[MenuLinks[i].From].push_back(i);
+    enum { kNew, kOpen, kDone };
+    std::map<std::string, int> state;
+    struct Frame {
+        std::string Menu;
+        std::size_t Next;
+    };
+    for (const auto &start : links) {
+        if (state[start.first] != kNew) continue;
+        std::vector<Frame> path{{start.first, 0}};
+        state[start.first] = kOpen;
+        while (!path.empty()) {
+            Frame &f = path.back();
+            const std::vector<std::size_t> &out = links[f.Menu];
+            if (f.Next >= out.size()) {
+                state[f.Menu] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const MenuLink &link = MenuLinks[out[f.Next++]];
+            int &to = state[link.To];
+            if (to == kOpen) {
+                std::string chain;
+                bool on = false;
+                for (const Frame &p : path) {
+                    on = on || p.Menu == link.To;
+                    if (on) chain += "'" + p.Menu + "' > ";
+                }
+                Diag.Error(link.Where, "menu '" + link.To + "' opens itself: " + chain + "'" + link.To + "'");
+            } else if (to == kNew && MenusDefined.count(link.To)) {
+                to = kOpen;
+                path.push_back({link.To, 0});
+            }
+        }
+    }
 }

@@ -109,6 +109,13 @@ class Parser {
     std::vector<Pending> PendingMacros;
     std::set<std::string> MenusDefined;
     std::vector<Pending> MenusNamed; // submenus and menu settings, checked at the end
+    // The submenu items of the first menu of each name (the one the editor finds by name).
+    struct MenuLink {
+        std::string From, To;
+        SourcePlace Where;
+    };
+    std::vector<MenuLink> MenuLinks;
+    void CheckMenuCycles();
     Family Modes, EventMaps, Colorizers;
     std::map<std::string, Colorizer> ColorizerStates;
     std::vector<StateRef> StateRefs; // of the colorizer block being read

@@ -23,7 +23,7 @@ menu Top {
     item "&Greet\tF5" { Greet MoveDown 3 }
     separator
     submenu "&Later" Later
-    cascade "&Self" Top
+    cascade "&Again" Later
 }
 menu Later { item "&Save" { FileSave } }
 global Status { colors { Normal "F 1" } }
@@ -79,7 +79,7 @@ TEST_F(ConfigReader, EveryKindOfRecord) {
     EXPECT_TRUE(top.Items[1].Separator);
     EXPECT_EQ(top.Items[2].SubMenu, LookupMenu("Later")) << "named before it was defined";
     EXPECT_EQ(top.Items[2].Cmd, -1);
-    EXPECT_EQ(top.Items[3].SubMenu, LookupMenu("Top"));
+    EXPECT_EQ(top.Items[3].SubMenu, LookupMenu("Later"));
     EXPECT_EQ(top.Items[3].Cmd, -2);
 
     EXPECT_EQ(ColorOf(UiColor::StatusNormal), 0x1F);
@@ -328,6 +328,17 @@ Body Transition(int next, int flags, int slot, const char *text) {
     return [=](ImageBytes &b) { b.Int(CF_TRANS, next).Number(flags).Number(slot).String(text); };
 }
 
+// zore refuses such a table; one made elsewhere is read with the links that close a cycle cut.
+TEST_F(ConfigReader, AMenuThatOpensItselfOpensNothing) {
+    ConfigResult r = Read(ImageWith([](ImageBytes &b) {
+        b.Text(CF_MENU, "Loop").Text(CF_SUBMENU, "&Again").String("Loop").Mark(CF_END);
+        b.Text(CF_MENU, "Up").Text(CF_SUBMENU, "&Loop").String("Loop").Mark(CF_END);
+    }));
+    ASSERT_EQ(r.Status, ConfigStatus::Ok) << "offset " << r.Offset;
+    EXPECT_EQ(Menus[LookupMenu("Loop")].Items[0].SubMenu, -1);
+    EXPECT_EQ(Menus[LookupMenu("Up")].Items[0].SubMenu, LookupMenu("Loop"));
+}
+
 TEST_F(ConfigReader, RefusesWhatIsWrong) {
     struct Case {
         const char *What;
@@ -570,11 +581,9 @@ TEST_F(ConfigFile, WrongFilesEndTheProgram) {
     badSignature[3] = 0;
     badVersion[4] = 1;
     std::string path = Write(badSignature);
-    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0),
-                "^Bad \\.CNF signature$");
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0), "^Bad \\.CNF signature$");
     path = Write(badVersion);
-    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0),
-                "^Bad \\.CNF version\\.$");
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0), "^Bad \\.CNF version\\.$");
     path = Write(ImageWith(InMacro([](ImageBytes &b) { b.Command(0); })));
     EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(1),
                 "^Bad Command Id: 0\nError .*/wib\\.cnf offset 46\n$");

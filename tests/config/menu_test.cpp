@@ -70,3 +70,33 @@ TEST(MenusDeathTest, ItemOfAMissingMenuIsAnInternalError) {
     EXPECT_DEATH(NewMenuItem(MenuCount(), "x"), "Assertion failed: menu < MenuCount, file g_menu");
     EXPECT_DEATH(NewNamedSubMenuItem(-1, "x", "y", -1), "Assertion failed: menu < MenuCount, file g_menu");
 }
+
+namespace {
+
+// Links that would open a menu inside itself, or nest deeper than the bound, are cut; the rest stay.
+TEST(Menus, CyclesAndTooDeepNestingAreCut) {
+    int self = NewMenu("CutSelf");
+    int selfItem = NewNamedSubMenuItem(self, "&Self", "CutSelf", -1);
+    int a = NewMenu("CutA");
+    int toB = NewNamedSubMenuItem(a, "&B", "CutB", -1);
+    int b = NewMenu("CutB");
+    int toA = NewNamedSubMenuItem(b, "&A", "CutA", -1);
+    std::vector<int> chain;
+    for (int i = 0; i < kMaxMenuDepth + 4; i++)
+        chain.push_back(NewMenu(("CutChain" + std::to_string(i)).c_str()));
+    for (std::size_t i = 0; i + 1 < chain.size(); i++)
+        NewSubMenuItem(chain[i], "&Next", chain[i + 1], -1);
+    EXPECT_GE(BoundMenuDepth(), 3);
+    EXPECT_EQ(Menus[self].Items[selfItem].SubMenu, -1);
+    EXPECT_EQ(Menus[a].Items[toB].SubMenu == -1, Menus[b].Items[toA].SubMenu != -1)
+        << "one link of the two goes";
+    // The last kMaxMenuDepth menus of the chain still open one another; the link into them goes.
+    const std::size_t first = chain.size() - kMaxMenuDepth;
+    for (std::size_t i = 0; i + 1 < chain.size(); i++)
+        EXPECT_EQ(Menus[chain[i]].Items[0].SubMenu, i + 1 == first ? -1 : chain[i + 1]) << i;
+    NewMenu("CutSelf");
+    EXPECT_EQ(Menus[self].Items[selfItem].SubMenu, -1) << "a later menu of the name does not join it again";
+    EXPECT_EQ(BoundMenuDepth(), 0);
+}
+
+} // namespace

@@ -61,6 +61,11 @@ int InChild(PtyTerminal &term, const std::function<void()> &body) {
     return status;
 }
 
+void TakeAnEvent() {
+    GEvent event;
+    ConsoleGetEvent(kMaskMainLoop, &event, 0, 1);
+}
+
 std::string Describe(int status) {
     std::ostringstream out;
     if (WIFEXITED(status))
@@ -87,8 +92,16 @@ TEST(ConsoleExit, EveryWayOutPutsTheTerminalBack) {
          "Failed to initialize display\r\n"},
         {"a failed internal check", [] { CheckFailed("Row >= 0", "e_buffer", 42); }, "signal 6",
          "Assertion failed: Row >= 0, file e_buffer, line 42\r\n"},
-        {"SIGTERM", [] { raise(SIGTERM); }, "signal 15", ""},
-        {"SIGHUP", [] { raise(SIGHUP); }, "signal 1", ""},
+        // These two only ask the loop to end; with nothing modified there is nothing to name.
+        {"SIGTERM", [] { raise(SIGTERM), TakeAnEvent(); }, "exit 143", ""},
+        {"SIGHUP", [] { raise(SIGHUP), TakeAnEvent(); }, "exit 129", ""},
+        {"SIGUSR1", [] { raise(SIGUSR1); }, "signal 10", ""},
+        {"SIGUSR2", [] { raise(SIGUSR2); }, "signal 12", ""},
+        {"SIGALRM", [] { raise(SIGALRM); }, "signal 14", ""},
+        {"SIGXCPU", [] { raise(SIGXCPU); }, "signal 24", ""},
+        {"SIGVTALRM", [] { raise(SIGVTALRM); }, "signal 26", ""},
+        {"SIGPWR", [] { raise(SIGPWR); }, "signal 30", ""},
+        {"a real-time signal", [] { raise(SIGRTMIN + 3); }, "signal " + std::to_string(SIGRTMIN + 3), ""},
 #if defined(__SANITIZE_ADDRESS__)
         {"SIGSEGV", [] { raise(SIGSEGV); }, "", ""},
 #else

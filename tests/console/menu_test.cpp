@@ -454,3 +454,20 @@ TEST(MenuHotKeys, TheCharacterAfterTheFirstMark) {
 }
 
 } // namespace
+
+namespace {
+
+// A table read from elsewhere may hold a menu that opens itself: each press opened one more level
+// until the stack ran out. Levels stop at the bound, and as many Esc keys close them all.
+TEST_F(Menu, AMenuThatOpensItselfNestsOnlySoDeep) {
+    int loop = NewMenu("Loop");
+    NewSubMenuItem(loop, "&Again", loop, -1);
+    Frame->ShowPopupMenu("Loop");
+    Turn();
+    std::vector<std::string> steps(kMaxMenuDepth + 10, "a");
+    steps.insert(steps.end(), kMaxMenuDepth, kEsc);
+    Play(steps);
+    EXPECT_TRUE(Finish()) << "more levels were open than the bound";
+}
+
+} // namespace

@@ -190,7 +190,9 @@ TEST_F(GlobalMarksTest, PlacesPastTheEndOrInAFileThatWentAreReachedSafely) {
     };
     const Case cases[] = {
         {"the file was shortened", "one\ntwo\nthree", false, EPos{15, 2}, EPos{2, 2}},
-        {"far past the end", Numbered(3), false, EPos{1 << 30, 1 << 20}, EPos{3, 1 << 20}},
+        // A column far past its line's end (more than a screen's width) is the line's end.
+        {"far past the end", Numbered(3), false, EPos{1 << 30, 1 << 20}, EPos{3, 0}},
+        {"a screen's width past the end", Numbered(3), false, EPos{1 << 30, 200}, EPos{3, 200}},
         {"a negative place", Numbered(3), false, EPos{-5, -5}, EPos{0, 0}},
         {"the file was deleted", "", true, EPos{15, 2}, EPos{0, 2}},
     };

@@ -131,9 +131,13 @@ int GUI::ReadPipe(int id, void *buf, int len) {
     if (id < 0 || id >= int(s.Pipes.size()) || !s.Pipes[id].Used || len < 0) return -1;
     headless::PipeSlot &p = s.Pipes[id];
     if (p.Data.empty()) return p.Ended ? -1 : 0;
-    int n = std::min(len, int(p.Data.size()));
+    if (p.BlockLeft == 0) p.BlockLeft = std::min(4096, int(p.Data.size()));
+    int n = std::min(len, p.BlockLeft);
     std::memcpy(buf, p.Data.data(), std::size_t(n));
     p.Data.erase(0, std::size_t(n));
+    p.BlockLeft -= n;
+    // The next block is announced once this one is taken, as a reader thread does.
+    if (p.BlockLeft == 0 && !p.Data.empty()) headless::NotifyPipe(id);
     return n;
 }
 

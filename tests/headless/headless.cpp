@@ -330,8 +330,6 @@ std::string PipeDirectory(int id) {
     return PipeInUse(id) ? S().Pipes[id].Directory : std::string();
 }
 
-namespace {
-
 void NotifyPipe(int id) {
     GEvent e;
     e.What = EventNotify;
@@ -340,8 +338,6 @@ void NotifyPipe(int id) {
     e.Param1 = id;
     QueueEvent(e);
 }
-
-} // namespace
 
 void PipeWrite(int id, std::string_view data) {
     if (!PipeInUse(id)) return;

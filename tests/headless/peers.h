@@ -49,6 +49,7 @@ struct PipeSlot {
     std::string Directory; // empty: the editor's own
     EModel *Notify = nullptr;
     std::string Data;
+    int BlockLeft = 0; // of the block being handed out: the real pipes hold one at a time
     bool Ended = false;
     int Status = 0;
 };
@@ -79,6 +80,8 @@ struct State {
 };
 
 State &S();
+// A notify event for the pipe's model, as its reader gives one for each block and the end.
+void NotifyPipe(int id);
 void ResetState(int width, int height);
 
 // Frame layout, as the views come and go.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -203,8 +204,14 @@ TEST(KeyDecoder, LinuxConsoleFunctionKeys) {
         {"F5", "\x1b[[E", {KeyF5}, L},
         {"F6", "\x1b[17~", {KeyF6}, L},
         {"F12", "\x1b[24~", {KeyF12}, L},
-        {"Shift+F3 (F13)", "\x1b[25~", {S | KeyF3}, L},
-        {"Shift+F10 (F20)", "\x1b[34~", {S | KeyF10}, L},
+        {"Shift+F1 (F13)", "\x1b[25~", {S | KeyF1}, L},
+        {"Shift+F2 (F14)", "\x1b[26~", {S | KeyF2}, L},
+        {"Shift+F3 (F15)", "\x1b[28~", {S | KeyF3}, L},
+        {"Shift+F4 (F16)", "\x1b[29~", {S | KeyF4}, L},
+        {"Shift+F5 (F17)", "\x1b[31~", {S | KeyF5}, L},
+        {"Shift+F6 (F18)", "\x1b[32~", {S | KeyF6}, L},
+        {"Shift+F7 (F19)", "\x1b[33~", {S | KeyF7}, L},
+        {"Shift+F8 (F20)", "\x1b[34~", {S | KeyF8}, L},
         {"Home", "\x1b[1~", {G | KeyHome}, L},
         {"Del", "\x1b[3~", {G | KeyDel}, L},
         {"Alt+F1", "\x1b\x1b[[A", {A | KeyF1}, L},
@@ -222,7 +229,79 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
         {"a huge number", "\x1b[99999999999999~x", {'x'}},
         {"ESC [ alone, after the timeout, is Alt+[", "\x1b[", {A | '['}},
         {"a fragment, after the timeout, is dropped", "\x1b[1;5", {}},
+        {"tmux's own keypad number", "\x1b[1106348;5ux", {'x'}},
+        {"a number beyond every character", "\x1b[1114112ux", {'x'}},
+        {"kitty's keypad 0", "\x1b[57399ux", {'x'}},
+        {"modifyOtherKeys with a private character", "\x1b[27;5;1106348~x", {'x'}},
+        {"a character of the last plane is still text", "\x1b[128512u", {0xF0, 0x9F, 0x98, 0x80}},
+        {"an OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {'x'}},
+        {"an OSC reply ended by ESC \\", "\x1b]52;c;aGk=\x1b\\x", {'x'}},
+        {"a DCS reply", "\x1bP1$r0m\x1b\\x", {'x'}},
+        {"an OSC broken off by the next sequence", "\x1b]0;ti\x1b[Ax", {G | KeyUp, 'x'}},
+        {"ESC ] alone, after the timeout, is Alt+]", "\x1b]", {A | ']'}},
+        {"Alt+] repeated", "\x1b]\x1b]", {A | ']', A | ']'}},
+        {"Alt+Shift+P", "\x1bP", {A | S | 'P'}},
     });
+}
+
+// However long a sequence is, no part of it is typed, decoding stays linear, and what comes after
+// a pause is read afresh.
+TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
+    const std::size_t mb = 1 << 20;
+    std::string params;
+    while (params.size() < mb)
+        params += "1234567;";
+    std::string utf8;
+    while (utf8.size() < mb)
+        utf8 += "\xC0\xAF\xE0\x80\xAF";
+    std::string paste;
+    while (paste.size() < mb)
+        paste += "int main(void) { return 0; } // a line of text\n";
+    struct Flood {
+        const char *Name;
+        std::string Bytes;
+        std::size_t Keys; // typed before the pause
+    } floods[] = {
+        {"1 MB of CSI parameters", "\x1b[" + params + "5A", 0},
+        {"1 MB of CSI parameters with no end", "\x1b[" + params, 0},
+        {"an OSC that never ends", "\x1b]0;" + params, 0},
+        {"an OSC of 1 MB with its end", "\x1b]0;" + params + "\x07", 0},
+        {"1 MB of SS3 digits", "\x1bO" + params, 0},
+        {"1 MB of overlong UTF-8", utf8, utf8.size()},
+        {"a 1 MB paste", paste, paste.size()},
+    };
+    for (const Flood &f : floods) {
+        auto started = std::chrono::steady_clock::now();
+        KeyDecoder d;
+        TermInput in;
+        std::size_t keys = 0;
+        long long now = 0;
+        // As the terminal hands it over: 4 KB a read, every key taken between reads.
+        for (std::size_t at = 0; at < f.Bytes.size(); at += 4096) {
+            d.Feed(std::string_view(f.Bytes).substr(at, 4096), now);
+            while (d.Next(in, now))
+                keys++;
+            EXPECT_LE(d.Undecoded(), 8192u) << f.Name << ": the decoder holds what it cannot decode";
+        }
+        EXPECT_EQ(keys, f.Keys) << f.Name;
+        d.Feed("x", now + KeyDecoder::kEscTimeoutMs);
+        ASSERT_TRUE(d.Next(in, now + KeyDecoder::kEscTimeoutMs)) << f.Name << ": a key after the flood";
+        EXPECT_EQ(in.Code, TKeyCode('x')) << f.Name;
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(ms, 1500) << f.Name;
+    }
+    // A paste read in one piece, each key taken on its own.
+    auto started = std::chrono::steady_clock::now();
+    KeyDecoder d;
+    d.Feed(paste, 0);
+    TermInput in;
+    std::size_t keys = 0;
+    while (d.Next(in, 0))
+        keys++;
+    EXPECT_EQ(keys, paste.size());
+    using Ms = std::chrono::duration<double, std::milli>;
+    EXPECT_LT(Ms(std::chrono::steady_clock::now() - started).count(), 1500) << "a paste read in one piece";
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,8 @@ TEST_F(HistoryTest, ReaderTable) {
          "/c@1073741823,1073741823"},
         {"names and texts that would not be written back are dropped",
          std::string("WIB History 1\nF|1|2|/a\rb\nF|3|4|/n\0ul\nI|5|c\rr\nI|6|ok\n", 52), 1, "6:ok", ""},
+        {"out of order, a later line of a name wins", "WIB History 1\nF|1|1|/b\nF|2|2|/a\nF|3|3|/b\n", 1, "",
+         "/a@2,2 /b@3,3"},
         {"wrong header", "WIB History 2\nI|5|a\n", 0, "", ""},
         {"header without line end", "WIB History 1", 0, "", ""},
         {"empty file", "", 0, "", ""},
@@ -148,6 +152,29 @@ TEST_F(HistoryTest, OnlyTheFirstEntriesOfALongFileAreRead) {
     ASSERT_EQ(int(InputHistory.size()), kInputHistoryMax);
     EXPECT_EQ(InputHistory.front().Text, "0");
     EXPECT_EQ(InputHistory.back().Text, std::to_string(kInputHistoryMax - 1));
+}
+
+// A history of 300,000 files in reverse order once took a minute to read.
+TEST_F(HistoryTest, ManyPositionsInAnyOrderAreReadFast) {
+    UpdateFilePos("/m/kept", 7, 7);
+    std::string text = "WIB History 1\n";
+    const int n = 300000;
+    for (int i = n - 1; i >= 0; i--)
+        text += "F|" + std::to_string(i) + "|1|/m/" + std::to_string(1000000 + i) + "\n";
+    std::string file = Dir.Write("h", text);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(LoadHistory(file.c_str()), 1);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(ms, 10000);
+    ASSERT_EQ(int(FPHistory.size()), n + 1);
+    EXPECT_TRUE(
+        std::is_sorted(FPHistory.begin(), FPHistory.end(),
+                       [](const FilePosition &a, const FilePosition &b) { return a.FileName < b.FileName; }));
+    int row = 0, col = 0;
+    ASSERT_EQ(RetrieveFilePos("/m/1000005", &row, &col), 1);
+    EXPECT_EQ(row, 5);
+    ASSERT_EQ(RetrieveFilePos("/m/kept", &row, &col), 1) << "what was there before stays";
+    EXPECT_EQ(row, 7);
 }
 
 TEST_F(HistoryTest, OnlyRegularFilesAreRead) {

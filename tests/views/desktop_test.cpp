@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -371,6 +372,76 @@ TEST_F(Desktop, TheSaveCommands) {
     Run({"a.c"}, [](EGUI &) {});
     unsetenv("XDG_STATE_HOME");
     EXPECT_NE(Dir.Read("state/wib/wib.dsk").find("a.c"), std::string::npos) << "the state directory is made";
+}
+
+} // namespace
+
+namespace {
+
+// A desktop of 300,000 bookmarks in reverse order of their names: read in n log n time, and of
+// two bookmarks of one name the first stays.
+TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
+    Dir.Write("a.c", Lines(3));
+    // The file is open, so every bookmark takes its place in the buffer too.
+    std::string text = "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nM|1|1|#dup|" + Dir.File("a.c") + "\n";
+    const int n = 300000;
+    for (int i = n - 1; i >= 0; i--)
+        text += "M|" + std::to_string(i % 3) + "|0|m" + std::to_string(1000000 + i) + "|" + Dir.File("a.c") +
+                "\n";
+    text += "M|2|2|#dup|" + Dir.File("a.c") + "\n";
+    Dir.Write("wib.dsk", text);
+    auto started = std::chrono::steady_clock::now();
+    Run({}, [&](EGUI &) {
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(ms, 10000);
+        ASSERT_EQ(GlobalMarks.Count(), n + 1);
+        EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
+        ASSERT_NE(GlobalMarks.find("#dup"), nullptr);
+        EXPECT_EQ(GlobalMarks.find("#dup")->getPoint().Row, 1) << "the first of a name stays";
+        EBuffer *a = Buffer("a.c");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->BookmarkCount(), n + 1);
+        EPos at;
+        ASSERT_EQ(a->GetBookmark("m1000005", &at), 1);
+        EXPECT_EQ(at.Row, 2);
+        DesktopAutoSave = 0; // the exit need not write them all back
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Positions read back from the history and the desktop are fitted to the text: a column far past
+// its line's end is the line's end (a typed character then pads nothing), a row past the file's end
+// is its last line; a column within a screen's width past the end stays.
+TEST_F(Desktop, StoredPositionsFarPastTheTextAreFittedToIt) {
+    HistoryEnabled = 1;
+    Dir.Write("a.c", "short\nlast line\n");
+    Dir.Write("b.c", "abc\n");
+    Dir.Write("wib.his",
+              "WIB History 1\nF|99999|1073741823|" + Dir.File("a.c") + "\nF|0|9|" + Dir.File("b.c") + "\n");
+    Dir.Write("wib.dsk", "WIB Desktop 2\nF|1|" + Dir.File("a.c") + "\nM|0|1073741823|far|" + Dir.File("a.c") +
+                             "\nM|0|8|near|" + Dir.File("a.c") + "\n");
+    Run({}, [&](EGUI &app) {
+        EBuffer *a = Buffer("a.c");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->VisToReal(a->Cursor.Row), 2) << "the last line";
+        EXPECT_EQ(a->Cursor.Col, 0) << "its end";
+        ASSERT_NE(GlobalMarks.find("far"), nullptr);
+        EXPECT_EQ(GlobalMarks.find("far")->getPoint(), (EPos{0, 5}));
+        EXPECT_EQ(GlobalMarks.find("near")->getPoint(), (EPos{0, 8}));
+        a->MoveNearReal(0, 0, 0);
+        ASSERT_EQ(GlobalMarks.goTo(ActiveView, "far"), 1);
+        ASSERT_EQ(Command(app, cmd::InsertString, "x"), 1);
+        EXPECT_EQ(a->LineCharCount(0), 6) << "nothing padded the line";
+        a->Modified = 0; // nothing to ask about at the exit
+        ASSERT_EQ(Command(app, cmd::FileOpen, Dir.File("b.c")), 1);
+        EBuffer *b = Buffer("b.c");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Cursor.Col, 9) << "within a screen's width past the end";
+    });
 }
 
 } // namespace

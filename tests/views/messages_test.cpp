@@ -495,3 +495,40 @@ TEST(ErrorExpressions, ATableOfThirtyTwoRefusesMoreAndBadOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// However much a child writes, the list keeps the newest lines and says how many went; the lines
+// that went take their bookmarks with them, and the ones kept still lead to their errors.
+TEST_F(MessagesTest, TheOldestLinesGoAndTheFirstLineCountsThem) {
+    Dir.Write("a.c", Lines(8, "a"));
+    ASSERT_EQ(Run(cmd::FileOpen, Dir.File("a.c")), 1);
+    auto *a = Shown();
+    ASSERT_NE(a, nullptr);
+    EMessages *list = Compile();
+    Output("a.c:2: the first error\n");
+    EPos mark;
+    ASSERT_EQ(a->GetBookmark("_MSG.1", &mark), 1);
+    const int total = EMessages::kMaxErrors + 100;
+    std::string out;
+    for (int i = 0; i < total; i++)
+        out += "line " + std::to_string(i) + "\n";
+    out += "a.c:5: the last error\n";
+    Output(out);
+    ASSERT_LE(list->ErrCount(), EMessages::kMaxErrors);
+    // The running line, the first error and the first lines went.
+    const long long dropped = (total + 3) - (list->ErrCount() - 1);
+    EXPECT_EQ(list->Dropped, dropped);
+    EXPECT_EQ(list->ErrList.front().Text, "... " + std::to_string(dropped) + " lines dropped");
+    EXPECT_EQ(list->ErrList[1].Text, "line " + std::to_string(dropped - 2));
+    EXPECT_EQ(list->ErrList.back().Text, "a.c:5: the last error");
+    EXPECT_EQ(a->GetBookmark("_MSG.1", &mark), 0) << "the dropped error's bookmark went with it";
+    End(0);
+    EXPECT_EQ(list->ErrList.back().Text, "[done, status=0]");
+    list->Row = 0;
+    ASSERT_EQ(Run(cmd::CompileNextError), 1);
+    EXPECT_EQ(Shown(), a);
+    EXPECT_EQ(CursorRow(), 4) << "the error kept leads to its line";
+}
+
+} // namespace

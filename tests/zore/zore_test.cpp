@@ -39,7 +39,7 @@ TEST(Zore, WritesTheRecordsOfEachStatement) {
 menu "File" {
     item "&Open\tF3" { FileOpen }   # the item's commands
     separator
-    submenu "&More" File
+    submenu "&More" More
 }
 eventmap PLAIN {
     set MainMenu File
@@ -47,6 +47,7 @@ eventmap PLAIN {
     abbrev 'teh' "the"
 }
 mode PLAIN { set TabSize 0x10 set Insert off set FileNames /\/x\.c$/ }
+menu More { }
 )",
                        "/cfg/wib.zore");
     ASSERT_TRUE(r.Ok) << Joined(r.Messages);
@@ -55,7 +56,7 @@ mode PLAIN { set TabSize 0x10 set Insert off set FileNames /\/x\.c$/ }
     expected.String("/cfg/wib.zore");
     expected.Text(CF_MENU, "File").Text(CF_MENU_ITEM, "&Open\tF3").Mark(CF_ITEM_COMMANDS);
     expected.Number(kCommandMacroBit | 0).Command(cmd::FileOpen).Mark(CF_END);
-    expected.Mark(CF_MENU_ITEM).Text(CF_SUBMENU, "&More").String("File").Mark(CF_END);
+    expected.Mark(CF_MENU_ITEM).Text(CF_SUBMENU, "&More").String("More").Mark(CF_END);
     expected.Text(CF_EVENT_MAP, "PLAIN").Text(CF_PARENT, "").Int(CF_SETTING, 0).String("File");
     expected.Text(CF_KEY, "C+]").Mark(CF_KEY_COMMANDS).Number(kCommandMacroBit | 1);
     expected.Command(cmd::MoveDown, 3).Command(cmd::FileSave, 1, 1).String("aA").Mark(CF_CONCAT);
@@ -68,7 +69,7 @@ mode PLAIN { set TabSize 0x10 set Insert off set FileNames /\/x\.c$/ }
         .Number(0)
         .Int(CF_SETTING, 261)
         .String("/x\\.c$");
-    expected.Mark(CF_END).EndConfig();
+    expected.Mark(CF_END).Text(CF_MENU, "More").Mark(CF_END).EndConfig();
     EXPECT_EQ(r.Image, expected.Bytes());
 }
 
@@ -161,11 +162,9 @@ TEST(Zore, ErrorMessagesSayWhereAndWhat) {
         {"eventmap E { key [Q+F1] { FileSave } }", "1:18: error: unknown modifier 'Q' (A, C, S, G or X)"},
         {"eventmap E { key [C+O_C+] { FileSave } }", "1:18: error: a key must follow the modifiers"},
         {"eventmap E { key [] { FileSave } }", "1:18: error: an empty key name"},
-        {"eventmap E { key [F2 { FileSave } }",
-         "1:18: error: unterminated key name (it must end on the "
-         "same line)"},
-        {"eventmap E { key F2 { FileSave } }",
-         "1:18: error: a key name such as [C+F2] expected, found 'F2'"},
+        {"eventmap E { key [F2 { FileSave } }", "1:18: error: unterminated key name (it must end on the "
+                                                "same line)"},
+        {"eventmap E { key F2 { FileSave } }", "1:18: error: a key name such as [C+F2] expected, found 'F2'"},
         {"eventmap E { key [F2] { \"x\" InsertString } }",
          "1:25: error: an argument must follow its command"},
         {"eventmap E { key [F2] { MoveDown*0 } }", "1:34: error: a repeat count must be 1 to 32767"},
@@ -291,6 +290,38 @@ TEST_F(ZoreInclude, MessagesNameTheIncludedFile) {
         EXPECT_FALSE(r.Ok) << c.Source;
         ASSERT_FALSE(r.Messages.empty()) << c.Source;
         EXPECT_EQ(r.Messages[0].substr(0, c.Message.size()), c.Message) << c.Source;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Zore, RefusesAMenuThatOpensItself) {
+    struct Case {
+        const char *Name;
+        std::string Source;
+        std::string Message; // empty: compiles
+    } cases[] = {
+        {"itself", "menu A { submenu \"&A\" A }\nmode M {}\n",
+         "test.zore:1:23: error: menu 'A' opens itself: 'A' > 'A'"},
+        {"through another", "menu A { submenu \"&B\" B }\nmenu B { separator submenu \"&A\" A }\nmode M {}\n",
+         "test.zore:2:33: error: menu 'A' opens itself: 'A' > 'B' > 'A'"},
+        {"a later block of the name is never opened by it",
+         "menu A { }\nmenu A { submenu \"&A\" A }\nmode M {}\n", ""},
+        {"shared, not a cycle",
+         "menu S { }\nmenu A { submenu \"&S\" S submenu \"&B\" B }\nmenu B { submenu \"&S\" S }\nmode M {}\n",
+         ""},
+    };
+    for (const Case &c : cases) {
+        Result r = Compile(c.Source);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(r.Ok) << c.Name << ": " << Joined(r.Messages);
+            continue;
+        }
+        EXPECT_FALSE(r.Ok) << c.Name;
+        ASSERT_FALSE(r.Messages.empty()) << c.Name;
+        EXPECT_EQ(r.Messages[0], c.Message) << c.Name;
     }
 }
 
