@@ -12,10 +12,25 @@
 
 #include "editor/e_check.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // The memory of a big file is mostly these records, one a line.
 static_assert(sizeof(ETextLine) <= 16);
 
 namespace {
+
+// The leak checker does not look inside memory mapped by the program itself: line records, with
+// their pointers to blocks of their own, live in chunks, so those chunks are shown to it.
+void ShowChunkToLeakCheck([[maybe_unused]] void *chunk, [[maybe_unused]] bool mapped) {
+#ifdef __SANITIZE_ADDRESS__
+    if (mapped)
+        __lsan_register_root_region(chunk, ELineCarver::kChunkSize);
+    else
+        __lsan_unregister_root_region(chunk, ELineCarver::kChunkSize);
+#endif
+}
 
 // The head of a chunk: how many lines still use it. Chunks are aligned to their size, so a line
 // finds the head of its chunk from its own address.
@@ -39,7 +54,7 @@ std::unordered_set<std::uintptr_t> &RecordChunks() {
 void Release(const void *p) {
     ChunkHead *head = HeadOf(p);
     if (--head->Users > 0) return;
-    RecordChunks().erase(reinterpret_cast<std::uintptr_t>(head));
+    if (RecordChunks().erase(reinterpret_cast<std::uintptr_t>(head))) ShowChunkToLeakCheck(head, false);
     munmap(head, ELineCarver::kChunkSize);
 }
 
@@ -209,7 +224,10 @@ void *ELineCarver::Take(Arena &arena, std::size_t n, std::size_t align) {
     if (!arena.Chunk || at + n > kChunkSize) {
         if (arena.Chunk) Release(arena.Chunk);
         arena.Chunk = NewChunk();
-        if (&arena == &Records) RecordChunks().insert(reinterpret_cast<std::uintptr_t>(arena.Chunk));
+        if (&arena == &Records) {
+            RecordChunks().insert(reinterpret_cast<std::uintptr_t>(arena.Chunk));
+            ShowChunkToLeakCheck(arena.Chunk, true);
+        }
         new (arena.Chunk) ChunkHead{1};
         at = kHeadSize;
     }
