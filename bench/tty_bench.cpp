@@ -85,6 +85,8 @@ class Session {
         Pid = forkpty(&Master, nullptr, nullptr, &ws);
         if (Pid == 0) {
             setenv("TERM", "xterm-256color", 1);
+            // Away from the source tree: an editor may leave an autosave file where it runs (mg does).
+            if (chdir("/tmp") != 0) _exit(127);
             std::vector<char *> argv;
             for (const std::string &a : args)
                 argv.push_back(const_cast<char *>(a.c_str()));
