@@ -1,8 +1,9 @@
 // The console program as a user meets it, through a pseudo-terminal and a terminal model, beside
-// vim and nano in the same run: start-up to the first full screen, opening a 100 MB file of
-// 1,000,000 lines and showing its last line, and the time from a typed key to the first byte of
-// output on that file. bench/tty_compare.sh installs the other editors, makes the file and prints
-// the ratios.
+// vim, nano, ne and mg (those installed) in the same run: start-up to the first full screen,
+// opening a 100 MB file of 1,000,000 lines and showing its last line, and the time from a typed key
+// to the first byte of output: at that last line, in the middle of the file, in a small C file, and
+// for PageDown in the middle of the file. bench/tty_compare.sh installs the other editors, makes the file and
+// prints the ratios.
 //
 // Environment: WIB_PROGRAM (default: wib beside this binary), WIB_TTY_BENCH_FILE (the 100 MB file;
 // without it the file benchmarks are skipped).
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <vterm.h>
@@ -27,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCols = 80, kRows = 25;
-constexpr int kLastLine = 1000000;
+constexpr int kLastLine = 1000000, kMiddleLine = 500000;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -36,25 +38,33 @@ double Ms(Clock::duration d) {
 struct Editor {
     std::string Name;
     std::string Program;
-    // The arguments to open file, at its last line when last is set.
-    std::vector<std::string> (*Args)(const std::string &program, const std::string &file, bool last);
+    // The arguments to open file at line (0: where the editor starts).
+    std::vector<std::string> (*Args)(const std::string &program, const std::string &file, int line);
 };
 
-std::vector<std::string> WibArgs(const std::string &program, const std::string &file, bool last) {
-    if (last) return {program, "-l" + std::to_string(kLastLine), file};
+std::vector<std::string> WibArgs(const std::string &program, const std::string &file, int line) {
+    if (line) return {program, "-l" + std::to_string(line), file};
     return {program, file};
 }
 
-std::vector<std::string> VimArgs(const std::string &program, const std::string &file, bool last) {
+std::vector<std::string> VimArgs(const std::string &program, const std::string &file, int line) {
     std::vector<std::string> args{program, "-u", "NONE", "-i", "NONE", "-N", "-n"};
-    if (last) args.push_back("+" + std::to_string(kLastLine));
+    if (line) args.push_back("+" + std::to_string(line));
     args.push_back(file);
     return args;
 }
 
-std::vector<std::string> NanoArgs(const std::string &program, const std::string &file, bool last) {
+std::vector<std::string> NanoArgs(const std::string &program, const std::string &file, int line) {
     std::vector<std::string> args{program, "--ignorercfiles"};
-    if (last) args.push_back("+" + std::to_string(kLastLine));
+    if (line) args.push_back("+" + std::to_string(line));
+    args.push_back(file);
+    return args;
+}
+
+// ne and mg take the line the same way, with no settings to leave out.
+std::vector<std::string> PlusLineArgs(const std::string &program, const std::string &file, int line) {
+    std::vector<std::string> args{program};
+    if (line) args.push_back("+" + std::to_string(line));
     args.push_back(file);
     return args;
 }
@@ -75,6 +85,8 @@ class Session {
         Pid = forkpty(&Master, nullptr, nullptr, &ws);
         if (Pid == 0) {
             setenv("TERM", "xterm-256color", 1);
+            // Away from the source tree: an editor may leave an autosave file where it runs (mg does).
+            if (chdir("/tmp") != 0) _exit(127);
             std::vector<char *> argv;
             for (const std::string &a : args)
                 argv.push_back(const_cast<char *>(a.c_str()));
@@ -172,7 +184,7 @@ std::string SmallFile() {
 
 void Startup(benchmark::State &state, const Editor *e) {
     for (auto _ : state) {
-        Session s(e->Args(e->Program, SmallFile(), false));
+        Session s(e->Args(e->Program, SmallFile(), 0));
         double ms = s.Ok() ? s.UntilShown("the first screen is here", 10000) : -1;
         if (ms < 0) {
             state.SkipWithError("the first screen never came");
@@ -196,10 +208,62 @@ void OpenHuge(benchmark::State &state, const Editor *e) {
         return;
     }
     for (auto _ : state) {
-        Session s(e->Args(e->Program, HugeFile(), true));
+        Session s(e->Args(e->Program, HugeFile(), kLastLine));
         double ms = s.Ok() ? s.UntilShown(LastLineText(), 60000) : -1;
         if (ms < 0) {
             state.SkipWithError("the last line was never shown");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+// A C file of 200 small functions; line 100 holds f50.
+std::string SmallCFile() {
+    static std::string path;
+    if (path.empty()) {
+        char name[] = "/tmp/wib-tty-bench-XXXXXX.c";
+        int fd = mkstemps(name, 2);
+        std::string text = "#include <stdio.h>\n";
+        for (int i = 1; i < 100; i++)
+            text += "static int f" + std::to_string(i) + "(int x) { /* step */ return x * " +
+                    std::to_string(i) + " + 1; }\n";
+        text += "int main(void) { printf(\"%d\\n\", f50(2)); return 0; }\n";
+        for (int i = 100; i < 200; i++)
+            text += "static const char *s" + std::to_string(i) + " = \"text " + std::to_string(i) + "\";\n";
+        ssize_t n = write(fd, text.data(), text.size());
+        (void)n;
+        close(fd);
+        path = name;
+    }
+    return path;
+}
+
+// Each iteration: the time from key to the first byte of output, the editor opened on file at
+// line and showing shown first.
+struct KeyCase {
+    std::string File;
+    int Line;
+    std::string Shown;
+    const char *Key;
+    bool Inserts; // vim needs insert mode first
+};
+
+void KeyRun(benchmark::State &state, const Editor *e, const KeyCase &k) {
+    Session s(e->Args(e->Program, k.File, k.Line));
+    if (!s.Ok() || s.UntilShown(k.Shown, 60000) < 0) {
+        state.SkipWithError("the line was never shown");
+        return;
+    }
+    s.Quiet(300);
+    if (k.Inserts && e->Name == "vim") { // typing inserts only in insert mode
+        s.Type("A");
+        s.Quiet(300);
+    }
+    for (auto _ : state) {
+        double ms = s.KeyToFirstByte(k.Key);
+        if (ms < 0) {
+            state.SkipWithError("a key gave no output");
             return;
         }
         state.SetIterationTime(ms / 1000);
@@ -211,24 +275,28 @@ void KeyLatency(benchmark::State &state, const Editor *e) {
         state.SkipWithError("WIB_TTY_BENCH_FILE is not set");
         return;
     }
-    Session s(e->Args(e->Program, HugeFile(), true));
-    if (!s.Ok() || s.UntilShown(LastLineText(), 60000) < 0) {
-        state.SkipWithError("the last line was never shown");
+    KeyRun(state, e, {HugeFile(), kLastLine, LastLineText(), "x", true});
+}
+
+void KeyInMiddle(benchmark::State &state, const Editor *e) {
+    if (!HugeFile()) {
+        state.SkipWithError("WIB_TTY_BENCH_FILE is not set");
         return;
     }
-    s.Quiet(300);
-    if (e->Name == "vim") { // typing inserts only in insert mode
-        s.Type("A");
-        s.Quiet(300);
+    KeyRun(state, e, {HugeFile(), kMiddleLine, "line " + std::to_string(kMiddleLine) + " ", "x", true});
+}
+
+void KeyInSmallC(benchmark::State &state, const Editor *e) {
+    KeyRun(state, e, {SmallCFile(), 100, "f50(2)", "x", true});
+}
+
+void PageDown(benchmark::State &state, const Editor *e) {
+    if (!HugeFile()) {
+        state.SkipWithError("WIB_TTY_BENCH_FILE is not set");
+        return;
     }
-    for (auto _ : state) {
-        double ms = s.KeyToFirstByte("x");
-        if (ms < 0) {
-            state.SkipWithError("a key gave no output");
-            return;
-        }
-        state.SetIterationTime(ms / 1000);
-    }
+    KeyRun(state, e,
+           {HugeFile(), kMiddleLine, "line " + std::to_string(kMiddleLine) + " ", "\x1b[6~", false});
 }
 
 std::string BesideThisBinary(const char *name) {
@@ -247,7 +315,7 @@ std::vector<Editor> &Editors() {
 int Register() {
     const char *wib = std::getenv("WIB_PROGRAM");
     std::vector<Editor> &editors = Editors();
-    editors.reserve(3);
+    editors.reserve(5);
     editors.push_back({"wib", wib ? wib : BesideThisBinary("wib"), WibArgs});
     for (const char *dir : {"/usr/bin/", "/bin/"}) {
         if (editors.size() < 2 && access((std::string(dir) + "vim").c_str(), X_OK) == 0)
@@ -259,6 +327,14 @@ int Register() {
             break;
         }
     }
+    for (const char *name : {"ne", "mg"}) {
+        for (const char *dir : {"/usr/bin/", "/bin/"}) {
+            if (access((std::string(dir) + name).c_str(), X_OK) == 0) {
+                editors.push_back({name, std::string(dir) + name, PlusLineArgs});
+                break;
+            }
+        }
+    }
     for (const Editor &e : editors) {
         benchmark::RegisterBenchmark(("Tty/StartupToFirstScreen/" + e.Name).c_str(), Startup, &e)
             ->UseManualTime()
@@ -268,10 +344,16 @@ int Register() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("Tty/KeyToFirstByte/" + e.Name).c_str(), KeyLatency, &e)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond)
-            ->Iterations(50);
+        using Run = void (*)(benchmark::State &, const Editor *);
+        const std::pair<const char *, Run> keyRuns[] = {{"KeyToFirstByte", KeyLatency},
+                                                        {"KeyInMiddle", KeyInMiddle},
+                                                        {"KeyInSmallC", KeyInSmallC},
+                                                        {"PageDown", PageDown}};
+        for (auto [name, run] : keyRuns)
+            benchmark::RegisterBenchmark(("Tty/" + std::string(name) + "/" + e.Name).c_str(), run, &e)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(50);
     }
     return 0;
 }

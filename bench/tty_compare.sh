@@ -1,11 +1,11 @@
 #!/bin/sh
-# The console program beside vim and nano through a pseudo-terminal: installs both editors with
+# The console program beside vim, nano, ne and mg through a pseudo-terminal: installs them with
 # apt-get when they are missing, builds the benchmarks, makes a 100 MB file of 1,000,000 lines,
 # runs the terminal benchmarks (bench/tty_bench.cpp) and prints wib's time as a ratio of each.
 set -eu
 cd "$(dirname "$0")/.."
 missing=""
-for p in vim nano; do
+for p in vim nano ne mg; do
     command -v "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -34,7 +34,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 for measure, times in runs.items():
     line = measure + ": " + ", ".join("%s %.3g" % kv for kv in sorted(times.items()))
     if "wib" in times:
-        for other in ("vim", "nano"):
+        for other in ("vim", "nano", "ne", "mg"):
             if other in times and times[other] > 0:
                 line += "; wib/%s %.2f" % (other, times["wib"] / times[other])
     else:

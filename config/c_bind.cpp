@@ -35,8 +35,9 @@ void EKeyMap::AddKey(std::unique_ptr<EKey> key) {
 }
 
 EKey *EKeyMap::FindKey(TKeyCode code) const {
+    const KeyProbe probe(code);
     for (EKey *k = fKeys.get(); k; k = k->next.get())
-        if (KeyMatch(code, k->fKey.Mask, k->fKey.Key)) return k;
+        if (probe.Matches(k->fKey.Mask, k->fKey.Key)) return k;
     return nullptr;
 }
 

@@ -81,7 +81,7 @@ std::string GetKeyName(const KeySpec &keySpec) {
     return out;
 }
 
-int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key) {
+KeyProbe::KeyProbe(TKeyCode code) {
     TKeyCode ch = code & 0xFFFF;
     TKeyCode mods = code & 0xFEFF0000;
 
@@ -92,7 +92,11 @@ int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key) {
             ch -= 0x20;
     }
     if ((mods & KeyModCtrl) && !(mods & KeySpecial) && ch <= 0x1F) ch += 0x40;
-    mods &= ~mask;
-    if ((mask & KeyModShift) && IsLowerAscii(ch)) ch -= 0x20;
-    return (ch | mods) == key ? 1 : 0;
+    Ch = ch;
+    ChUpper = IsLowerAscii(ch) ? ch - 0x20 : ch; // a binding that masks Shift ignores the case
+    Mods = mods;
+}
+
+int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key) {
+    return KeyProbe(code).Matches(mask, key) ? 1 : 0;
 }

@@ -35,3 +35,14 @@ KeySpec ParseKey(std::string_view text);
 std::string GetKeyName(const KeySpec &keySpec);
 // 1 when a key code delivered by a front end matches the binding (Mask, Key), else 0.
 int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key);
+// KeyMatch with the work that depends on the code alone done once, for a walk over many bindings.
+class KeyProbe {
+  public:
+    explicit KeyProbe(TKeyCode code);
+    bool Matches(TKeyCode mask, TKeyCode key) const {
+        return (((mask & KeyModShift) ? ChUpper : Ch) | (Mods & ~mask)) == key;
+    }
+
+  private:
+    TKeyCode Ch, ChUpper, Mods;
+};

@@ -6,6 +6,8 @@
 #include "console/con_screen.h"
 #include "views/g_frontend.h"
 
+#include <vector>
+
 GView *MouseGrabView = nullptr;
 GView *FocusGrabView = nullptr;
 
@@ -155,19 +157,31 @@ void ViewPeer::DrawScrollBars() {
     TAttr arrows = ColorOf(UiColor::ScrollBarArrows);
     TAttr back = ColorOf(UiColor::ScrollBarBack);
     TAttr fore = ColorOf(UiColor::ScrollBarFore);
-    auto put = [&](int x, int y, int glyph, TAttr attr) {
+    auto cellOf = [](int glyph, TAttr attr) {
         TCell cell;
         PutCharCells(&cell, 0, 1, glyph < 0 ? U' ' : GetDrawChar(glyph), attr, 1);
+        return cell;
+    };
+    auto put = [&](int x, int y, int glyph, TAttr attr) {
+        TCell cell = cellOf(glyph, attr);
         WriteBox(x, y, 1, 1, &cell);
+    };
+    // A track goes to the screen in one write: cell by cell, each write marks a row to compare.
+    const TCell thumbCell = cellOf(17, fore), backCell = cellOf(18, back);
+    std::vector<TCell> bar;
+    auto trackOf = [&](int track, int begin, int end) {
+        bar.assign(std::size_t(track), backCell);
+        for (int i = 0; i < track; i++)
+            if (i >= begin && i <= end) bar[std::size_t(i)] = thumbCell;
     };
     if (ShowVScroll) {
         put(Width, 0, 15, arrows);
         put(Width, Height - 1, 16, arrows);
         int track = Height - 2;
         Thumb(track, VPos, VAmount, VTotal, VThumbBegin, VThumbEnd);
-        for (int i = 0; i < track; i++) {
-            bool thumb = i >= VThumbBegin && i <= VThumbEnd;
-            put(Width, i + 1, thumb ? 17 : 18, thumb ? fore : back);
+        if (track > 0) {
+            trackOf(track, VThumbBegin, VThumbEnd);
+            WriteBox(Width, 1, 1, track, bar.data());
         }
     }
     if (ShowHScroll) {
@@ -175,9 +189,9 @@ void ViewPeer::DrawScrollBars() {
         put(Width - 1, Height, 20, arrows);
         int track = Width - 2;
         Thumb(track, HPos, HAmount, HTotal, HThumbBegin, HThumbEnd);
-        for (int i = 0; i < track; i++) {
-            bool thumb = i >= HThumbBegin && i <= HThumbEnd;
-            put(i + 1, Height, thumb ? 17 : 18, thumb ? fore : back);
+        if (track > 0) {
+            trackOf(track, HThumbBegin, HThumbEnd);
+            WriteBox(1, Height, track, 1, bar.data());
         }
     }
     if (ShowVScroll && ShowHScroll) put(Width, Height, -1, arrows);

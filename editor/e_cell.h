@@ -18,8 +18,11 @@ struct TCell {
 using PCell = TCell *;
 
 // The glyph that shows a text byte: code page 437, control bytes included, so no control
-// character ever reaches a cell.
-char32_t Cp437Glyph(unsigned char byte);
+// character ever reaches a cell. Inline: every drawn byte passes through it.
+extern const char32_t Cp437Glyphs[256];
+inline char32_t Cp437Glyph(unsigned char byte) {
+    return Cp437Glyphs[byte];
+}
 // The line-drawing character at index 0 to 20 as both front ends hold it: the code page 437 box
 // characters (corners, lines, tees, cross, arrows, dot, diamond, scroll-bar thumb and track).
 char32_t Cp437DrawChar(int index);

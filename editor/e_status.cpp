@@ -1,11 +1,9 @@
 // The status row of a buffer's view: position, modes, mode name, file name and the character
 // under the cursor, or the view's message in their place.
-#include <cstdio>
-#include <cstring>
-
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
 #include "editor/e_cell.h"
+#include "editor/e_numtext.h"
 #include "views/e_view.h"
 #include "views/o_buffer.h"
 
@@ -26,32 +24,47 @@ void EBuffer::DrawStatusRow(TCell *cells, int width, unsigned char attr, const E
     }
     const int *num = Settings.Num;
     const int row = VisToReal(port.CurRow);
+    // Formatted by hand: snprintf was most of the row's cost, and the row is drawn on every key.
     char left[64];
-    std::snprintf(left, sizeof left, "%04d:%02d %c%c%c%c%c %.6s %c", row + 1, port.CurCol + 1,
-                  num[bf::Insert] ? 'I' : ' ', num[bf::AutoIndent] ? 'A' : ' ',
-                  num[bf::MatchCase] ? 'C' : ' ', BlockModeLetter(*this),
-                  num[bf::WordWrap] == 2   ? 'W'
-                  : num[bf::WordWrap] == 1 ? 'w'
-                                           : ' ',
-                  Mode ? Mode->Name.c_str() : "",
-                  Modified            ? '*'
-                  : num[bf::ReadOnly] ? '%'
-                                      : ' ');
-    char info[16] = "      ";
+    char *p = PutDecimal(left, row + 1, 4);
+    *p++ = ':';
+    p = PutDecimal(p, port.CurCol + 1, 2);
+    *p++ = ' ';
+    *p++ = num[bf::Insert] ? 'I' : ' ';
+    *p++ = num[bf::AutoIndent] ? 'A' : ' ';
+    *p++ = num[bf::MatchCase] ? 'C' : ' ';
+    *p++ = BlockModeLetter(*this);
+    *p++ = num[bf::WordWrap] == 2 ? 'W' : num[bf::WordWrap] == 1 ? 'w' : ' ';
+    *p++ = ' ';
+    const char *modeName = Mode ? Mode->Name.c_str() : "";
+    for (int i = 0; i < 6 && modeName[i]; i++)
+        *p++ = modeName[i];
+    *p++ = ' ';
+    *p++ = Modified ? '*' : num[bf::ReadOnly] ? '%' : ' ';
+    const int leftLen = int(p - left);
+    const char *info = "      ";
+    char code[16];
     if (row >= 0 && row < RCount) {
         const ETextLine *line = RealLine(row);
         int ofs = ColumnToOffset(line, port.CurCol);
         if (ofs < line->Count) {
             unsigned c = static_cast<unsigned char>(line->Chars[ofs]);
-            std::snprintf(info, sizeof info, "%3u,%02X", c, c);
+            char *q = PutUnsignedSpaced(code, c, 3);
+            *q++ = ',';
+            *PutHex2(q, c) = 0;
+            info = code;
         } else if (ofs == line->Count) {
-            std::snprintf(info, sizeof info, "%s", row == RCount - 1 ? "   EOF" : "   EOL");
+            info = row == RCount - 1 ? "   EOF" : "   EOL";
         }
     }
     char right[48];
-    std::snprintf(right, sizeof right, " %s %d", info, ModelNo);
-    const int leftLen = int(std::strlen(left));
-    const int rightLen = int(std::strlen(right));
+    char *r = right;
+    *r++ = ' ';
+    for (const char *i = info; *i; i++)
+        *r++ = *i;
+    *r++ = ' ';
+    r = PutDecimal(r, ModelNo, 0);
+    const int rightLen = int(r - right);
     PutTextCells(cells, width - rightLen, width, right, attr, rightLen);
     PutTextCells(cells, 0, width, left, attr, leftLen);
     // A long name shows its end, where the file's own name is.

@@ -93,6 +93,7 @@ void ShadowScreen::Resize(int width, int height) {
     H = height;
     Cells = std::move(cells);
     Shown.assign(Cells.size(), TCell{});
+    Dirty.assign(std::size_t(H), 1);
     SetCursor(CurX, CurY);
     Invalidate();
 }
@@ -100,6 +101,7 @@ void ShadowScreen::Resize(int width, int height) {
 void ShadowScreen::WriteBox(int x, int y, int w, int h, const TCell *cells) {
     int from, to;
     if (!cells || !ClipRun(x, w, W, from, to)) return;
+    TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
         std::copy(cells + std::size_t(r) * std::size_t(w) + from,
                   cells + std::size_t(r) * std::size_t(w) + to,
@@ -109,6 +111,7 @@ void ShadowScreen::WriteBox(int x, int y, int w, int h, const TCell *cells) {
 void ShadowScreen::WriteLineRepeat(int x, int y, int w, int h, const TCell *row) {
     int from, to;
     if (!row || !ClipRun(x, w, W, from, to)) return;
+    TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
         std::copy(row + from, row + to, Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)));
 }
@@ -116,6 +119,7 @@ void ShadowScreen::WriteLineRepeat(int x, int y, int w, int h, const TCell *row)
 void ShadowScreen::FillBox(int x, int y, int w, int h, TCell cell) {
     int from, to;
     if (!ClipRun(x, w, W, from, to)) return;
+    TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
         std::fill_n(Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)), to - from, cell);
 }
@@ -138,6 +142,7 @@ void ShadowScreen::ScrollBox(int way, int x, int y, int w, int h, TAttr attr, in
     int x1 = std::min(W, x + std::max(0, w)), y1 = std::min(H, y + std::max(0, h));
     if (x0 >= x1 || y0 >= y1 || n <= 0 || way < 0 || way > 3) return;
     int bw = x1 - x0, bh = y1 - y0;
+    TouchRows(y0, bh);
     const TCell blank{U' ', attr};
     bool vertical = way < 2;
     int span = vertical ? bh : bw;
@@ -204,11 +209,21 @@ void ShadowScreen::MoveTo(std::string &out, int x, int y) {
 std::string ShadowScreen::Diff() {
     std::string out;
     bool hidden = false;
+    // Locals, since the bytes appended to out could alias any member as far as the compiler knows.
+    const bool full = Full;
+    const int width = W;
     for (int y = 0; y < H; y++) {
-        for (int x = 0; x < W; x++) {
-            std::size_t i = Index(x, y);
-            const TCell &c = Cells[i];
-            if (!Full && Shown[i] == c) continue;
+        if (!full && !Dirty[std::size_t(y)]) continue;
+        Dirty[std::size_t(y)] = 0;
+        const TCell *want = Cells.data() + Index(0, y);
+        TCell *shown = Shown.data() + Index(0, y);
+        for (int x = 0; x < width; x++) {
+            if (!full) {
+                while (x < width && shown[x] == want[x])
+                    x++;
+                if (x == width) break;
+            }
+            const TCell &c = want[x];
             if (!hidden && TermVisible != 0) {
                 out += "\x1b[?25l"; // no cursor flicker across the screen while cells change
                 hidden = true;
@@ -221,7 +236,7 @@ std::string ShadowScreen::Diff() {
                 TermAttr = c.Attr;
             }
             AppendUtf8(out, SafeGlyph(c.Ch));
-            Shown[i] = c;
+            shown[x] = c;
             // Autowrap is off, so the cursor stays at the last column: its place is then not known.
             TermX = x + 1 < W ? x + 1 : -1;
             if (TermX < 0) TermY = -1;

@@ -5,6 +5,7 @@
 // that bring the terminal up to date: cursor moves, SGR colours converted from the PC order, the
 // glyphs as UTF-8, then the cursor's place, visibility and shape.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,15 @@ class ShadowScreen {
   private:
     std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(W) + std::size_t(x); }
     void MoveTo(std::string &out, int x, int y);
+    void TouchRows(int y, int h) { // rows y .. y + h - 1, clipped to the screen
+        int y0 = std::clamp(y, 0, H), y1 = std::clamp(y + std::max(0, h), y0, H);
+        std::fill(Dirty.begin() + y0, Dirty.begin() + y1, char(1));
+    }
 
     int W = 0, H = 0;
     std::vector<TCell> Cells; // wanted
     std::vector<TCell> Shown; // on the terminal (unless Full)
+    std::vector<char> Dirty;  // rows written since the last Diff; the others show what they hold
     bool Full = true;
 
     int CurX = 0, CurY = 0;
