@@ -31,8 +31,11 @@ class PmProgram : public ::testing::Test {
         ASSERT_TRUE(X.Start({name}));
         Window = X.WaitForWindow(name);
         ASSERT_NE(Window, 0u) << "no window titled with " << name;
-        ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return FindTop() && Background(0, Rows() - 1) == kGray; }))
-            << "no status line drawn";
+        // Under load the first frame can be drawn before the bars have their height and the window
+        // its 25 rows: wait for both.
+        ASSERT_TRUE(
+            WaitUntil(kWaitMs, [&] { return FindTop() && Rows() == 25 && Background(0, 24) == kGray; }))
+            << "no 25-row frame with its status line drawn (" << Rows() << " rows)";
         // The keyboard follows the pointer on a server without a window manager.
         X.Xdotool({"mousemove", "--window", std::to_string(Window), "20", std::to_string(Top + 20)});
     }
