@@ -37,7 +37,7 @@ namespace {
 constexpr const char *kCheckUnit = "g_pm";
 
 // How long the window thread waits, after the display went away, for the editor thread to come
-// between two commands and write the copies; a command that waits on the window thread never does.
+// between two commands and write the copies.
 constexpr int kDisplayLostWaitMs = 10000;
 
 // The two threads' meeting points, and whether a display is up for the fatal-error box.
@@ -81,7 +81,8 @@ void EditorThread(GUI *app) {
 // here; instead the editor thread is asked to end as on a hang-up, and this thread waits for it.
 int OnDisplayLost(Display *) {
     ExitSignalNote(SIGHUP);
-    for (int waited = 0; waited < kDisplayLostWaitMs; waited += 50)
+    // A call the editor thread waits on here will never run: it is in the middle of a command.
+    for (int waited = 0; waited < kDisplayLostWaitMs && !EditorWaitsOnWindow(); waited += 50)
         usleep(50000);
     constexpr char message[] = "wibpm: the display went away; unsaved changes could not be written\n";
     ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);

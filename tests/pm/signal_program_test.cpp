@@ -19,6 +19,7 @@ struct SignalCase {
     std::vector<std::string> In; // names taken before: "=" a file, "@" a link to outside
     int Status;
     std::string Copy; // the copy expected, empty for none
+    bool Ask = false; // the window closed first, so that a choice box waits for an answer
 };
 
 class PmSignals : public PmProgram {};
@@ -30,6 +31,7 @@ TEST_F(PmSignals, WriteUnsavedChangesBesideTheirFiles) {
         {"SIGTERM, the name taken by a file", "c.txt", SIGTERM, true, {"=c.txt.save"}, 143, "c.txt.save.1"},
         {"SIGHUP, the name taken by a link", "d.txt", SIGHUP, true, {"@d.txt.save"}, 129, "d.txt.save.1"},
         {"SIGTERM with nothing modified", "e.txt", SIGTERM, false, {}, 143, ""},
+        {"SIGTERM while a choice box asks", "f.txt", SIGTERM, true, {}, 143, "f.txt.save", true},
     };
     TempDir outside;
     for (const SignalCase &c : cases) {
@@ -45,6 +47,10 @@ TEST_F(PmSignals, WriteUnsavedChangesBesideTheirFiles) {
         if (c.Modify) {
             Type("abc");
             ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return CellHas(5, 0, kGray); })) << "the typing shows";
+        }
+        if (c.Ask) {
+            X.Close(Window);
+            ASSERT_NE(X.WaitForWindow("File Modified"), 0u);
         }
         kill(X.Program, c.Signal);
         EXPECT_EQ(X.WaitForExit(kWaitMs), c.Status);
@@ -69,6 +75,20 @@ TEST_F(PmSignals, WriteUnsavedChangesBesideTheirFiles) {
         EXPECT_NE(errors.find(X.Dir.File(c.File) + " written to " + X.Dir.File(c.Copy)), std::string::npos)
             << errors;
     }
+}
+
+// GTK's own answer to a lost display is to end at once; the unsaved text is kept as on a hang-up.
+TEST_F(PmSignals, TheDisplayGoingAwayWritesUnsavedChanges) {
+    Open("a.txt", "one\ntwo\n");
+    Type("abc");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return CellHas(5, 0, kGray); })) << "the typing shows";
+    X.StopServer();
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 129);
+    EXPECT_EQ(X.Dir.Read("a.txt.save"), "abcone\ntwo\n");
+    EXPECT_EQ(X.Dir.Read("a.txt"), "one\ntwo\n");
+    EXPECT_NE(X.Errors().find(X.Dir.File("a.txt") + " written to " + X.Dir.File("a.txt.save")),
+              std::string::npos)
+        << X.Errors();
 }
 
 } // namespace
