@@ -123,7 +123,8 @@ void FatalError(int exitCode, const char *fmt, ...) {
 }
 
 void ConsoleEndOnSignal(int sig) {
-    std::exit(EndForExitSignal("wib", sig, TtyRestoreForExit));
+    // Nothing is taken down: the buffers stay as they are, for the copies only.
+    std::_Exit(EndForExitSignal("wib", sig, TtyRestoreForExit));
 }
 
 char32_t GetDrawChar(int index) {
