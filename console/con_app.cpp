@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "config/c_globals.h"
 #include "console/con_input.h"
 #include "console/con_peer.h"
-#include "platform/pipe_slots.h"
 #include "console/con_screen.h"
 #include "editor/e_check.h"
-#include "editor/e_rescue.h"
+#include "platform/exit_rescue.h"
+#include "platform/pipe_slots.h"
 #include "platform/shell_run.h"
 #include "platform/term_tty.h"
 
@@ -124,24 +123,8 @@ void FatalError(int exitCode, const char *fmt, ...) {
 }
 
 void ConsoleEndOnSignal(int sig) {
-    std::vector<RescueCopy> copies = WriteRescueCopies();
-    TtyRestoreForExit();
-    // The children end with the editor, as at a normal exit.
-    if (gui)
-        for (int id = 0; id < kPipeSlots; id++)
-            gui->ClosePipe(id);
-    if (!copies.empty()) {
-        std::fprintf(stderr, "wib: ended by signal %d (%s); unsaved changes:\n", sig, strsignal(sig));
-        for (const RescueCopy &c : copies) {
-            if (!c.Copy.empty())
-                std::fprintf(stderr, "  %s written to %s\n", c.File.c_str(), c.Copy.c_str());
-            else
-                std::fprintf(stderr, "  %s LOST: no copy could be written (%s)\n", c.File.c_str(),
-                             std::strerror(c.Error));
-        }
-    }
-    std::fflush(stderr);
-    std::exit(128 + sig);
+    // Nothing is taken down: the buffers stay as they are, for the copies only.
+    std::_Exit(EndForExitSignal("wib", sig, TtyRestoreForExit));
 }
 
 char32_t GetDrawChar(int index) {

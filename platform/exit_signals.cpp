@@ -12,10 +12,7 @@ volatile sig_atomic_t Pending = 0;
 bool Installed = false;
 
 void OnExitSignal(int sig) {
-    int saved = errno;
-    if (!Pending) Pending = sig;
-    LoopWake();
-    errno = saved;
+    ExitSignalNote(sig);
 }
 
 } // namespace
@@ -36,4 +33,11 @@ void ExitSignalsInstall() {
 
 int ExitSignalPending() {
     return Pending;
+}
+
+void ExitSignalNote(int sig) {
+    int saved = errno;
+    if (!Pending) Pending = sig;
+    LoopWake();
+    errno = saved;
 }

@@ -9,3 +9,6 @@
 void ExitSignalsInstall();
 // The signal that came, 0 for none; it stays noted.
 int ExitSignalPending();
+// Notes sig as if it had come (a front end whose display or terminal is gone ends as a hang-up
+// does, even when SIGHUP is ignored) and wakes the loop; safe in a signal handler.
+void ExitSignalNote(int sig);

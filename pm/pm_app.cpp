@@ -3,16 +3,21 @@
 // fatal-error exit.
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "config/c_globals.h"
 #include "editor/e_check.h"
+#include "platform/exit_rescue.h"
+#include "platform/exit_signals.h"
 #include "platform/loop_wake.h"
 #include "pm/pm_events.h"
 #include "pm/pm_peer.h"
@@ -30,6 +35,10 @@ int ToolBarMode = 1;
 namespace {
 
 constexpr const char *kCheckUnit = "g_pm";
+
+// How long the window thread waits, after the display went away, for the editor thread to come
+// between two commands and write the copies.
+constexpr int kDisplayLostWaitMs = 10000;
 
 // The two threads' meeting points, and whether a display is up for the fatal-error box.
 struct Threads {
@@ -68,6 +77,19 @@ void EditorThread(GUI *app) {
     g_idle_add(QuitWindowLoop, nullptr);
 }
 
+// Xlib's handler for a lost connection must not return. GTK's own ends the process at once from
+// here; instead the editor thread is asked to end as on a hang-up, and this thread waits for it.
+int OnDisplayLost(Display *) {
+    ExitSignalNote(SIGHUP);
+    // A call the editor thread waits on here will never run: it is in the middle of a command.
+    for (int waited = 0; waited < kDisplayLostWaitMs && !EditorWaitsOnWindow(); waited += 50)
+        usleep(50000);
+    constexpr char message[] = "wibpm: the display went away; unsaved changes could not be written\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
+
 void ShowFatalBox(const std::string &message) {
     GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
                                             "%s", message.c_str());
@@ -82,6 +104,8 @@ GUI::GUI(int &argc, char **argv, int, int) : fArgc(argc), fArgv(argv) {
     // Without a display gui stays none, which start-up reports as a display that did not start.
     if (!gtk_init_check(nullptr, nullptr)) return;
     if (!LoopWakeOpen()) return;
+    ExitSignalsInstall();
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
     NoteWindowThread();
     T().DisplayUp = true;
     InitViewFont(WindowFont.c_str());
@@ -174,6 +198,11 @@ void FatalError(int exitCode, const char *fmt, ...) {
     if (OnWindowThread() || !T().DisplayUp) std::exit(exitCode);
     // The window thread is still running GTK: the editor thread ends the process at once.
     std::_Exit(exitCode);
+}
+
+void PmEndOnSignal(int sig) {
+    // The window thread is left as it is: taking GTK down could wait on a display that is gone.
+    std::_Exit(EndForExitSignal("wibpm", sig, nullptr));
 }
 
 char32_t GetDrawChar(int index) {

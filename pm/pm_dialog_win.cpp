@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/exit_signals.h"
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_position.h"
@@ -10,6 +11,15 @@
 #include "views/c_history.h"
 
 namespace {
+
+constexpr guint kExitSignalLookMs = 100;
+
+// An exit signal must not wait for the user: the dialog is answered as its close button answers
+// it, the command takes that as a cancel, and the editor thread ends between two commands.
+gboolean AnswerOnExitSignal(gpointer dialog) {
+    if (ExitSignalPending()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_CONTINUE;
+}
 
 // Every text that reaches the entry, typed, pasted or set, is cut to whole characters that fit.
 void OnInsertText(GtkEditable *editable, gchar *text, gint length, gint *position, gpointer data) {
@@ -116,7 +126,9 @@ void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file
 }
 
 int RunPlacedDialog(GtkWidget *dialog, const std::string &file, const std::string &key) {
+    guint look = g_timeout_add(kExitSignalLookMs, AnswerOnExitSignal, dialog);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    g_source_remove(look);
     FramePosition pos;
     gtk_window_get_position(GTK_WINDOW(dialog), &pos.X, &pos.Y);
     gtk_window_get_size(GTK_WINDOW(dialog), &pos.Width, &pos.Height);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <string>
 
+#include "platform/exit_signals.h"
 #include "platform/loop_wake.h"
 #include "platform/pipe_slots.h"
 #include "pm/pm_peer.h"
@@ -108,6 +109,7 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
         return 0;
     }
     *event = GEvent{};
+    if (int sig = ExitSignalPending()) PmEndOnSignal(sig);
     PmMessage m;
     // Child programs announce their output through the same wake-up, not through a window. The
     // wait comes only after both were looked at, and it does not take the wake-up away, so one
@@ -116,6 +118,7 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
     if (!got && !PollPipes(event) && waitTime == -1) {
         pollfd wake{LoopWakeFd(), POLLIN, 0};
         if (wake.fd >= 0) poll(&wake, 1, -1);
+        if (int sig = ExitSignalPending()) PmEndOnSignal(sig);
         got = TakeEditorMessage(m, 0);
         if (!got) PollPipes(event);
     }

@@ -9,3 +9,8 @@
 // event's view (none when the message matched no view).
 int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view);
 int PmPutEvent(const GEvent &event);
+
+// SIGHUP or SIGTERM came (or the display went away): the rescue copies are written, the children
+// ended, the copies named on standard error, and the process ends with 128 + sig at once, without
+// taking GTK down. Editor thread, between two commands.
+[[noreturn]] void PmEndOnSignal(int sig);

@@ -1,5 +1,6 @@
 #include "pm/pm_queue.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <glib.h>
@@ -12,6 +13,7 @@
 namespace {
 
 std::thread::id WindowThreadId;
+std::atomic<bool> EditorWaiting{false};
 
 struct EditorQueue {
     std::mutex Mutex;
@@ -93,7 +95,13 @@ void RunOnWindowThread(const std::function<void()> &fn) {
     WindowCall call;
     call.Fn = &fn;
     // Always queued: invoking could run fn here when the loop does not hold its context.
+    EditorWaiting = true;
     g_idle_add_full(G_PRIORITY_DEFAULT, RunWindowCall, &call, nullptr);
     std::unique_lock<std::mutex> lock(call.Mutex);
     call.Done.wait(lock, [&] { return call.Finished; });
+    EditorWaiting = false;
+}
+
+bool EditorWaitsOnWindow() {
+    return EditorWaiting;
 }

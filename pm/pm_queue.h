@@ -44,3 +44,5 @@ void ClearEditorQueue();
 // Editor thread: runs fn on the window thread and waits until it has run. Never called with the
 // data mutex held. On the window thread itself fn runs at once.
 void RunOnWindowThread(const std::function<void()> &fn);
+// Whether the editor thread is waiting in RunOnWindowThread; safe from any thread.
+bool EditorWaitsOnWindow();

@@ -212,6 +212,12 @@ void XSession::Stop(pid_t &pid) {
     StopProcess(pid);
 }
 
+void XSession::StopServer() {
+    if (GdkDisplayHandle) gdk_display_close(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    GdkDisplayHandle = nullptr;
+    StopProcess(Server);
+}
+
 std::string XSession::Output() const {
     return TempDir::ReadFile(Dir.File("stdout"));
 }

@@ -39,6 +39,9 @@ class XSession {
     // Another program on this display; stopped by Stop (SIGTERM, then SIGKILL).
     pid_t Spawn(const std::vector<std::string> &argv);
     static void Stop(pid_t &pid);
+    // Ends the X server under the program, as at the end of a session; the test's own connection
+    // is closed first, so shots and xdotool no longer work.
+    void StopServer();
 
     TempDir Dir;
     std::string Display; // ":N"
