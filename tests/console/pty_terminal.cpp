@@ -42,6 +42,10 @@ PtyTerminal::PtyTerminal(int cols, int rows) : W(cols), H(rows) {
     vterm_screen_set_callbacks(Screen, &kCallbacks, this);
     vterm_screen_reset(Screen, 1);
     Reader = std::thread([this] { ReadLoop(); });
+    // A thread still being set up may hold allocator locks, which a fork would leave taken in the
+    // child for ever: Fork must not come before the reader runs its loop.
+    while (!ReaderStarted.load())
+        std::this_thread::yield();
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -57,6 +61,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::ReadLoop() {
     char buf[4096];
+    ReaderStarted.store(true);
     for (;;) {
         while (ForkWaiting.load())
             std::this_thread::yield();

@@ -76,6 +76,7 @@ class PtyTerminal {
     std::thread Reader;
     std::mutex Parked;                    // held by the reader for each round of reading; Fork takes it
     std::atomic<bool> ForkWaiting{false}; // the reader lets Fork have the lock first
+    std::atomic<bool> ReaderStarted{false};
     std::mutex Lock;
     std::condition_variable Arrived;
     std::string Pending; // read from the master, not yet in the model
