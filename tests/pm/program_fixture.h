@@ -36,8 +36,10 @@ class PmProgram : public ::testing::Test {
         ASSERT_TRUE(
             WaitUntil(kWaitMs, [&] { return FindTop() && Rows() == 25 && Background(0, 24) == kGray; }))
             << "no 25-row frame with its status line drawn (" << Rows() << " rows)";
-        // The keyboard follows the pointer on a server without a window manager.
+        // The keyboard follows the pointer on a server without a window manager; the focus is also
+        // given outright, so that a window placed again after the pointer moved still gets the keys.
         X.Xdotool({"mousemove", "--window", std::to_string(Window), "20", std::to_string(Top + 20)});
+        X.Xdotool({"windowfocus", std::to_string(Window)});
     }
     // The view's first pixel row: the first black one down the left edge, below the bars.
     bool FindTop() {
