@@ -353,20 +353,20 @@ std::vector<TKeyCode> HintKeys(const std::string &hint) {
         if (end == at) end = hint.find(' ', at + 1); // " " itself is no hint key
         std::string word = hint.substr(at, end - at);
         at = end == std::string::npos ? hint.size() : end + 1;
-        std::string spec;
+        std::string keyText;
         for (bool more = true; more;) {
             more = false;
             for (auto [name, mod] : {std::pair{"Ctrl+", "C+"}, {"Alt+", "A+"}, {"Shift+", "S+"}}) {
                 std::size_t n = std::strlen(name);
                 if (word.size() > n && word.compare(0, n, name) == 0) {
-                    spec += mod;
+                    keyText += mod;
                     word.erase(0, n);
                     more = true;
                 }
             }
         }
         if (word.size() == 5 && word.compare(0, 4, "Gray") == 0) word = "G+" + word.substr(4);
-        keys.push_back(ParseKey(spec + word).Key);
+        keys.push_back(ParseKey(keyText + word).Key);
     }
     return keys;
 }
