@@ -1,6 +1,7 @@
 #include "buffer_fixture.h"
 
 #include <cstring>
+#include <sstream>
 
 #include "config/c_mode.h"
 
@@ -26,6 +27,23 @@ std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string
     b->RedrawFirst = b->RedrawLast = -1;
     b->RedrawToEnd = 0;
     return b;
+}
+
+std::string FullStateOf(const EBuffer &b) {
+    std::ostringstream s;
+    for (int r = 0; r < b.RCount; r++) {
+        const ETextLine *line = b.RealLine(r);
+        s << "[" << std::string(line->Chars.get(), std::size_t(line->Count)) << "] " << line->EndState
+          << "\n";
+    }
+    s << "cursor " << b.Cursor.Row << "," << b.Cursor.Col << " prev " << b.PrevPos.Row << "," << b.PrevPos.Col
+      << " saved " << b.SavedPos.Row << "," << b.SavedPos.Col << " block " << b.BB.Row << "," << b.BB.Col
+      << "-" << b.BE.Row << "," << b.BE.Col << " found " << b.FoundRow << "," << b.FoundCol << " w"
+      << b.FoundWidth << " n" << b.FoundLength << " modified " << (b.Modified != 0) << " hilit "
+      << b.StartHilit << "\n";
+    for (const EBookmarkEntry &m : b.Bookmarks)
+        s << "mark " << m.Name << " " << m.Row << "," << m.Col << "\n";
+    return s.str();
 }
 
 std::vector<std::string> TextOf(const EBuffer &b) {

@@ -23,6 +23,9 @@ std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string
 
 // The buffer's text, one string per real line.
 std::vector<std::string> TextOf(const EBuffer &b);
+// Everything a fast path and the exact one must leave the same: each line with its end state, the
+// stored positions, the found text, the flag, where highlighting resumes and the bookmarks.
+std::string FullStateOf(const EBuffer &b);
 
 // Hides a real row the way a closed fold does: its visible entry goes, later deltas grow by one.
 void HideRow(EBuffer &b, int row);

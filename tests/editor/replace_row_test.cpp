@@ -27,19 +27,6 @@ SearchReplaceRecord Request(const std::string &find, const char *letters, const 
 }
 
 // Everything of a buffer that a replacement run or its undo can change, printed for comparison.
-std::string StateOf(const EBuffer &b) {
-    std::ostringstream s;
-    for (const std::string &line : TextOf(b))
-        s << "[" << line << "]\n";
-    s << "cursor " << b.Cursor.Row << "," << b.Cursor.Col << " prev " << b.PrevPos.Row << "," << b.PrevPos.Col
-      << " saved " << b.SavedPos.Row << "," << b.SavedPos.Col << " block " << b.BB.Row << "," << b.BB.Col
-      << "-" << b.BE.Row << "," << b.BE.Col << " found " << b.FoundRow << "," << b.FoundCol << " w"
-      << b.FoundWidth << " n" << b.FoundLength << " modified " << (b.Modified != 0) << "\n";
-    for (const EBookmarkEntry &m : b.Bookmarks)
-        s << "mark " << m.Name << " " << m.Row << "," << m.Col << "\n";
-    return s.str();
-}
-
 class ReplaceRow : public BufferPaneTest {
   protected:
     struct Setup {
@@ -69,14 +56,14 @@ class ReplaceRow : public BufferPaneTest {
         SearchReplaceRecord r = Request(s.Find, (s.Letters + (answers < 0 ? "n" : "")).c_str(), s.With);
         b.BeginCommandGroup();
         std::vector<std::string> states;
-        states.push_back("result " + std::to_string(b.RunFind(&r)) + "\n" + StateOf(b));
+        states.push_back("result " + std::to_string(b.RunFind(&r)) + "\n" + FullStateOf(b));
         *count = r.MatchCount;
         b.BeginCommandGroup();
         b.Undo();
-        states.push_back(StateOf(b));
+        states.push_back(FullStateOf(b));
         b.BeginCommandGroup();
         b.Redo();
-        states.push_back(StateOf(b));
+        states.push_back(FullStateOf(b));
         return states;
     }
 };

@@ -14,22 +14,6 @@
 
 namespace {
 
-std::string StateOf(const EBuffer &b) {
-    std::ostringstream s;
-    for (int r = 0; r < b.RCount; r++) {
-        const ETextLine *line = b.RealLine(r);
-        s << "[" << std::string(line->Chars.get(), std::size_t(line->Count)) << "] " << line->EndState
-          << "\n";
-    }
-    s << "cursor " << b.Cursor.Row << "," << b.Cursor.Col << " prev " << b.PrevPos.Row << "," << b.PrevPos.Col
-      << " saved " << b.SavedPos.Row << "," << b.SavedPos.Col << " block " << b.BB.Row << "," << b.BB.Col
-      << "-" << b.BE.Row << "," << b.BE.Col << " modified " << (b.Modified != 0) << " hilit " << b.StartHilit
-      << "\n";
-    for (const EBookmarkEntry &m : b.Bookmarks)
-        s << "mark " << m.Name << " " << m.Row << "," << m.Col << "\n";
-    return s.str();
-}
-
 long long UndoBytes(const EBuffer &b) {
     long long used = 0;
     for (int g = 0; g < b.US.Num; g++)
@@ -70,13 +54,13 @@ class WrapLong : public BufferTest {
         } else {
             result = b.WrapPara();
         }
-        states.push_back("result " + std::to_string(result) + "\n" + StateOf(b));
+        states.push_back("result " + std::to_string(result) + "\n" + FullStateOf(b));
         b.BeginCommandGroup();
         b.Undo();
-        states.push_back(StateOf(b));
+        states.push_back(FullStateOf(b));
         b.BeginCommandGroup();
         b.Redo();
-        states.push_back(StateOf(b));
+        states.push_back(FullStateOf(b));
         return states;
     }
 };
