@@ -68,6 +68,7 @@ GFrame *FindFrame(int id) {
 
 void AddView(GFrame *frame, GView *view) {
     view->Parent = frame;
+    frame->Peer->BeginLayout();
     MakeWindows(frame, view);
     if (GView *old = frame->Active) {
         int cols = 0, rows = 0;
@@ -94,6 +95,7 @@ void RemoveView(GFrame *frame, GView *view) {
         delete frame;
         return;
     }
+    frame->Peer->BeginLayout();
     GView *prev = view->Prev, *next = view->Next;
     prev->Next = next;
     next->Prev = prev;
@@ -147,6 +149,11 @@ FramePeer::~FramePeer() {
         DestroyFrameWindow(fw);
     });
     WriteFramePosition(PositionsPath(), kPositionKey, pos);
+}
+
+void FramePeer::BeginLayout() {
+    std::lock_guard<std::mutex> lock(PmDataMutex);
+    LayoutPending = true;
 }
 
 void FramePeer::Layout() {
@@ -241,8 +248,8 @@ void GFrame::Show() {
     bool restore = Next == this && ReadFramePosition(PositionsPath(), kPositionKey, saved);
     FrameWindow *fw = Peer->Window;
     Peer->Layout();
-    RunOnWindowThread([&] { ShowFrameWindow(fw, restore ? &saved : nullptr); });
-    if (Active) Active->Peer->TakeFocus();
+    ViewWindow *focus = Active ? Active->Peer->Window : nullptr;
+    RunOnWindowThread([&] { ShowFrameWindow(fw, restore ? &saved : nullptr, focus); });
 }
 
 void GFrame::Activate() {
