@@ -144,11 +144,11 @@ FramePeer::~FramePeer() {
     FrameWindow *fw = Window;
     Window = nullptr;
     FramePosition pos;
-    RunOnWindowThread([&] {
+    bool asked = RunOnWindowThread([&] {
         pos = QueryFramePosition(fw);
         DestroyFrameWindow(fw);
     });
-    WriteFramePosition(PositionsPath(), kPositionKey, pos);
+    if (asked) WriteFramePosition(PositionsPath(), kPositionKey, pos);
 }
 
 void FramePeer::BeginLayout() {
