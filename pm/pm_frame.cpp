@@ -159,12 +159,9 @@ void FramePeer::BeginLayout() {
 void FramePeer::Layout() {
     if (!Window) return;
     std::vector<ViewWindow *> order;
-    if (GView *v = Frame->Top) {
-        do {
-            if (v->Peer->Window) order.push_back(v->Peer->Window);
-            v = v->Next;
-        } while (v && v != Frame->Top);
-    }
+    ForEachView(Frame, [&](GView *v) {
+        if (v->Peer->Window) order.push_back(v->Peer->Window);
+    });
     FrameWindow *fw = Window;
     RunOnWindowThread([&] { LayoutFrameWindow(fw, std::move(order)); });
 }
@@ -190,33 +187,17 @@ GFrame::~GFrame() {
     }
     Top = Active = nullptr;
     Peer.reset();
-    if (Next == this) {
-        frames = nullptr;
-    } else {
-        Prev->Next = Next;
-        Next->Prev = Prev;
-        frames = Next;
-        Next->Activate();
-    }
+    UnlinkFrame(this);
+    if (frames) frames->Activate();
 }
 
 void GFrame::Update() {
     UpdateMenu();
-    if (GView *v = Top) {
-        do {
-            v->Update();
-            v = v->Next;
-        } while (v && v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Update(); });
 }
 
 void GFrame::Repaint() {
-    if (GView *v = Top) {
-        do {
-            v->Repaint();
-            v = v->Next;
-        } while (v && v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Repaint(); });
 }
 
 void GFrame::UpdateMenu() {}

@@ -6,6 +6,7 @@
 #include "pm/pm_layout.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
+#include "pm/pm_screen.h"
 #include "pm/pm_viewwin.h"
 
 namespace {
@@ -278,19 +279,7 @@ FramePosition QueryFramePosition(FrameWindow *f) {
 }
 
 void ShowFrameWindow(FrameWindow *f, const FramePosition *position, ViewWindow *focus) {
-    if (position) {
-        GdkRectangle area{0, 0, 0, 0};
-        GdkDisplay *display = gdk_display_get_default();
-        if (GdkMonitor *monitor = display ? gdk_display_get_primary_monitor(display) : nullptr)
-            gdk_monitor_get_workarea(monitor, &area);
-        else if (display && gdk_display_get_n_monitors(display) > 0)
-            gdk_monitor_get_workarea(gdk_display_get_monitor(display, 0), &area);
-        FramePosition p = *position;
-        p.X -= area.x;
-        p.Y -= area.y;
-        if (area.width > 0) p = ClampOntoScreen(p, area.width, area.height);
-        gtk_window_move(GTK_WINDOW(f->Window), area.x + p.X, area.y + p.Y);
-    }
+    if (position) MoveOntoScreen(GTK_WINDOW(f->Window), *position);
     if (focus) gtk_window_set_focus(GTK_WINDOW(f->Window), focus->Area);
     gtk_widget_show(f->Window);
     gtk_window_present(GTK_WINDOW(f->Window));
