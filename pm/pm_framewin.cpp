@@ -280,7 +280,7 @@ FramePosition QueryFramePosition(FrameWindow *f) {
 
 void ShowFrameWindow(FrameWindow *f, const FramePosition *position, ViewWindow *focus) {
     if (position) MoveOntoScreen(GTK_WINDOW(f->Window), *position);
-    if (focus) gtk_window_set_focus(GTK_WINDOW(f->Window), focus->Area);
+    if (focus) gtk_widget_grab_focus(focus->Area);
     gtk_widget_show(f->Window);
     gtk_window_present(GTK_WINDOW(f->Window));
 }
