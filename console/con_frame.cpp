@@ -174,42 +174,30 @@ GFrame::~GFrame() {
     while (Top)
         delete Top;
     Peer.reset();
-    if (Next == this) {
-        frames = nullptr;
-    } else {
-        Prev->Next = Next;
-        Next->Prev = Prev;
-        frames = Next;
-    }
+    UnlinkFrame(this);
 }
 
 void GFrame::Update() {
     UpdateMenu();
-    GView *v = Top;
-    if (!v) return;
-    do {
+    ForEachView(this, [](GView *v) {
         v->Update();
         ViewPeer &p = *v->Peer;
         if ((ShowVScroll || ShowHScroll) && (p.VChanged || p.HChanged)) {
             p.DrawScrollBars();
             p.VChanged = p.HChanged = 0;
         }
-        v = v->Next;
-    } while (v && v != Top);
+    });
 }
 
 void GFrame::Repaint() {
     if (ShowMenuBar) DrawFrameMenuBar(this);
-    GView *v = Top;
-    if (!v) return;
-    do {
+    ForEachView(this, [](GView *v) {
         v->Repaint();
         if (ShowVScroll || ShowHScroll) {
             v->Peer->DrawScrollBars();
             v->Peer->VChanged = v->Peer->HChanged = 0;
         }
-        v = v->Next;
-    } while (v && v != Top);
+    });
 }
 
 void GFrame::UpdateMenu() {

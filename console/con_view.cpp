@@ -272,14 +272,6 @@ int GView::GrowHeight(int n) {
     return Peer->GrowHeight(n);
 }
 
-void GView::EndModal(int result) {
-    Result = result;
-}
-
-int GView::IsActive() {
-    return Parent && Parent->Active == this && Parent == frames ? 1 : 0;
-}
-
 int GView::GrabMouse(int grab) {
     return Peer->GrabMouse(grab);
 }

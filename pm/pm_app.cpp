@@ -2,6 +2,7 @@
 // thread, the start-up handshake and the shut-down order, the editor thread's loop, and the
 // fatal-error exit.
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdarg>
@@ -37,7 +38,7 @@ namespace {
 constexpr const char *kCheckUnit = "g_pm";
 
 // How long the window thread waits, after the display went away, for the editor thread to come
-// between two commands and write the copies.
+// between two commands and start on the copies (once it has, it is never cut short).
 constexpr int kDisplayLostWaitMs = 10000;
 
 // The two threads' meeting points, and whether a display is up for the fatal-error box.
@@ -49,6 +50,7 @@ struct Threads {
     bool Abandoned = false; // the application object went without running
     bool DisplayUp = false;
     bool WindowLoopRunning = false;
+    std::atomic<bool> Ending{false}; // the editor thread is writing the copies
 };
 
 Threads &T() {
@@ -79,10 +81,13 @@ void EditorThread(GUI *app) {
 
 // Xlib's handler for a lost connection must not return. GTK's own ends the process at once from
 // here; instead the editor thread is asked to end as on a hang-up, and this thread waits for it.
+// A call the editor thread waits on will never run now, a dialog say in the middle of a command:
+// it is let go as if the call had been cancelled, so that the command ends and the thread comes
+// between two commands, where the buffers are whole.
 int OnDisplayLost(Display *) {
     ExitSignalNote(SIGHUP);
-    // A call the editor thread waits on here will never run: it is in the middle of a command.
-    for (int waited = 0; waited < kDisplayLostWaitMs && !EditorWaitsOnWindow(); waited += 50)
+    AbandonWindowCalls();
+    for (int waited = 0; waited < kDisplayLostWaitMs || T().Ending; waited += 50)
         usleep(50000);
     constexpr char message[] = "wibpm: the display went away; unsaved changes could not be written\n";
     ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
@@ -201,6 +206,7 @@ void FatalError(int exitCode, const char *fmt, ...) {
 }
 
 void PmEndOnSignal(int sig) {
+    T().Ending = true;
     // The window thread is left as it is: taking GTK down could wait on a display that is gone.
     std::_Exit(EndForExitSignal("wibpm", sig, nullptr));
 }

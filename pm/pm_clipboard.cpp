@@ -56,10 +56,11 @@ void OnText(GtkClipboard *, const gchar *text, gpointer data) {
 int ReadClipboardText(std::string &out) {
     out.clear();
     auto request = std::make_shared<ReadRequest>();
-    RunOnWindowThread([&] {
+    bool asked = RunOnWindowThread([&] {
         gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), OnText,
                                    new std::shared_ptr<ReadRequest>(request));
     });
+    if (!asked) return -1;
     std::unique_lock<std::mutex> lock(request->Mutex);
     if (!request->Done.wait_for(lock, kReadTimeout, [&] { return request->Answered; })) return -1;
     // No owner, no text among its forms, or a conversion that failed.

@@ -7,6 +7,7 @@
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_position.h"
+#include "pm/pm_screen.h"
 #include "pm/pm_text.h"
 #include "views/c_history.h"
 
@@ -43,16 +44,6 @@ constexpr const char *kOfferedKey = "wib-offered";
 
 void DeleteOffered(gpointer data) {
     delete static_cast<std::map<std::string, std::string> *>(data);
-}
-
-GdkRectangle ScreenArea() {
-    GdkRectangle area{0, 0, 0, 0};
-    GdkDisplay *display = gdk_display_get_default();
-    if (GdkMonitor *monitor = display ? gdk_display_get_primary_monitor(display) : nullptr)
-        gdk_monitor_get_workarea(monitor, &area);
-    else if (display && gdk_display_get_n_monitors(display) > 0)
-        gdk_monitor_get_workarea(gdk_display_get_monitor(display, 0), &area);
-    return area;
 }
 
 } // namespace
@@ -115,14 +106,9 @@ void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     FramePosition saved;
-    if (!ReadFramePosition(file, key, saved)) return;
-    GdkRectangle area = ScreenArea();
-    if (area.width <= 0) return;
-    saved.X -= area.x;
-    saved.Y -= area.y;
-    saved = ClampOntoScreen(saved, area.width, area.height);
+    if (!ReadFramePosition(file, key, saved) || ScreenWorkArea().width <= 0) return;
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_NONE);
-    gtk_window_move(GTK_WINDOW(dialog), area.x + saved.X, area.y + saved.Y);
+    MoveOntoScreen(GTK_WINDOW(dialog), saved);
 }
 
 int RunPlacedDialog(GtkWidget *dialog, const std::string &file, const std::string &key) {

@@ -68,6 +68,7 @@ GFrame *FindFrame(int id) {
 
 void AddView(GFrame *frame, GView *view) {
     view->Parent = frame;
+    frame->Peer->BeginLayout();
     MakeWindows(frame, view);
     if (GView *old = frame->Active) {
         int cols = 0, rows = 0;
@@ -94,6 +95,7 @@ void RemoveView(GFrame *frame, GView *view) {
         delete frame;
         return;
     }
+    frame->Peer->BeginLayout();
     GView *prev = view->Prev, *next = view->Next;
     prev->Next = next;
     next->Prev = prev;
@@ -142,22 +144,24 @@ FramePeer::~FramePeer() {
     FrameWindow *fw = Window;
     Window = nullptr;
     FramePosition pos;
-    RunOnWindowThread([&] {
+    bool asked = RunOnWindowThread([&] {
         pos = QueryFramePosition(fw);
         DestroyFrameWindow(fw);
     });
-    WriteFramePosition(PositionsPath(), kPositionKey, pos);
+    if (asked) WriteFramePosition(PositionsPath(), kPositionKey, pos);
+}
+
+void FramePeer::BeginLayout() {
+    std::lock_guard<std::mutex> lock(PmDataMutex);
+    LayoutPending = true;
 }
 
 void FramePeer::Layout() {
     if (!Window) return;
     std::vector<ViewWindow *> order;
-    if (GView *v = Frame->Top) {
-        do {
-            if (v->Peer->Window) order.push_back(v->Peer->Window);
-            v = v->Next;
-        } while (v && v != Frame->Top);
-    }
+    ForEachView(Frame, [&](GView *v) {
+        if (v->Peer->Window) order.push_back(v->Peer->Window);
+    });
     FrameWindow *fw = Window;
     RunOnWindowThread([&] { LayoutFrameWindow(fw, std::move(order)); });
 }
@@ -183,33 +187,17 @@ GFrame::~GFrame() {
     }
     Top = Active = nullptr;
     Peer.reset();
-    if (Next == this) {
-        frames = nullptr;
-    } else {
-        Prev->Next = Next;
-        Next->Prev = Prev;
-        frames = Next;
-        Next->Activate();
-    }
+    UnlinkFrame(this);
+    if (frames) frames->Activate();
 }
 
 void GFrame::Update() {
     UpdateMenu();
-    if (GView *v = Top) {
-        do {
-            v->Update();
-            v = v->Next;
-        } while (v && v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Update(); });
 }
 
 void GFrame::Repaint() {
-    if (GView *v = Top) {
-        do {
-            v->Repaint();
-            v = v->Next;
-        } while (v && v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Repaint(); });
 }
 
 void GFrame::UpdateMenu() {}
@@ -241,8 +229,8 @@ void GFrame::Show() {
     bool restore = Next == this && ReadFramePosition(PositionsPath(), kPositionKey, saved);
     FrameWindow *fw = Peer->Window;
     Peer->Layout();
-    RunOnWindowThread([&] { ShowFrameWindow(fw, restore ? &saved : nullptr); });
-    if (Active) Active->Peer->TakeFocus();
+    ViewWindow *focus = Active ? Active->Peer->Window : nullptr;
+    RunOnWindowThread([&] { ShowFrameWindow(fw, restore ? &saved : nullptr, focus); });
 }
 
 void GFrame::Activate() {

@@ -6,6 +6,7 @@
 #include "pm/pm_layout.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
+#include "pm/pm_screen.h"
 #include "pm/pm_viewwin.h"
 
 namespace {
@@ -103,6 +104,9 @@ void StackAllocate(GtkWidget *widget, GtkAllocation *a) {
     std::vector<int> rows(static_cast<std::size_t>(n)), cols(static_cast<std::size_t>(n));
     {
         std::lock_guard<std::mutex> lock(PmDataMutex);
+        // A view added, removed or resized by the editor, with its layout not here yet: the
+        // sizes are half old and half new, and none of them is the user's.
+        keep = keep || f->Peer->LayoutPending;
         for (int i = 0; i < n; i++) {
             rows[std::size_t(i)] = std::max(f->Order[std::size_t(i)]->Peer->Height, 1);
             cols[std::size_t(i)] = f->Order[std::size_t(i)]->Peer->Width;
@@ -251,6 +255,10 @@ void AddViewWidgets(FrameWindow *f, ViewWindow *v) {
 }
 
 void LayoutFrameWindow(FrameWindow *f, std::vector<ViewWindow *> order) {
+    {
+        std::lock_guard<std::mutex> lock(PmDataMutex);
+        f->Peer->LayoutPending = false;
+    }
     f->Order = std::move(order);
     SetHints(f);
     f->LayoutUntil = g_get_monotonic_time() + kLayoutGraceUs;
@@ -270,20 +278,9 @@ FramePosition QueryFramePosition(FrameWindow *f) {
     return p;
 }
 
-void ShowFrameWindow(FrameWindow *f, const FramePosition *position) {
-    if (position) {
-        GdkRectangle area{0, 0, 0, 0};
-        GdkDisplay *display = gdk_display_get_default();
-        if (GdkMonitor *monitor = display ? gdk_display_get_primary_monitor(display) : nullptr)
-            gdk_monitor_get_workarea(monitor, &area);
-        else if (display && gdk_display_get_n_monitors(display) > 0)
-            gdk_monitor_get_workarea(gdk_display_get_monitor(display, 0), &area);
-        FramePosition p = *position;
-        p.X -= area.x;
-        p.Y -= area.y;
-        if (area.width > 0) p = ClampOntoScreen(p, area.width, area.height);
-        gtk_window_move(GTK_WINDOW(f->Window), area.x + p.X, area.y + p.Y);
-    }
+void ShowFrameWindow(FrameWindow *f, const FramePosition *position, ViewWindow *focus) {
+    if (position) MoveOntoScreen(GTK_WINDOW(f->Window), *position);
+    if (focus) gtk_widget_grab_focus(focus->Area);
     gtk_widget_show(f->Window);
     gtk_window_present(GTK_WINDOW(f->Window));
 }

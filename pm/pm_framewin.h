@@ -33,4 +33,6 @@ void AddViewWidgets(FrameWindow *frame, ViewWindow *view);
 // The column as the editor has it now; the window is fitted around it.
 void LayoutFrameWindow(FrameWindow *frame, std::vector<ViewWindow *> order);
 FramePosition QueryFramePosition(FrameWindow *frame);
-void ShowFrameWindow(FrameWindow *frame, const FramePosition *position);
+// The window comes up with the keyboard in focus (when given): a first key typed as it appears
+// must not reach a tool-bar button that GTK would otherwise pick.
+void ShowFrameWindow(FrameWindow *frame, const FramePosition *position, ViewWindow *focus);

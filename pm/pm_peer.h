@@ -74,9 +74,13 @@ struct FramePeer {
     const int Id;
     int Width, Height; // cells of the first view
     FrameWindow *Window = nullptr;
+    // shared: the editor is changing the views and their sizes, and a Layout will follow. Until
+    // it comes the window thread takes no size it allocates for the user's.
+    bool LayoutPending = false;
 
     FramePeer(GFrame *frame, int width, int height);
-    ~FramePeer(); // saves the position, destroys the window
+    ~FramePeer();       // saves the position, destroys the window
+    void BeginLayout(); // before the views or their sizes change (editor thread)
     // Fits the frame around its views and places them (editor thread).
     void Layout();
 };

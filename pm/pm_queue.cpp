@@ -1,6 +1,5 @@
 #include "pm/pm_queue.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <glib.h>
@@ -13,7 +12,6 @@
 namespace {
 
 std::thread::id WindowThreadId;
-std::atomic<bool> EditorWaiting{false};
 
 struct EditorQueue {
     std::mutex Mutex;
@@ -34,19 +32,30 @@ bool TakeQueued(PmMessage &message) {
     return true;
 }
 
-struct WindowCall {
-    const std::function<void()> *Fn = nullptr;
+// The editor thread's one call at a time, and whether the window thread still runs calls.
+struct WindowCalls {
     std::mutex Mutex;
     std::condition_variable Done;
-    bool Finished = false;
+    bool Gone = false;
+};
+
+WindowCalls &Calls() {
+    static WindowCalls calls;
+    return calls;
+}
+
+struct WindowCall {
+    const std::function<void()> *Fn = nullptr;
+    bool Finished = false; // under the calls' mutex
 };
 
 gboolean RunWindowCall(gpointer data) {
     auto *call = static_cast<WindowCall *>(data);
     (*call->Fn)();
-    std::lock_guard<std::mutex> lock(call->Mutex);
+    WindowCalls &c = Calls();
+    std::lock_guard<std::mutex> lock(c.Mutex);
     call->Finished = true;
-    call->Done.notify_one();
+    c.Done.notify_all();
     return G_SOURCE_REMOVE;
 }
 
@@ -87,21 +96,25 @@ void ClearEditorQueue() {
     q.Messages.clear();
 }
 
-void RunOnWindowThread(const std::function<void()> &fn) {
+bool RunOnWindowThread(const std::function<void()> &fn) {
     if (OnWindowThread()) {
         fn();
-        return;
+        return true;
     }
+    WindowCalls &c = Calls();
     WindowCall call;
     call.Fn = &fn;
+    std::unique_lock<std::mutex> lock(c.Mutex);
+    if (c.Gone) return false;
     // Always queued: invoking could run fn here when the loop does not hold its context.
-    EditorWaiting = true;
     g_idle_add_full(G_PRIORITY_DEFAULT, RunWindowCall, &call, nullptr);
-    std::unique_lock<std::mutex> lock(call.Mutex);
-    call.Done.wait(lock, [&] { return call.Finished; });
-    EditorWaiting = false;
+    c.Done.wait(lock, [&] { return call.Finished || c.Gone; });
+    return call.Finished;
 }
 
-bool EditorWaitsOnWindow() {
-    return EditorWaiting;
+void AbandonWindowCalls() {
+    WindowCalls &c = Calls();
+    std::lock_guard<std::mutex> lock(c.Mutex);
+    c.Gone = true;
+    c.Done.notify_all();
 }

@@ -41,8 +41,11 @@ bool TakeEditorMessage(PmMessage &message, int waitMs);
 // Drops what is still queued (at shut-down).
 void ClearEditorQueue();
 
-// Editor thread: runs fn on the window thread and waits until it has run. Never called with the
-// data mutex held. On the window thread itself fn runs at once.
-void RunOnWindowThread(const std::function<void()> &fn);
-// Whether the editor thread is waiting in RunOnWindowThread; safe from any thread.
-bool EditorWaitsOnWindow();
+// Editor thread: runs fn on the window thread and waits until it has run; false when it never
+// will (the display is gone), and then whatever fn would have set keeps its value from before.
+// Never called with the data mutex held. On the window thread itself fn runs at once.
+bool RunOnWindowThread(const std::function<void()> &fn);
+// Window thread, when its display is gone and it will never run another call: the call the
+// editor thread waits on, and every later one, return false at once. A call left half run on the
+// window thread's stack stays there untouched, since that thread never goes back to it.
+void AbandonWindowCalls();

@@ -139,6 +139,7 @@ int ViewPeer::GrowHeight(int n) {
     QuerySize(cols, rows);
     next->Peer->QuerySize(nextCols, nextRows);
     if (!GrowAllowed(next == frame->Top, rows, nextRows, n)) return -1;
+    frame->Peer->BeginLayout();
     {
         std::lock_guard<std::mutex> lock(PmDataMutex);
         Height = rows + n;
@@ -174,6 +175,7 @@ GView::~GView() {
     if (MouseGrabView == this) MouseGrabView = nullptr;
     // The windows go first: removing the last view takes the frame's window with it.
     if (ViewWindow *w = Peer->Window) {
+        if (Parent) Parent->Peer->BeginLayout();
         Peer->Window = nullptr;
         RunOnWindowThread([w] {
             auto &order = w->Frame->Order;
@@ -297,14 +299,6 @@ int GView::SetHScroll(int pos, int amount, int total) {
 
 int GView::GrowHeight(int n) {
     return Peer->GrowHeight(n);
-}
-
-void GView::EndModal(int result) {
-    Result = result;
-}
-
-int GView::IsActive() {
-    return Parent && Parent->Active == this && Parent == frames ? 1 : 0;
 }
 
 int GView::GrabMouse(int grab) {

@@ -14,6 +14,24 @@ void LinkFrame(GFrame *frame) {
     frames = frame;
 }
 
+void UnlinkFrame(GFrame *frame) {
+    if (frame->Next == frame) {
+        frames = nullptr;
+    } else {
+        frame->Prev->Next = frame->Next;
+        frame->Next->Prev = frame->Prev;
+        frames = frame->Next;
+    }
+}
+
+void GView::EndModal(int result) {
+    Result = result;
+}
+
+int GView::IsActive() {
+    return Parent && Parent->Active == this && Parent == frames ? 1 : 0;
+}
+
 int RunModalLoop(GView *view, GView *focusGrab, const std::function<int(int)> &grab) {
     if (focusGrab && focusGrab != view) return -1;
     bool took = false;

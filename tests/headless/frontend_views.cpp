@@ -124,21 +124,11 @@ GFrame::~GFrame() {
 
 void GFrame::Update() {
     UpdateMenu();
-    if (GView *v = Top) {
-        do {
-            v->Update();
-            v = v->Next;
-        } while (v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Update(); });
 }
 
 void GFrame::Repaint() {
-    if (GView *v = Top) {
-        do {
-            v->Repaint();
-            v = v->Next;
-        } while (v != Top);
-    }
+    ForEachView(this, [](GView *v) { v->Repaint(); });
 }
 
 void GFrame::UpdateMenu() {}
@@ -323,14 +313,6 @@ int GView::GrowHeight(int n) {
     Resize(v.Width, v.Height);
     Next->Resize(next.Width, next.Height);
     return 0;
-}
-
-void GView::EndModal(int result) {
-    Result = result;
-}
-
-int GView::IsActive() {
-    return Parent && Parent->Active == this && Parent == frames;
 }
 
 int GView::GrabMouse(int grab) {

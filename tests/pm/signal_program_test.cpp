@@ -77,11 +77,32 @@ TEST_F(PmSignals, WriteUnsavedChangesBesideTheirFiles) {
     }
 }
 
-// GTK's own answer to a lost display is to end at once; the unsaved text is kept as on a hang-up.
-TEST_F(PmSignals, TheDisplayGoingAwayWritesUnsavedChanges) {
+// GTK's own answer to a lost display is to end at once; the unsaved text is kept as on a hang-up,
+// also when the display goes while a dialog waits for an answer in the middle of a command.
+struct DisplayLostCase {
+    const char *Name;
+    const char *Keys;   // what opens the dialog: "close" closes the window; none for no dialog
+    const char *Dialog; // its title
+};
+
+void PrintTo(const DisplayLostCase &c, std::ostream *os) {
+    *os << c.Name;
+}
+
+class PmDisplayLost : public PmProgram, public ::testing::WithParamInterface<DisplayLostCase> {};
+
+TEST_P(PmDisplayLost, UnsavedChangesAreWritten) {
+    const DisplayLostCase &c = GetParam();
     Open("a.txt", "one\ntwo\n");
     Type("abc");
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return CellHas(5, 0, kGray); })) << "the typing shows";
+    if (c.Dialog) {
+        if (std::string(c.Keys) == "close")
+            X.Close(Window);
+        else
+            Keys(c.Keys);
+        ASSERT_NE(X.WaitForWindow(c.Dialog), 0u) << "no dialog";
+    }
     X.StopServer();
     EXPECT_EQ(X.WaitForExit(kWaitMs), 129);
     EXPECT_EQ(X.Dir.Read("a.txt.save"), "abcone\ntwo\n");
@@ -90,5 +111,12 @@ TEST_F(PmSignals, TheDisplayGoingAwayWritesUnsavedChanges) {
               std::string::npos)
         << X.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(, PmDisplayLost,
+                         ::testing::Values(DisplayLostCase{"BetweenTwoCommands", nullptr, nullptr},
+                                           DisplayLostCase{"WhileAChoiceBoxAsks", "close", "File Modified"},
+                                           DisplayLostCase{"WhileTheFindDialogIsOpen", "ctrl+f",
+                                                           "Find text"}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

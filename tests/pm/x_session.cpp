@@ -16,7 +16,7 @@ extern char **environ;
 namespace {
 
 constexpr int kServerStartMs = 10000;
-constexpr int kWindowWaitMs = 10000;
+constexpr int kWindowWaitMs = 30000; // a program under the sanitizers on a busy machine starts slowly
 
 // Runs argv with the environment changes; the child's pid, its output on outFd and its errors on
 // errFd when given.
@@ -158,6 +158,8 @@ unsigned long XSession::WaitForWindow(const std::string &title) {
 
 // Asked of the server each time: GDK's wrapper of a foreign window keeps the size it first saw.
 bool XSession::Geometry(unsigned long window, int &x, int &y, int &w, int &h) {
+    // Asking about no window is an X error, which would end the test program.
+    if (!window || !GdkDisplayHandle) return false;
     ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
     ::Window root = 0, child = 0;
     int gx = 0, gy = 0;

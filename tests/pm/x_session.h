@@ -22,7 +22,7 @@ class XSession {
     bool ServerUp() const { return !Display.empty(); }
     // Starts wibpm in the temporary folder with the arguments; its standard output goes to a file.
     bool Start(const std::vector<std::string> &args);
-    // The window whose title holds text, waited for up to a few seconds; 0 when none came.
+    // The window whose title holds text, waited for up to half a minute; 0 when none came.
     unsigned long WaitForWindow(const std::string &title);
     // Runs xdotool with the arguments on this display; its output.
     std::string Xdotool(const std::vector<std::string> &args);

@@ -1,0 +1,13 @@
+#pragma once
+
+// Where a window of wibpm may lie: the screen's work area, and a window moved to a position it
+// was saved at, kept where the user can reach it. Window thread.
+
+#include <gtk/gtk.h>
+
+#include "pm/pm_position.h"
+
+// The work area of the primary monitor (else of the first); empty without one.
+GdkRectangle ScreenWorkArea();
+// Moves the window to the saved position, clamped onto the work area when there is one.
+void MoveOntoScreen(GtkWindow *window, FramePosition saved);
