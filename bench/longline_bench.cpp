@@ -138,11 +138,14 @@ BENCHMARK(BM_CursorLeftAtLineEnd)
 void TabbedBench(benchmark::State &state, int (*step)(EBuffer &), bool middle = false) {
     RunKeys(state, Tabbed(state.range(0), state.range(1)), "PLAIN", step, middle);
 }
+int TypeX(EBuffer &b) {
+    return b.TypeCharacter('x');
+}
 void BM_TabbedKeyAtLineEnd(benchmark::State &state) {
-    TabbedBench(state, [](EBuffer &b) { return b.TypeCharacter('x'); });
+    TabbedBench(state, TypeX);
 }
 void BM_TabbedKeyInMiddle(benchmark::State &state) {
-    TabbedBench(state, [](EBuffer &b) { return b.TypeCharacter('x'); }, true);
+    TabbedBench(state, TypeX, true);
 }
 void BM_TabbedHomeEnd(benchmark::State &state) {
     TabbedBench(state, [](EBuffer &b) { return b.Cursor.Col ? b.MoveLineStart() : b.MoveLineEnd(); });
@@ -157,7 +160,9 @@ BENCHMARK(BM_TabbedKeyAtLineEnd)
 BENCHMARK(BM_TabbedKeyInMiddle)
     ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TabbedHomeEnd)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabbedHomeEnd)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabbedLeftRight)
     ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
