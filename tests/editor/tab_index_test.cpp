@@ -189,13 +189,13 @@ TEST_F(TabIndex, LongLinesAgreeWithTheWalkThroughEveryKindOfEdit) {
         default: {
             // Every record goes and new ones come, likely at the same addresses.
             const std::vector<std::string> text = TextOf(b);
-            std::string bytes;
-            for (const std::string &s : text)
-                bytes += s + "\n";
+            std::string bytes = text[0];
+            for (std::size_t i = 1; i < text.size(); i++)
+                bytes += "\n" + text[i];
             Dir.Write("long", bytes);
             b.Modified = 0;
             ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
-            ASSERT_EQ(TextOf(b), text);
+            ASSERT_TRUE(TextOf(b) == text) << "step " << step;
             break;
         }
         }
@@ -208,15 +208,18 @@ TEST_F(TabIndex, LongLinesAgreeWithTheWalkThroughEveryKindOfEdit) {
 // A line record deleted with its known columns, and another made where it was: the new line must
 // not find the old one's columns.
 TEST_F(TabIndex, ARecordMadeWhereADeletedOneWasStartsAfresh) {
-    const std::string tabbed = "\t" + std::string(20000, 'x') + "\t";
-    const std::string plain = "\t" + std::string(20000, 'y');
+    const std::string before = "\t" + std::string(20000, 'x');
+    std::string after(20001, 'y');
+    for (std::size_t i = 0; i < after.size(); i += 3)
+        after[i] = '\t';
+    const Walked walk(after, 8, true);
     for (int round = 0; round < 3; round++) {
-        auto *line = new ETextLine(int(tabbed.size()), tabbed.data());
-        EXPECT_EQ(line->ColumnOf(line->Count, 8), 20008 + 8);
-        delete line;
-        line = new ETextLine(int(plain.size()), plain.data());
+        auto *line = new ETextLine(int(before.size()), before.data());
         EXPECT_EQ(line->ColumnOf(line->Count, 8), 8 + 20000);
-        EXPECT_EQ(line->OffsetOf(20008 + 3, 8), 20001 + 3);
+        delete line;
+        line = new ETextLine(int(after.size()), after.data());
+        EXPECT_EQ(line->ColumnOf(line->Count, 8), walk.Width());
+        EXPECT_EQ(line->OffsetOf(20000, 8), walk.Offset(20000));
         delete line;
     }
 }
