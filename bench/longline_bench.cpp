@@ -36,6 +36,17 @@ std::string Prose(long long bytes) {
     return s;
 }
 
+// Prose with tabs: kind 1 one tab in front (an indented line), kind 2 a tab for every eighth
+// character (a table).
+std::string Tabbed(long long bytes, long long kind) {
+    std::string s = Prose(bytes);
+    if (kind == 1) s[0] = '\t';
+    if (kind == 2)
+        for (std::size_t i = 7; i < s.size(); i += 8)
+            s[i] = '\t';
+    return s;
+}
+
 void EnsureMode() {
     if (!Modes) Modes = new EMode(nullptr, nullptr, "BENCH"); // modes live for the whole run
 }
@@ -85,17 +96,24 @@ struct Setup {
     }
 };
 
-// Arg 0: the line's length in bytes; arg 1: 0 plain, 1 the C highlighter.
-void KeyBench(benchmark::State &state, int (*step)(EBuffer &)) {
-    Setup s(Prose(state.range(0)), state.range(1) ? "C" : "PLAIN");
+// Steps from the line's end (or its middle column) with the view updated after each.
+void RunKeys(benchmark::State &state, const std::string &text, const char *hilit, int (*step)(EBuffer &),
+             bool middle = false) {
+    Setup s(text, hilit);
     EBuffer &b = *s.B;
     b.MoveLineEnd();
+    if (middle) b.MoveTo(b.Cursor.Col / 2, 0, 0);
     headless::Update();
     for (auto _ : state) {
         b.BeginCommandGroup();
         step(b);
         headless::Update();
     }
+}
+
+// Arg 0: the line's length in bytes; arg 1: 0 plain, 1 the C highlighter.
+void KeyBench(benchmark::State &state, int (*step)(EBuffer &)) {
+    RunKeys(state, Prose(state.range(0)), state.range(1) ? "C" : "PLAIN", step);
 }
 
 void BM_KeyAtLineEnd(benchmark::State &state) {
@@ -113,6 +131,40 @@ BENCHMARK(BM_KeyAtLineEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->
 BENCHMARK(BM_HomeEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorLeftAtLineEnd)
     ->ArgsProduct({{100000, 1000000, 10000000}, {0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same keys on lines with tabs, plain mode. Arg 0: the line's length in bytes; arg 1: 1 a tab
+// in front, 2 a tab every eighth character.
+void TabbedBench(benchmark::State &state, int (*step)(EBuffer &), bool middle = false) {
+    RunKeys(state, Tabbed(state.range(0), state.range(1)), "PLAIN", step, middle);
+}
+int TypeX(EBuffer &b) {
+    return b.TypeCharacter('x');
+}
+void BM_TabbedKeyAtLineEnd(benchmark::State &state) {
+    TabbedBench(state, TypeX);
+}
+void BM_TabbedKeyInMiddle(benchmark::State &state) {
+    TabbedBench(state, TypeX, true);
+}
+void BM_TabbedHomeEnd(benchmark::State &state) {
+    TabbedBench(state, [](EBuffer &b) { return b.Cursor.Col ? b.MoveLineStart() : b.MoveLineEnd(); });
+}
+void BM_TabbedLeftRight(benchmark::State &state) {
+    TabbedBench(state,
+                [](EBuffer &b) { return b.Cursor.Col < b.CurLineWidth() ? b.MoveRight() : b.MoveLeft(); });
+}
+BENCHMARK(BM_TabbedKeyAtLineEnd)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabbedKeyInMiddle)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabbedHomeEnd)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabbedLeftRight)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // Arg 0: the number of matches ("lit" every 10 bytes); arg 1: 1 all in one line, 0 one to a line.

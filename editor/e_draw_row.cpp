@@ -53,30 +53,36 @@ int RunHighlighterMarked(EBuffer &b, int row, TCell *cells, int firstCol, int wi
 // run may start at any character after a non-word one that stands at a tab stop, and needs the text
 // only a little past the last cell: a word reaching beyond it is 32 characters or longer either way,
 // which keyword colouring never colours. So a row far right in a long line costs its own columns.
-// Only columns left of the line's first tab are found that way; 0 when the row is not drawn here.
+// The run never starts left of a tab: the column after one is a tab stop. 0 when the row is not
+// drawn here.
 int DrawPlainFrom(EBuffer &b, int row, TCell *cells, int firstCol, int width) {
     constexpr int kNear = 4096, kWordSlack = 40, kLongWord = 32;
     const ETextLine *line = b.RealLine(row);
-    if (firstCol < kNear || firstCol > line->FirstTab() || firstCol > line->Count) return 0;
+    if (firstCol < kNear) return 0;
+    int from = b.ColumnToOffset(line, firstCol);
+    if (from >= line->Count) return 0;
     const int tabStop = b.Settings.Num[bf::ExpandTabs] ? b.TabSize() : 1;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(line->Chars.get());
     // A start inside a word works too when a letter stands there and the word goes on for 32 more:
     // the whole run draws that word plain, and so does a run that starts inside it.
-    auto resumes = [&](int at) {
-        if (at % tabStop != 0) return false;
-        if (!IsWordChar(s[at - 1])) return true;
+    auto resumes = [&](int at, int col) {
+        if (col % tabStop != 0) return false;
+        if (at == 0 || !IsWordChar(s[at - 1])) return true;
         if (!IsWordStart(s[at]) || at + kLongWord > line->Count) return false;
         return std::all_of(s + at, s + at + kLongWord, IsWordChar);
     };
-    int from = firstCol;
-    while (from > firstCol - kNear && !resumes(from))
+    // Each step left, short of a tab, is one column.
+    int col = b.ScreenColumn(line, from);
+    while (col > firstCol - kNear && !resumes(from, col)) {
         from--;
-    if (from <= firstCol - kNear) return 0;
+        col--;
+    }
+    if (col <= firstCol - kNear) return 0;
     const long long last = static_cast<long long>(b.ColumnToOffset(line, firstCol + width)) + kWordSlack;
     ETextLine piece(int(std::min<long long>(line->Count, last)) - from, line->Chars.get() + from);
     unsigned short state = 0;
     int end = 0;
-    HighlightPlain(&b, row, cells, firstCol - from, width, &piece, state, nullptr, end);
+    HighlightPlain(&b, row, cells, firstCol - col, width, &piece, state, nullptr, end);
     return 1;
 }
 

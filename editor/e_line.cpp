@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "editor/e_check.h"
+#include "editor/e_tabindex.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -49,6 +51,13 @@ ChunkHead *HeadOf(const void *p) {
 std::unordered_set<std::uintptr_t> &RecordChunks() {
     static auto *chunks = new std::unordered_set<std::uintptr_t>;
     return *chunks;
+}
+
+// The tab indexes of long lines, by line. Never destroyed, like the set of chunks. Lines are only
+// made, changed and deleted on the editor's one thread.
+std::unordered_map<const ETextLine *, ETabIndex> &TabIndexes() {
+    static auto *indexes = new std::unordered_map<const ETextLine *, ETabIndex>;
+    return *indexes;
 }
 
 void Release(const void *p) {
@@ -103,6 +112,8 @@ ETextLine::ETextLine(int count, const char *text) : Count(count) {
 }
 
 ETextLine::~ETextLine() {
+    // A record made later at the same address must not find this line's index.
+    DropTabIndex();
     FreeChars();
 }
 
@@ -164,6 +175,7 @@ void ETextLine::InsertChars(int ofs, int count, const char *text) {
     else
         std::memset(p + ofs, ' ', std::size_t(count));
     Count += count;
+    IndexReplaced(ofs, 0, count);
     if (TabHint == kUnknownTab) return;
     const void *inText = text ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
     int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
@@ -183,6 +195,7 @@ void ETextLine::EraseChars(int ofs, int count) {
     std::memmove(p + ofs, p + ofs + count, std::size_t(Count - ofs - count));
     Allocate(Count - count);
     Count -= count;
+    IndexReplaced(ofs, count, 0);
     if (TabHint == kUnknownTab || TabHint == kNoTab) return;
     if (TabHint == kFarTab) {
         // Text from past kFarTab may have moved below it.
@@ -211,6 +224,57 @@ int ETextLine::FirstTab() const {
     else
         TabHint = TabHintFor(at);
     return at;
+}
+
+void ETextLine::CharsChanged() {
+    TabHint = kUnknownTab;
+    DropTabIndex();
+}
+
+void ETextLine::CharsChanged(int ofs, int count) {
+    TabHint = kUnknownTab;
+    IndexReplaced(ofs, count, count);
+}
+
+ETabIndex &ETextLine::TabIndex(int tabSize) const {
+    auto [it, made] = TabIndexes().try_emplace(this, tabSize);
+    if (!made && it->second.TabSizeOf() != tabSize) it->second = ETabIndex(tabSize);
+    Where |= kIndexed;
+    return it->second;
+}
+
+void ETextLine::IndexReplaced(int ofs, int oldCount, int newCount) {
+    if (!(Where & kIndexed)) return;
+    // A line that has become short is walked again, from its first tab.
+    if (Count < kIndexedLine / 2)
+        DropTabIndex();
+    else
+        TabIndexes().at(this).Replaced(Chars.get(), ofs, oldCount, newCount);
+}
+
+void ETextLine::DropTabIndex() const {
+    if (!(Where & kIndexed)) return;
+    TabIndexes().erase(this);
+    Where &= ~kIndexed;
+}
+
+// Both walks start at the first tab: every character before it is one column wide.
+int ETextLine::ColumnOf(int offset, int tabSize) const {
+    const int firstTab = FirstTab();
+    if (offset <= firstTab || firstTab == Count) return offset;
+    const int n = std::min(offset, Count);
+    const int col = Count >= kIndexedLine ? TabIndex(tabSize).Column(Chars.get(), n)
+                                          : tabwalk::ColumnAfter(Chars.get(), firstTab, n, firstTab, tabSize);
+    return col + (offset - n);
+}
+
+int ETextLine::OffsetOf(int column, int tabSize) const {
+    const int firstTab = FirstTab();
+    if (column <= firstTab || firstTab == Count) return column;
+    if (Count >= kIndexedLine) return TabIndex(tabSize).Offset(Chars.get(), Count, column);
+    int end = 0;
+    const int at = tabwalk::OffsetOf(Chars.get(), firstTab, Count, firstTab, column, tabSize, &end);
+    return at < Count ? at : Count + (column - end);
 }
 
 ELineCarver::~ELineCarver() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ELineCarver;
+class ETabIndex;
 
 // The characters of a line: the pointer to its block. The line that holds it owns the block (or
 // shares the chunk of the file it was loaded from), so this is only read through.
@@ -27,7 +28,9 @@ class ELineChars {
 // first time it is resized, and a chunk is freed with the last line that uses it.
 //
 // Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
-// the tab hint: where the first tab is, so that columns left of it need no walk from the start.
+// the tab hint: where the first tab is, so that columns left of it need no walk from the start. A
+// long line with tabs also gets known columns inside it (ETabIndex), held in a table beside the
+// records, kept by the same three and dropped with the line.
 class ETextLine {
   public:
     int Count = 0;
@@ -35,8 +38,10 @@ class ETextLine {
 
   private:
     friend class ELineCarver;
-    enum : unsigned char { kOwnChars = 1, kCarvedChars = 2 };
-    unsigned char Where = kOwnChars;
+    // kIndexed: the line has an entry in the table of tab indexes. Set while asked for a column,
+    // so the byte is mutable.
+    enum : unsigned char { kOwnChars = 1, kCarvedChars = 2, kIndexed = 4 };
+    mutable unsigned char Where = kOwnChars;
     // The first tab's offset when below kFarTab; kFarTab: no tab before that offset; kNoTab: none
     // at all; kUnknownTab until asked after a change it cannot follow. One byte, so that the record
     // of a line stays 16 bytes.
@@ -63,11 +68,22 @@ class ETextLine {
     void InsertChars(int ofs, int count, const char *text);
     // Removes count characters at ofs; both must lie in the line.
     void EraseChars(int ofs, int count);
-    // To be called after characters were written in place.
-    void CharsChanged() { TabHint = kUnknownTab; }
+    // To be called after characters were written in place, or moved without either of the above.
+    void CharsChanged();
+    // To be called after the count characters at ofs were overwritten in place.
+    void CharsChanged(int ofs, int count);
 
     // The offset of the first tab; Count when the line has none.
     int FirstTab() const;
+
+    // With tabs expanded to the next multiple of tabSize: the column at which the character at
+    // offset starts (one column for each offset past the end), and the offset of the character that
+    // covers column (Count + the columns past the width for a column at or past it; a column
+    // inside a tab gives the tab).
+    int ColumnOf(int offset, int tabSize) const;
+    int OffsetOf(int column, int tabSize) const;
+    // From this count of characters on a line with tabs keeps known columns inside it.
+    static constexpr int kIndexedLine = 8192;
 
     // A long line gets room for up to a sixteenth more, so that typing into it does not copy the
     // whole line every fourth character.
@@ -89,6 +105,11 @@ class ETextLine {
     static unsigned char TabHintFor(int at);
     // The first tab at or after from, below to; to when there is none.
     int TabFrom(int from, int to) const;
+    // The line's tab index for tabSize, made when there is none or it was made for another size.
+    ETabIndex &TabIndex(int tabSize) const;
+    // Brings the tab index, if any, in step after oldCount characters at ofs became newCount.
+    void IndexReplaced(int ofs, int oldCount, int newCount);
+    void DropTabIndex() const;
 };
 
 // Blocks of line characters on the C heap, so that a block built while reading can grow in place.

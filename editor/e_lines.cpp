@@ -75,39 +75,14 @@ int EBuffer::TabSize() const {
     return std::max(Settings.Num[bf::TabSize], 1);
 }
 
-// The column after a character that starts at column col.
-static inline int NextColumn(char c, int col, int tabSize) {
-    return c == '\t' ? tabSize * (col / tabSize + 1) : col + 1;
-}
-
-// Both walks start at the first tab: every character before it is one column wide.
 int EBuffer::ScreenColumn(const ETextLine *line, int offset) const {
     if (!Settings.Num[bf::ExpandTabs]) return offset;
-    const int firstTab = line->FirstTab();
-    if (offset <= firstTab || firstTab == line->Count) return offset;
-    int tabSize = TabSize();
-    int n = std::min(offset, line->Count);
-    const char *p = line->Chars.get();
-    int col = firstTab;
-    for (int i = firstTab; i < n; i++)
-        col = NextColumn(p[i], col, tabSize);
-    if (offset > line->Count) col += offset - line->Count;
-    return col;
+    return line->ColumnOf(offset, TabSize());
 }
 
 int EBuffer::ColumnToOffset(const ETextLine *line, int column) const {
     if (!Settings.Num[bf::ExpandTabs]) return column;
-    const int firstTab = line->FirstTab();
-    if (column <= firstTab || firstTab == line->Count) return column;
-    int tabSize = TabSize();
-    const char *p = line->Chars.get();
-    int col = firstTab;
-    for (int j = firstTab; j < line->Count; j++) {
-        int next = NextColumn(p[j], col, tabSize);
-        if (column < next) return j;
-        col = next;
-    }
-    return line->Count + (column - col);
+    return line->OffsetOf(column, TabSize());
 }
 
 int EBuffer::VisToReal(int vrow) const {

@@ -13,6 +13,7 @@
 #include "editor/e_regex.h"
 #include "editor/e_regex_char.h"
 #include "editor/e_replace.h"
+#include "editor/e_tabindex.h"
 #include "views/gx_view.h"
 
 SearchReplaceRecord LastSearch;
@@ -318,10 +319,7 @@ namespace {
 // The column after count characters of p that start at column col.
 int ColumnAfter(const EBuffer &b, const char *p, int count, int col) {
     if (!b.Settings.Num[bf::ExpandTabs]) return col + count;
-    const int tabSize = b.TabSize();
-    for (int i = 0; i < count; i++)
-        col = p[i] == '\t' ? tabSize * (col / tabSize + 1) : col + 1;
-    return col;
+    return tabwalk::ColumnAfter(p, 0, count, col, b.TabSize());
 }
 
 } // namespace

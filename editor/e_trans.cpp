@@ -78,7 +78,7 @@ static int TranslateRange(EBuffer &b, int row, int ofs, int count, const TransTa
     char *p = line->Chars.get() + ofs;
     for (int i = 0; i < count; i++)
         p[i] = char(table[static_cast<unsigned char>(p[i])]);
-    line->CharsChanged();
+    line->CharsChanged(ofs, count);
     return 1;
 }
 
