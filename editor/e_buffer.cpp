@@ -57,7 +57,7 @@ void EBuffer::Clear() {
 }
 
 int EBuffer::SetFileName(const char *name, const char *modeName) {
-    FileStatValid = 0;
+    FileStatValid = FileAbsent = 0;
     FileName = name;
     EMode *mode = modeName ? LookupMode(modeName) : nullptr;
     Mode = mode ? mode : FindModeForFile(name);

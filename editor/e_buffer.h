@@ -58,6 +58,7 @@ class EBuffer : public EModel {
     EUndoState US;
     struct stat FileStat {};
     int FileStatValid = 0;
+    int FileAbsent = 0; // the last load found no file: one there now was made by someone else
     int LoadingFile = 0;
 
     // The real-line gap array: RCount line records, owned.
@@ -673,7 +674,8 @@ class EBuffer : public EModel {
     int LoadFrom(const char *path, EFileOps &ops);
     int SaveTo(const char *path);
     int SaveTo(const char *path, EFileOps &ops);
-    // The file's size or modification time differ from what was last loaded or saved.
+    // The file on disk is not the one last loaded or saved: another file under the name (a new one
+    // where the load found none, or one that replaced it), or another size or modification time.
     int FileChangedOnDisk() const;
 
   private:

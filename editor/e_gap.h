@@ -13,13 +13,21 @@
 // doubles when full (1 when empty) and shrinks by a third when less than half full.
 namespace gap {
 
-// Storage for n + 1 entries, keeping the first min(allocated, n) slots; capacity becomes n.
-template <class T> void Resize(std::unique_ptr<T[]> &data, int &allocated, int n) {
+// Storage for n + 1 entries, keeping the first min(allocated, n) slots; capacity becomes n. false,
+// with the array as it was, when the memory is not there.
+template <class T> bool TryResize(std::unique_ptr<T[]> &data, int &allocated, int n) {
     static_assert(std::is_trivially_copyable_v<T>);
-    auto fresh = NewArray<T>(std::size_t(n) + 1);
+    std::unique_ptr<T[]> fresh(new (std::nothrow) T[std::size_t(n) + 1]);
+    if (!fresh) return false;
     if (data) std::memcpy(fresh.get(), data.get(), sizeof(T) * std::size_t(std::min(allocated, n)));
     data = std::move(fresh);
     allocated = n;
+    return true;
+}
+
+// As TryResize; running out of memory is fatal.
+template <class T> void Resize(std::unique_ptr<T[]> &data, int &allocated, int n) {
+    if (!TryResize(data, allocated, n)) FatalOutOfMemory();
 }
 
 // Moves the gap to logical position pos; 0 when pos lies outside 0 .. count.

@@ -68,11 +68,11 @@ void Release(const void *p) {
 }
 
 // A chunk aligned to its size, straight from the system: pages never written take no memory, and a
-// chunk freed goes back whole.
+// chunk freed goes back whole. Null when the system has no room.
 char *NewChunk() {
     constexpr std::size_t size = ELineCarver::kChunkSize;
     void *p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) FatalOutOfMemory();
+    if (p == MAP_FAILED) return nullptr;
     auto at = reinterpret_cast<std::uintptr_t>(p);
     auto aligned = (at + size - 1) & ~std::uintptr_t(size - 1);
     if (aligned > at) munmap(p, aligned - at);
@@ -286,8 +286,10 @@ ELineCarver::~ELineCarver() {
 void *ELineCarver::Take(Arena &arena, std::size_t n, std::size_t align) {
     std::size_t at = (arena.Used + align - 1) & ~(align - 1);
     if (!arena.Chunk || at + n > kChunkSize) {
+        char *chunk = NewChunk();
+        if (!chunk) return nullptr;
         if (arena.Chunk) Release(arena.Chunk);
-        arena.Chunk = NewChunk();
+        arena.Chunk = chunk;
         if (&arena == &Records) {
             RecordChunks().insert(reinterpret_cast<std::uintptr_t>(arena.Chunk));
             ShowChunkToLeakCheck(arena.Chunk, true);
@@ -301,7 +303,9 @@ void *ELineCarver::Take(Arena &arena, std::size_t n, std::size_t align) {
 }
 
 ETextLine *ELineCarver::NewRecord() {
-    auto *line = new (Take(Records, sizeof(ETextLine), alignof(ETextLine))) ETextLine();
+    void *at = Take(Records, sizeof(ETextLine), alignof(ETextLine));
+    if (!at) return nullptr;
+    auto *line = new (at) ETextLine();
     line->Where = 0;
     return line;
 }
@@ -309,14 +313,23 @@ ETextLine *ELineCarver::NewRecord() {
 ETextLine *ELineCarver::Copy(const char *text, int count) {
     // A long line gets a block of its own, so that chunks stay small and fill well.
     if (std::size_t(count) > kChunkSize / 16) {
-        char *block = NewLineBlock(std::size_t(ETextLine::Capacity(count)));
+        auto *block = static_cast<char *>(std::malloc(std::size_t(ETextLine::Capacity(count))));
+        if (!block) return nullptr;
         std::memcpy(block, text, std::size_t(count));
-        return Adopt(block, count);
+        ETextLine *line = Adopt(block, count);
+        if (!line) FreeLineBlock(block);
+        return line;
     }
-    ETextLine *line = NewRecord();
-    line->Count = count;
     // Even an empty line points at a byte of its own, never at nothing.
-    line->Chars.P = static_cast<char *>(Take(Texts, std::size_t(std::max(count, 1)), 1));
+    auto *chars = static_cast<char *>(Take(Texts, std::size_t(std::max(count, 1)), 1));
+    if (!chars) return nullptr;
+    ETextLine *line = NewRecord();
+    if (!line) {
+        Release(chars);
+        return nullptr;
+    }
+    line->Count = count;
+    line->Chars.P = chars;
     if (count > 0) std::memcpy(line->Chars.P, text, std::size_t(count));
     line->Where |= ETextLine::kCarvedChars;
     return line;
@@ -324,6 +337,7 @@ ETextLine *ELineCarver::Copy(const char *text, int count) {
 
 ETextLine *ELineCarver::Adopt(char *block, int count) {
     ETextLine *line = NewRecord();
+    if (!line) return nullptr;
     line->Count = count;
     line->Chars.P = block;
     line->Where |= ETextLine::kOwnChars;

@@ -129,9 +129,11 @@ class ELineCarver {
     ELineCarver(const ELineCarver &) = delete;
     ELineCarver &operator=(const ELineCarver &) = delete;
 
-    // A line holding a copy of count bytes of text.
+    // A line holding a copy of count bytes of text; null when the memory is not there, since a
+    // file may be larger than memory and must not end the editor.
     ETextLine *Copy(const char *text, int count);
-    // A line that takes over block (from NewLineBlock or GrowLineBlock) of count characters.
+    // A line that takes over block (from NewLineBlock or GrowLineBlock) of count characters; null
+    // (the block still the caller's) when the memory is not there.
     ETextLine *Adopt(char *block, int count);
 
     static constexpr std::size_t kChunkSize = std::size_t(1) << 20;

@@ -19,6 +19,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_gap.h"
 #include "views/e_view.h"
 #include "views/gx_view.h"
 #include "views/s_files.h"
@@ -156,7 +157,7 @@ class LineBuilder {
     // ends are not known yet.
     bool Hold(const char *data, int len) {
         if (PendingSize + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
-        Reserve(PendingSize + std::size_t(len));
+        if (!Reserve(PendingSize + std::size_t(len))) return false;
         std::memcpy(Pending + PendingSize, data, std::size_t(len));
         PendingSize += std::size_t(len);
         Bytes += len;
@@ -187,6 +188,7 @@ class LineBuilder {
 
     long long Bytes = 0;      // text bytes, separators not counted
     std::size_t SizeHint = 0; // the file's size when the load began
+    bool OutOfMemory = false; // what failed was the memory for the lines
     bool HasPending() const { return PendingSize > 0; }
 
   private:
@@ -205,43 +207,63 @@ class LineBuilder {
             }
         }
         Bytes += len;
-        if (PendingSize == 0) {
-            Append(Carver.Copy(tail, len));
-            return true;
-        }
+        if (PendingSize == 0) return Append(Carver.Copy(tail, len));
         // The block built so far becomes the line's, cut to the line's capacity.
-        char *block = GrowLineBlock(Pending, std::size_t(ETextLine::Capacity(count)));
+        char *block = TryGrowLineBlock(Pending, std::size_t(ETextLine::Capacity(count)));
+        if (!block) return Short();
         if (len > 0) std::memcpy(block + PendingSize, tail, std::size_t(len));
+        Pending = block;
+        PendingSize = std::size_t(count);
+        PendingRoom = std::size_t(ETextLine::Capacity(count));
+        ETextLine *line = Carver.Adopt(block, count);
+        if (!line) return Short();
         Pending = nullptr;
         PendingSize = PendingRoom = 0;
-        Append(Carver.Adopt(block, count));
-        return true;
+        return Append(line);
+    }
+
+    bool Short() {
+        OutOfMemory = true;
+        return false;
     }
 
     // Room for n pending bytes, doubling; a line past 1 MB gets room for the rest of the file at
     // once, so that it is never moved (pages not written take no memory) and is cut down at its end.
     // That room is never more than a line can hold, and only taken where the system grants it: a
     // file larger than memory (a disk image, a sparse file) must not end the editor.
-    void Reserve(std::size_t n) {
-        if (n <= PendingRoom) return;
+    bool Reserve(std::size_t n) {
+        if (n <= PendingRoom) return true;
         std::size_t room = std::max({n, 2 * PendingRoom, std::size_t(256)});
-        std::size_t whole = std::min(SizeHint, std::size_t(INT_MAX));
+        // With the room a line of the whole file would have, the block is only ever cut at its
+        // end, never moved: a block from the heap may be copied when it grows.
+        std::size_t whole =
+            std::size_t(ETextLine::Capacity(int(std::min(SizeHint, std::size_t(INT_MAX - 3)))));
         if (room > (std::size_t(1) << 20) && whole > room) {
             if (char *p = TryGrowLineBlock(Pending, whole)) {
                 Pending = p;
                 PendingRoom = whole;
-                return;
+                return true;
             }
         }
+        char *p = TryGrowLineBlock(Pending, room);
+        if (!p) return Short();
+        Pending = p;
         PendingRoom = room;
-        Pending = GrowLineBlock(Pending, PendingRoom);
+        return true;
     }
 
-    void Append(ETextLine *line) {
-        if (B.RCount == B.RAllocated) B.AllocRealLines(B.RCount == 0 ? 1 : 2 * B.RCount);
+    // The gap of the line array stays at its end while loading.
+    bool Append(ETextLine *line) {
+        if (!line) return Short();
+        if (B.RCount == B.RAllocated &&
+            !gap::TryResize(B.Lines, B.RAllocated, B.RCount == 0 ? 1 : 2 * B.RCount)) {
+            delete line;
+            return Short();
+        }
         B.Lines[B.RCount] = line;
         B.RCount++;
         B.RGap = B.RCount;
+        return true;
     }
 
     EBuffer &B;
@@ -251,14 +273,26 @@ class LineBuilder {
     std::size_t PendingSize = 0, PendingRoom = 0;
 };
 
-// Every row visible: the visible-row array as a load leaves it before folds close.
-void ShowAllRows(EBuffer &b) {
+// Every row visible: the visible-row array as a load leaves it before folds close. false when
+// the memory for it is not there.
+bool ShowAllRows(EBuffer &b) {
     b.VisDeltas.reset();
     b.VAllocated = b.VGap = b.VCount = b.VTailShift = 0;
-    b.AllocVisRows(b.RCount > 0 ? b.RCount : 1);
+    if (!gap::TryResize(b.VisDeltas, b.VAllocated, b.RCount > 0 ? b.RCount : 1)) return false;
     for (int i = 0; i < b.RCount; i++)
         b.VisDeltas[i] = 0;
     b.VCount = b.VGap = b.RCount;
+    return true;
+}
+
+// After a load that ran out of memory: the lines read so far are given back, so that the editor
+// and the work in its other buffers go on; the buffer holds one empty line.
+void DropLoadedLines(EBuffer &b) {
+    b.Clear();
+    gap::Resize(b.Lines, b.RAllocated, 1);
+    b.Lines[0] = new ETextLine(0, nullptr);
+    b.RCount = b.RGap = 1;
+    ShowAllRows(b);
 }
 
 // The visible rows once the folds are set: every row that no closed fold hides. One pass over the
@@ -427,9 +461,18 @@ bool EFileWriter::WriteAll(const char *data, std::size_t len) {
 
 int EBuffer::FileChangedOnDisk() const {
     struct stat now;
-    if (FileName.empty() || !FileStatValid || stat(FileName.c_str(), &now) != 0) return 0;
-    return now.st_size != FileStat.st_size || now.st_mtim.tv_sec != FileStat.st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != FileStat.st_mtim.tv_nsec;
+    if (FileName.empty() || stat(FileName.c_str(), &now) != 0) return 0;
+    if (FileAbsent) return 1;
+    if (!FileStatValid) return 0;
+    // A file put in its place (removed and made again, renamed over it) may have the size and
+    // times of the old one and even its inode number; the time of its last status change it
+    // cannot fake. A change of permissions or links changes that time too, and so asks as well.
+    auto same = [](const struct timespec &a, const struct timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return now.st_dev != FileStat.st_dev || now.st_ino != FileStat.st_ino ||
+           now.st_size != FileStat.st_size || !same(now.st_mtim, FileStat.st_mtim) ||
+           !same(now.st_ctim, FileStat.st_ctim);
 }
 
 int EBuffer::Load() {
@@ -441,16 +484,18 @@ int EBuffer::LoadFrom(const char *path) {
 }
 
 int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
-    FileStatValid = 0;
+    FileStatValid = FileAbsent = 0;
     LineEnds ends{Settings.Num[bf::LineSeparator], Settings.Num[bf::StripTrailingChar],
                   Settings.Num[bf::FixedLineLength]};
     int fd = OpenRegularFile(path);
     if (fd < 0) {
         int err = errno;
-        if (err == ENOENT)
+        if (err == ENOENT) {
+            FileAbsent = 1;
             Msg(1, "New file %s.", path);
-        else
+        } else {
             Msg(1, "Could not open file %s (errno=%d, %s) .", path, err, std::strerror(err));
+        }
         Loaded = 1;
         return 0;
     }
@@ -461,42 +506,48 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::Undo] = 0;
     Settings.Num[bf::ReadOnly] = 0;
 
-    LineBuilder lines(*this, ends);
-    struct stat start;
-    if (fstat(fd, &start) == 0 && start.st_size > 0) lines.SizeHint = std::size_t(start.st_size);
-    LineEndScan scan;
-    bool ok = true, detecting = Settings.Num[bf::DetectLineEnds] != 0;
-    for (;;) {
-        ssize_t n = ops.Read(fd, FileBuffer, sizeof FileBuffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (detecting && !scan.Scan(FileBuffer, int(n))) {
-            ok = lines.Hold(FileBuffer, int(n));
-        } else {
-            if (detecting) {
-                detecting = false;
-                scan.Apply(*this, ends);
-                lines.SetEnds(ends);
-                ok = lines.Recut();
+    bool ok = true, memory = true;
+    {
+        LineBuilder lines(*this, ends);
+        struct stat start;
+        if (fstat(fd, &start) == 0 && start.st_size > 0) lines.SizeHint = std::size_t(start.st_size);
+        LineEndScan scan;
+        bool detecting = Settings.Num[bf::DetectLineEnds] != 0;
+        for (;;) {
+            ssize_t n = ops.Read(fd, FileBuffer, sizeof FileBuffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
             }
-            ok = ok && lines.Feed(FileBuffer, int(n));
+            if (n == 0) break;
+            if (detecting && !scan.Scan(FileBuffer, int(n))) {
+                ok = lines.Hold(FileBuffer, int(n));
+            } else {
+                if (detecting) {
+                    detecting = false;
+                    scan.Apply(*this, ends);
+                    lines.SetEnds(ends);
+                    ok = lines.Recut();
+                }
+                ok = ok && lines.Feed(FileBuffer, int(n));
+            }
+            if (!ok) break;
+            if (lines.HasPending()) Msg(1, "Loading: %d lines, %d bytes.", RCount, Clamped(lines.Bytes));
         }
-        if (!ok) break;
-        if (lines.HasPending()) Msg(1, "Loading: %d lines, %d bytes.", RCount, Clamped(lines.Bytes));
+        if (ok && detecting) {
+            // The whole file was read without deciding: one CR and no LF still means CR line ends.
+            scan.Apply(*this, ends);
+            lines.SetEnds(ends);
+            ok = lines.Recut();
+        }
+        // What was read stays, with its rows, so the buffer is whole even after a failed read.
+        if (!lines.OutOfMemory) ok = lines.Finish() && ok;
+        memory = !lines.OutOfMemory;
     }
-    if (ok && detecting) {
-        // The whole file was read without deciding: one CR and no LF still means CR line ends.
-        scan.Apply(*this, ends);
-        lines.SetEnds(ends);
-        ok = lines.Recut();
-    }
-    // What was read stays, with its rows, so the buffer is whole even after a failed read.
-    ok = lines.Finish() && ok;
-    ShowAllRows(*this);
+
+    if (memory && !ShowAllRows(*this)) ok = memory = false;
+    if (!memory) DropLoadedLines(*this);
     PullBackMarks();
     if (ok) {
         ReadFoldMarkers(*this);
@@ -593,6 +644,7 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     if (own) {
         FileStat = st;
         FileStatValid = 1;
+        FileAbsent = 0;
         MarkSaved();
     }
     Msg(1, "Wrote %s.", path);

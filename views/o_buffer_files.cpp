@@ -117,10 +117,10 @@ int EBuffer::SaveAsFile(const char *name) {
     if (!SaveTarget(*this, name, full)) return 0;
     std::string oldName = FileName;
     struct stat oldStat = FileStat;
-    int oldStatValid = FileStatValid;
+    int oldStatValid = FileStatValid, oldAbsent = FileAbsent;
     // What was known of the old file on disk says nothing about the new one.
     FileName = full;
-    FileStatValid = 0;
+    FileStatValid = FileAbsent = 0;
     GlobalMarks.renameForBuffer(this);
     RefreshTitle();
     if (FileSave()) return 1;
@@ -128,6 +128,7 @@ int EBuffer::SaveAsFile(const char *name) {
     FileName = oldName;
     FileStat = oldStat;
     FileStatValid = oldStatValid;
+    FileAbsent = oldAbsent;
     GlobalMarks.renameForBuffer(this);
     RefreshTitle();
     return 0;

@@ -130,6 +130,29 @@ bool CopyToBackup(const char *from, const std::string &to) {
     return false;
 }
 
+// The name a path stands for once its symbolic links are followed, each relative one from the
+// directory that holds it; the last need not exist (a dangling link names the file to create).
+// false for a loop or a link that cannot be read.
+bool FollowLinks(std::string &path, bool &linked) {
+    constexpr int kMaxLinks = 40; // as the kernel allows in one lookup
+    for (int hops = 0; hops < kMaxLinks; hops++) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n;
+        while ((n = readlink(path.c_str(), to.data(), to.size())) >= ssize_t(to.size()))
+            to.resize(to.size() * 2);
+        if (n <= 0) return false;
+        to.resize(std::size_t(n));
+        std::size_t dir = path.rfind('/');
+        if (to[0] != '/' && dir != std::string::npos) to.insert(0, path, 0, dir + 1);
+        path = std::move(to);
+        linked = true;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 bool IgnoredForCompletion(const std::string &name) {
     RegexMatch match;
     return CompletionIgnore && RegexExec(CompletionIgnore.get(), name.data(), int(name.size()), name.data(),
@@ -452,13 +475,20 @@ int ReadWholeFile(const char *path, std::string &out) {
 }
 
 int ReplaceFile(const char *path, std::string_view data) {
-    std::string temp = std::string(path) + ".XXXXXX";
+    std::string target = path;
+    bool linked = false;
+    if (!FollowLinks(target, linked)) return 0;
+    // A file kept elsewhere and reached through a link keeps the permissions it was given there.
+    mode_t mode = 0600;
+    struct stat st;
+    if (linked && stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    std::string temp = target + ".XXXXXX";
     Fd fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Value < 0) return 0;
     bool ok =
-        fchmod(fd.Value, 0600) == 0 && WriteAll(fd.Value, data.data(), data.size()) && fsync(fd.Value) == 0;
+        fchmod(fd.Value, mode) == 0 && WriteAll(fd.Value, data.data(), data.size()) && fsync(fd.Value) == 0;
     if (fd.Close() != 0) ok = false;
-    if (ok && rename(temp.c_str(), path) == 0) return 1;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0) return 1;
     int err = errno;
     unlink(temp.c_str());
     errno = err;

@@ -115,7 +115,9 @@ int OpenRegularFile(const char *path, struct stat *st = nullptr);
 // The whole of a regular file: 1, or 0 with errno set.
 int ReadWholeFile(const char *path, std::string &out);
 // Replaces path with data by way of a temporary file in the same directory that is written,
-// flushed to disk and renamed over it; the new file has mode 0600. 1, or 0 with path untouched.
+// flushed to disk and renamed over it; the new file has mode 0600. A symbolic link stays a link:
+// the file it leads to is replaced (created when missing) and keeps its permission bits. 1, or 0
+// with path untouched.
 int ReplaceFile(const char *path, std::string_view data);
 // Makes a directory and the missing ones above it with mode 0700; 1 when it exists afterwards.
 int MakeDirectories(const std::string &path);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -77,6 +78,19 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 }
 
 class LoadSave : public FileTest {};
+
+// Runs body in a forked child, so that what it does to memory and limits stays there; the child's
+// status is body's result, which must be 0.
+void ExpectInChild(const std::function<int()> &body) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(body());
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << WEXITSTATUS(status);
+}
 
 TEST_F(LoadSave, ContentsRoundTripByteForByte) {
     std::string longLine(100000, 'x');
@@ -977,10 +991,7 @@ TEST_F(LoadSave, AFileLargerThanMemoryDoesNotEndTheEditor) {
     ASSERT_EQ(truncate(Dir.Write("huge", "").c_str(), off_t(100) << 30), 0) << "a sparse file of 100 GB";
     EBuffer &b = Open(path);
     headless::AnswerDialog(0);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ExpectInChild([&] {
 #if !defined(__SANITIZE_ADDRESS__)
         struct rlimit limit = {rlim_t(3) << 30, rlim_t(3) << 30};
         setrlimit(RLIMIT_AS, &limit);
@@ -990,12 +1001,61 @@ TEST_F(LoadSave, AFileLargerThanMemoryDoesNotEndTheEditor) {
         int loaded = b.LoadFrom(path.c_str(), ops);
         const auto &calls = headless::DialogCalls();
         bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
-        _exit(loaded == 0 && boxed && b.RCount == 1 ? 0 : 1);
+        return loaded == 0 && boxed && b.RCount == 1 ? 0 : 1;
+    });
+}
+
+// Short lines, endlessly, as a file far larger than memory would give them.
+class EndlessLines : public EFileOps {
+  public:
+    ssize_t Read(int, void *data, std::size_t len) override {
+        static const std::string lines = [] {
+            std::string s;
+            while (s.size() < 2 * kFileBufferSize)
+                s += std::string(99, 'x') + "\n";
+            return s;
+        }();
+        len = std::min(len, std::size_t(kFileBufferSize));
+        std::memcpy(data, lines.data() + At % 100, len);
+        At += len;
+        return ssize_t(len);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load did not fail as a load";
+    std::size_t At = 0;
+};
+
+// A file of short lines larger than memory: the records and the line array run out, not a single
+// line. The load fails as a load, gives its memory back, and the editor and its other buffers go
+// on (another buffer loads). The child may map only a little more than it already has.
+TEST_F(LoadSave, AFileOfShortLinesLargerThanMemoryDoesNotEndTheEditor) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers cannot run in a limited address space";
+#endif
+    std::string path = Dir.Write("huge", "x\n");
+    std::string small = Dir.Write("small", "one\ntwo\n");
+    EBuffer &other = Open(small);
+    ASSERT_EQ(other.LoadFrom(small.c_str()), 1);
+    ASSERT_EQ(other.InsertText(0, 0, 3, "new", 0), 1);
+    EBuffer &b = Open(path);
+    headless::AnswerDialog(0);
+    ExpectInChild([&] {
+        long pages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(96) << 20);
+        struct rlimit limit = {room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+        EndlessLines ops;
+        int loaded = b.LoadFrom(path.c_str(), ops);
+        const auto &calls = headless::DialogCalls();
+        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
+        bool emptied = b.RCount == 1 && b.VCount == 1 && b.RealLine(0)->Count == 0 && b.Modified == 0;
+        bool reads = ops.At > (std::size_t(32) << 20); // the limit was reached by the lines
+        bool again = b.LoadFrom(small.c_str()) == 1 && b.RCount == 3;
+        bool kept = other.Modified != 0 && other.RCount == 3 && other.RealLine(0)->Count == 6;
+        return loaded == 0 && boxed && emptied && reads && again && kept ? 0 : 1;
+    });
 }
 
 TEST_F(LoadSave, ReloadKeepsTheCursorAndFileSaveTrims) {

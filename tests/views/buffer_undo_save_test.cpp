@@ -1,6 +1,10 @@
 // Undo and redo across a save, driven by keys: the buffer is unmodified exactly when it holds the
 // text last saved or loaded, so the exit asks whenever the disk would keep another text.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/c_commands.h"
 #include "config/c_globals.h"
 #include "temp_dir.h"
@@ -36,11 +40,32 @@ class UndoSaveTest : public EditorTest {
                 headless::Type("a");
             else if (key == "disk")
                 headless::Then([this] { Dir.Write("f.txt", "changed elsewhere\n"); });
+            else if (key == "recreate")
+                headless::Then([this] { Recreate(); });
             else
                 headless::Press(key);
             at = end + 1;
         }
         headless::Drain();
+    }
+    // Another program puts a new file in place of the one on disk, with the same size and times
+    // (as a copy that keeps them would).
+    void Recreate() {
+        struct stat st;
+        ASSERT_EQ(stat(Path.c_str(), &st), 0);
+        std::string text = TempDir::ReadFile(Path);
+        for (char &c : text)
+            c = c == '\n' ? c : '#';
+        ASSERT_EQ(unlink(Path.c_str()), 0);
+        Dir.Write("f.txt", text);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+    }
+    std::size_t CountAsked(const char *title, std::size_t from) {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < headless::DialogCalls().size(); i++)
+            n += headless::DialogCalls()[i].Title == title;
+        return n;
     }
     bool Asked(const char *title, std::size_t from) {
         for (std::size_t i = from; i < headless::DialogCalls().size(); i++)
@@ -115,6 +140,44 @@ TEST_F(UndoSaveTest, ModifyOnAChangedDiskLeavesTheFlagToTheText) {
     EXPECT_TRUE(Asked("File Changed on Disk", from));
     EXPECT_NE(B->Modified, 0);
     EXPECT_EQ(TempDir::ReadFile(Path), "changed elsewhere\n");
+}
+
+// The file on disk is not the one the buffer last read or wrote: a file made where the load found
+// none, or one put in the place of the old one with its size and times. The save asks first, and
+// "&Cancel" leaves the other program's file alone.
+TEST_F(UndoSaveTest, ASaveAsksBeforeWritingOverAnotherProgramsFile) {
+    struct Case {
+        const char *name;
+        bool missing; // no file when the buffer is loaded
+        const char *keys;
+        int answer; // to "File Changed on Disk": 0 "&Save", 1 "&Cancel"
+        std::size_t asked;
+        bool saved; // the buffer's text is on disk
+    } cases[] = {
+        {"created after New file", true, "a disk F2", 1, 1, false},
+        {"created after New file, saved", true, "a disk F2", 0, 1, true},
+        {"new file, nobody else", true, "a F2", 1, 0, true},
+        {"replaced with the same size and times", false, "a recreate F2", 1, 1, false},
+        {"saved new file, then replaced", true, "a F2 a recreate F2", 1, 1, false},
+        {"saved twice", true, "a F2 a F2", 1, 0, true},
+    };
+    for (const Case &c : cases) {
+        if (c.missing)
+            unlink(Path.c_str());
+        else
+            Dir.Write("f.txt", "old\n");
+        EXPECT_EQ(B->LoadFrom(Path.c_str()), c.missing ? 0 : 1) << c.name;
+        B->Settings.Num[bf::Undo] = 1;
+        headless::ForgetAnswers();
+        headless::AnswerDialog(c.answer);
+        std::size_t from = headless::DialogCalls().size();
+        Keys(c.keys);
+        EXPECT_EQ(CountAsked("File Changed on Disk", from), c.asked) << c.name;
+        EXPECT_EQ(B->Modified == 0, c.saved) << c.name;
+        std::string disk = TempDir::ReadFile(Path);
+        bool others = disk.find('#') != std::string::npos || disk.find("elsewhere") != std::string::npos;
+        EXPECT_EQ(!others && disk.rfind("a", 0) == 0, c.saved) << c.name << ": " << disk;
+    }
 }
 
 } // namespace

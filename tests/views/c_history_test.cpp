@@ -102,6 +102,19 @@ TEST_F(HistoryTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(Positions(), positions);
 }
 
+TEST_F(HistoryTest, AHistoryLinkedFromElsewhereStaysALink) {
+    ASSERT_EQ(mkdir(Dir.File("dotfiles").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("dotfiles/wib.his", Dir.File("wib.his").c_str()), 0) << "dangling until saved";
+    AddToInputHistory(1, "x");
+    ASSERT_EQ(SaveHistory(Dir.File("wib.his").c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(Dir.File("wib.his").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Dir.Read("dotfiles/wib.his"), "WIB History 1\nI|1|x\n");
+    ASSERT_EQ(stat(Dir.File("dotfiles/wib.his").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(HistoryTest, TextsWithLineEndsAreNotWritten) {
     UpdateFilePos("/tmp/odd\nname", 1, 1);
     AddToInputHistory(3, "two\nlines");

@@ -186,6 +186,20 @@ TEST_F(Desktop, SavingWithNoModelWritesTheHeaderTagsAndBookmarks) {
     EXPECT_EQ(Dir.Read("out.dsk"), "WIB Desktop 2\nT|" + Dir.File("t") + "\nM|3|4|b|" + Dir.File("t") + "\n");
 }
 
+TEST_F(Desktop, ADesktopLinkedFromElsewhereStaysALink) {
+    std::filesystem::create_directory(Dir.File("dotfiles"));
+    Dir.Write("dotfiles/wib.dsk", "WIB Desktop 2\n");
+    chmod(Dir.File("dotfiles/wib.dsk").c_str(), 0644);
+    ASSERT_EQ(symlink("dotfiles/wib.dsk", Dir.File("wib.dsk").c_str()), 0);
+    TagsAddFile("/somewhere/tags");
+    ASSERT_EQ(SaveDesktop(Dir.File("wib.dsk").c_str()), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("wib.dsk")));
+    EXPECT_EQ(Dir.Read("dotfiles/wib.dsk"), "WIB Desktop 2\nT|/somewhere/tags\n");
+    struct stat st;
+    ASSERT_EQ(stat(Dir.File("dotfiles/wib.dsk").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 // A model that is in the ring but is neither a file nor a directory.
 class OtherModel : public EModel {
   public:

@@ -421,4 +421,39 @@ TEST(ReplaceFile, WritesPrivatelyAndLeavesTheOldFileOnFailure) {
     EXPECT_EQ(MakeDirectories(dir.File("state/x")), 0);
 }
 
+// State files kept elsewhere (dotfiles in a repository) and linked into place stay links: the file
+// behind the link is written, whatever the chain of links, and keeps its permission bits.
+TEST(ReplaceFile, WritesThroughSymbolicLinks) {
+    struct Case {
+        const char *name;
+        const char *link;   // where the link at "state" points
+        const char *target; // the file written, in the test's directory
+        mode_t mode;        // its mode after the write; 0: it did not exist
+    } cases[] = {
+        {"absolute link", "/repo/his", "repo/his", 0644},
+        {"relative link", "repo/his", "repo/his", 0640},
+        {"link to a link", "repo/link", "repo/his", 0604},
+        {"dangling link", "repo/new", "repo/new", 0},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        mkdir(dir.File("repo").c_str(), 0700);
+        std::string his = dir.Write("repo/his", "old");
+        chmod(his.c_str(), c.mode ? c.mode : 0644);
+        ASSERT_EQ(symlink("his", dir.File("repo/link").c_str()), 0);
+        std::string to = c.link[0] == '/' ? dir.Path + c.link : c.link;
+        ASSERT_EQ(symlink(to.c_str(), dir.File("state").c_str()), 0);
+        EXPECT_EQ(ReplaceFile(dir.File("state").c_str(), "new\n"), 1) << c.name;
+        EXPECT_TRUE(S_ISLNK(ModeOf(dir.File("state")))) << c.name;
+        EXPECT_EQ(dir.Read(c.target), "new\n") << c.name;
+        EXPECT_EQ(ModeOf(dir.File(c.target)) & 07777, c.mode ? c.mode : 0600u) << c.name;
+        EXPECT_EQ(Listing(dir.File("repo"), nullptr, FileFind::kHidden), c.mode ? "his link" : "his link new")
+            << c.name << ": no temporary file is left";
+    }
+    TempDir dir;
+    ASSERT_EQ(symlink("loop", dir.File("loop").c_str()), 0);
+    EXPECT_EQ(ReplaceFile(dir.File("loop").c_str(), "x"), 0);
+    EXPECT_EQ(Listing(dir.Path, nullptr, FileFind::kHidden), "loop");
+}
+
 } // namespace
