@@ -167,10 +167,12 @@ BENCHMARK(BM_TabbedLeftRight)
     ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// Arg 0: the number of matches ("lit" every 10 bytes); arg 1: 1 all in one line, 0 one to a line.
+// Arg 0: the number of matches ("lit" every 10 bytes); arg 1: 1 all in one line, 0 one to a line;
+// arg 2: 0 the literal "lit", 1 an expression with a group and a case change in its replacement.
 void BM_ReplaceAll(benchmark::State &state) {
     const int matches = int(state.range(0));
     const bool oneLine = state.range(1) != 0;
+    const bool regex = state.range(2) != 0;
     double seconds = 0;
     long long undo = 0;
     int found = 0;
@@ -193,9 +195,9 @@ void BM_ReplaceAll(benchmark::State &state) {
         b->Settings.Num[bf::Undo] = 1;
         b->Modified = 0;
         SearchReplaceRecord r;
-        SetSearchText(r.Find, "lit");
-        SetSearchText(r.Replace, "LIT!");
-        ParseSearchOptions(1, "gan", &r.Options);
+        SetSearchText(r.Find, regex ? "l(i+)t" : "lit");
+        SetSearchText(r.Replace, regex ? "L\\U\\1T!" : "LIT!");
+        ParseSearchOptions(1, regex ? "xgan" : "gan", &r.Options);
         r.Options |= FindOpt_Replace;
         b->BeginCommandGroup();
         state.ResumeTiming();
@@ -223,12 +225,12 @@ void BM_ReplaceAll(benchmark::State &state) {
     if (!restored) state.SkipWithError("undo did not restore the line");
 }
 BENCHMARK(BM_ReplaceAll)
-    ->ArgsProduct({{1000, 4000, 16000}, {1}})
+    ->ArgsProduct({{1000, 4000, 16000}, {1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Name("BM_ReplaceAll/before");
 BENCHMARK(BM_ReplaceAll)
-    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

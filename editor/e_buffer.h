@@ -685,10 +685,12 @@ class EBuffer : public EModel {
     // -1 when a line was too complex for the matcher: said so, and nothing is known past that line.
     int FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos start, int skip);
     int MarkFound(int row, int from, int to, uint32_t options);
-    // Replaces the plain match that is the found text and every match after it on its row, as a
-    // forward replace-all run without questions would one by one; 0 when an edit failed.
-    int ReplaceRestOfRow(const char *find, int n, const char *replace, int len, uint32_t options,
-                         int *matchCount);
+    // Replaces the match that is the found text and every match after it on its row (of pattern,
+    // else of the plain find), as a forward replace-all run without questions would one by one: 1
+    // when the last was replaced, -1 when the template did not expand for it, 0 when an edit failed;
+    // the last match's length in *matchLength.
+    int ReplaceRestOfRow(const RegexNode *pattern, std::string_view find, std::string_view replace,
+                         uint32_t options, int *matchCount, int *matchLength);
     void DropFound();
     int CenterPort(int col, int vrow);
     void ShiftPorts(int kind, int row, int col, int rows, int cols);

@@ -11,6 +11,7 @@
 #include "editor/e_check.h"
 #include "editor/e_regex.h"
 #include "views/e_view.h"
+#include "views/gx_view.h"
 #include "views/o_buffer.h"
 
 static constexpr const char *kCheckUnit = "e_fold";
@@ -418,14 +419,21 @@ int EBuffer::FoldCreateByRegexp(const char *pattern) {
     // The nearest row at or above the one scanned (row 0 left out) that is empty or holds a "}",
     // and where the last extra fold went for it.
     int lastBreak = -1, extraFor = -1, extraAt = -1;
+    bool saidTooComplex = false;
     for (int i = 0; i < RCount; i++) {
         const ETextLine *line = RealLine(i);
         if (i > 0 && (line->Count == 0 || std::memchr(line->Chars.get(), '}', std::size_t(line->Count))))
             lastBreak = i;
         RegexMatch match;
-        if (!RegexExec(regex.get(), line->Chars.get(), line->Count, line->Chars.get(), &match,
-                       RegexOption_MatchCase))
-            continue;
+        const int found = RegexExecChecked(regex.get(), line->Chars.get(), line->Count, line->Chars.get(),
+                                           &match, RegexOption_MatchCase);
+        // Each line stands alone: one the matcher gave up on gets no fold, and the first is said.
+        if (found == RegexExec_TooComplex && !saidTooComplex) {
+            saidTooComplex = true;
+            if (GxView *pane = Pane())
+                pane->PromptChoice(4, "Error", 1, "O&K", "Pattern too complex for line %d.", i + 1);
+        }
+        if (found != 1) continue;
         if (!first && lastBreak != -1 && i - lastBreak > 2) {
             // A fold for the gap between two matches, starting above the empty lines before it.
             if (extraFor != lastBreak) {

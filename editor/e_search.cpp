@@ -7,13 +7,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "editor/e_buffer.h"
 #include "editor/e_regex.h"
 #include "editor/e_regex_char.h"
-#include "editor/e_replace.h"
-#include "editor/e_tabindex.h"
+#include "editor/e_search_plain.h"
 #include "views/gx_view.h"
 
 SearchReplaceRecord LastSearch;
@@ -103,55 +101,6 @@ class KeepBlockWhile {
   private:
     EBuffer &B;
     int Saved;
-};
-
-// The n characters at s equal text, with a-z taken as A-Z when ignoreCase.
-bool SameText(const char *s, const char *text, int n, bool ignoreCase) {
-    if (!ignoreCase) return std::memcmp(s, text, std::size_t(n)) == 0;
-    for (int i = 0; i < n; i++)
-        if (RegexToUpper(static_cast<unsigned char>(s[i])) !=
-            RegexToUpper(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
-}
-
-// What a plain search compares at each position of a row.
-struct PlainPattern {
-    const char *Text;
-    int N;
-    bool IgnoreCase;
-    bool WordStart;
-    bool WordEnd;
-    const ECharSet &Word;
-
-    bool WordAt(const char *s, int i) const { return Word.Has(static_cast<unsigned char>(s[i])); }
-    bool Passes(const char *s, int d, int f) const {
-        return PassesAfter(s, d, f, d > 0 ? static_cast<unsigned char>(s[d - 1]) : -1);
-    }
-    // Passes, with the character before d given (-1 for none).
-    bool PassesAfter(const char *s, int d, int f, int before) const {
-        if (WordStart && before >= 0 && Word.Has(static_cast<unsigned char>(before))) return false;
-        if (WordEnd && d + N < f && WordAt(s, d + N)) return false;
-        return SameText(s + d, Text, N, IgnoreCase);
-    }
-
-    // The first position from d that passes, walking by step (1 or -1) within [low, high]; -1 none.
-    int Scan(const char *s, int d, int low, int high, int f, int step) const {
-        const unsigned char first = static_cast<unsigned char>(Text[0]);
-        const int up = RegexToUpper(first);
-        for (; d >= low && d <= high; d += step) {
-            if (!IgnoreCase) {
-                const void *hit = step > 0 ? std::memchr(s + d, first, std::size_t(high - d + 1))
-                                           : memrchr(s + low, first, std::size_t(d - low + 1));
-                if (!hit) return -1;
-                d = int(static_cast<const char *>(hit) - s);
-            } else if (RegexToUpper(static_cast<unsigned char>(s[d])) != up) {
-                continue;
-            }
-            if (Passes(s, d, f)) return d;
-        }
-        return -1;
-    }
 };
 
 } // namespace
@@ -312,101 +261,4 @@ int EBuffer::FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos star
         return MarkFound(r, match.Open[0], match.Close[0], options);
     }
     return 0;
-}
-
-namespace {
-
-// The column after count characters of p that start at column col.
-int ColumnAfter(const EBuffer &b, const char *p, int count, int col) {
-    if (!b.Settings.Num[bf::ExpandTabs]) return col + count;
-    return tabwalk::ColumnAfter(p, 0, count, col, b.TabSize());
-}
-
-} // namespace
-
-// Match after match, the run would delete the found text, insert the replacement and search on
-// right after it, each step moving the rest of the line. Here the matches that run would meet on
-// this row are found in the old text first, the row is rebuilt once and recorded for undo once (the
-// old text of the changed part, then its new length), and every other effect of each step - the
-// found text, the cursor move, the stored positions, the count - follows in the same order.
-int EBuffer::ReplaceRestOfRow(const char *find, int n, const char *replace, int len, uint32_t options,
-                              int *matchCount) {
-    const int row = FoundRow;
-    ETextLine *line = RealLine(row);
-    const std::string old(line->Chars.get(), std::size_t(line->Count));
-    const int count = int(old.size());
-    const PlainPattern pattern{find,
-                               n,
-                               (options & FindOpt_IgnoreCase) != 0,
-                               (options & FindOpt_WordStart) != 0,
-                               (options & FindOpt_WordEnd) != 0,
-                               Settings.WordChars};
-    const int first = ColumnToOffset(line, FoundCol);
-    // The offsets of the matches in the old text. Each search resumes where the replacement ends,
-    // with that text (or what came before it, when it is empty) before it.
-    std::vector<int> at{first};
-    auto byte = [&](int k) { return k >= 0 ? static_cast<unsigned char>(old[std::size_t(k)]) : -1; };
-    int before = len > 0 ? static_cast<unsigned char>(replace[len - 1]) : byte(first - 1);
-    for (int d = first + n; d < count; d = at.back() + n) {
-        int hit = -1;
-        if (d <= count - n && pattern.PassesAfter(old.data(), d, count, before))
-            hit = d;
-        else if (d + 1 <= count - n)
-            hit = pattern.Scan(old.data(), d + 1, 0, count - n, count, 1);
-        if (hit < 0) break;
-        // An empty replacement leaves before the next search what stood before this match.
-        if (len == 0 && hit > d) before = byte(hit - 1);
-        at.push_back(hit);
-    }
-    const int end = at.back() + n;
-    std::string text;
-    text.reserve(std::size_t(end - first) + at.size() * std::size_t(len));
-    for (std::size_t i = 0; i < at.size(); i++) {
-        if (i > 0) text.append(old, std::size_t(at[i - 1] + n), std::size_t(at[i] - at[i - 1] - n));
-        text.append(replace, std::size_t(len));
-    }
-    // The first step: the change of the text, with its undo records where the first deletion
-    // would push its own.
-    for (int k = len > 0 ? 4 : 2; k > 0; k--)
-        if (!BeginChange()) return 0;
-    if (Flag(bf::Undo) == 1 &&
-        !(PushUndoData(old.data() + first, end - first) && PushUndoLong(end - first) && PushUndoLong(first) &&
-          PushUndoLong(row) && PushUndoByte(uk::DelChars) &&
-          (text.empty() || (PushUndoLong(row) && PushUndoLong(first) && PushUndoLong(int(text.size())) &&
-                            PushUndoByte(uk::InsChars)))))
-        return 0;
-    line->EraseChars(first, end - first);
-    line->InsertChars(first, int(text.size()), text.data());
-    InvalidateRows(row, row);
-    MarkHilitDirty(row);
-    // The column of the next character of the new text and of the old one that the steps reach.
-    int col = FoundCol, ofs = first;
-    for (std::size_t i = 0; i < at.size(); i++) {
-        if (i > 0) {
-            col = ColumnAfter(*this, old.data() + ofs, at[i] - ofs, col);
-            DropFound();
-            (*matchCount)++;
-            FoundRow = row;
-            FoundCol = col;
-            FoundLength = n;
-            FoundWidth = ColumnAfter(*this, old.data() + at[i], n, col) - col;
-            // As a search's own move, whose failure the run does not look at.
-            if (options & FindOpt_Center)
-                CenterAtReal(col, row, 0);
-            else
-                MoveToReal(col, row, 0);
-            InvalidateRows(row, row);
-            for (int k = len > 0 ? 4 : 2; k > 0; k--)
-                if (!BeginChange()) return 0;
-        }
-        ShiftAllMarks(0, row, col, 0, FoundWidth);
-        if (len > 0) ShiftAllMarks(1, row, col, 0, len);
-        FoundLength = len;
-        FoundWidth = ColumnAfter(*this, replace, len, col) - col;
-        col += FoundWidth;
-        ofs = at[i] + n;
-    }
-    // The last step leaves the found text at the last replacement.
-    FoundCol = col - FoundWidth;
-    return 1;
 }

@@ -27,12 +27,18 @@ class RoutineMatcher {
     }
 
     bool Ok() const { return Pattern != nullptr; }
-    // Anywhere in the line, letter case compared whatever MatchCase says.
-    bool Matches(int row) const {
+    // Anywhere in the line, letter case compared whatever MatchCase says: 1 or 0, or
+    // RegexExec_TooComplex when the matcher gave up on the line.
+    int Matches(int row) const {
         const ETextLine *line = B.RealLine(row);
         RegexMatch match;
-        return RegexExec(Pattern.get(), line->Chars.get(), line->Count, line->Chars.get(), &match,
-                         RegexOption_MatchCase) != 0;
+        return RegexExecChecked(Pattern.get(), line->Chars.get(), line->Count, line->Chars.get(), &match,
+                                RegexOption_MatchCase);
+    }
+    // Whether the line holds a routine is not known: said as the search says it.
+    void SayTooComplex(int row) const {
+        if (GxView *pane = B.Pane())
+            pane->PromptChoice(4, "Error", 1, "O&K", "Pattern too complex for line %d.", row + 1);
     }
 
   private:
@@ -46,8 +52,15 @@ int EBuffer::ScanRoutines() {
     RoutineMatcher matcher(*this);
     if (!matcher.Ok()) return 0;
     RoutineRows.clear();
+    // Each line stands alone, so one the matcher gave up on leaves the others listed; the first is said.
+    bool said = false;
     for (int row = 0; row < RCount; row++) {
-        if (!matcher.Matches(row)) continue;
+        const int found = matcher.Matches(row);
+        if (found == RegexExec_TooComplex && !said) {
+            matcher.SayTooComplex(row);
+            said = true;
+        }
+        if (found != 1) continue;
         RoutineRows.push_back(row);
         Msg(0, "Routines: %d", RoutineCount());
     }
@@ -66,7 +79,13 @@ int EBuffer::FindRoutine(int startDelta, int step) {
         // Going down the last line is where the search ends anyway, so it is not tested; going up
         // it can be the start, and is.
         if (row >= RCount || (step > 0 && row >= RCount - 1)) break;
-        if (matcher.Matches(row)) break;
+        const int found = matcher.Matches(row);
+        // Going on could pass over the nearest routine.
+        if (found == RegexExec_TooComplex) {
+            matcher.SayTooComplex(row);
+            return -1;
+        }
+        if (found) break;
         row += step;
     }
     // An empty buffer has no last line: -1, and the caller fails.

@@ -98,7 +98,7 @@ int EBuffer::RunFind(SearchReplaceRecord *record) {
         if (found < 0) return 0; // said so already; no count or "not found" would be true
         if (!found) break;
         r.MatchCount++;
-        const int matchLength = FoundLength;
+        int matchLength = FoundLength;
         int replaced = 0;
         if (options & FindOpt_Replace) {
             int answer = options & FindOpt_NoPrompt
@@ -109,13 +109,13 @@ int EBuffer::RunFind(SearchReplaceRecord *record) {
                 answer = kYes;
             }
             if (answer == kYes || answer == kOnce) {
-                // Without questions, the rest of a row's plain matches go at once.
+                // Without questions, the rest of a row's matches go at once.
                 const uint32_t alone =
                     FindOpt_JoinLine | FindOpt_DeleteLine | FindOpt_InBlock | FindOpt_KeepCursor;
-                if (!pattern && !backward && answer == kYes && (options & FindOpt_NoPrompt) &&
+                if (!backward && answer == kYes && (options & FindOpt_NoPrompt) &&
                     (options & FindOpt_AllMatches) && !(options & alone))
-                    replaced = ReplaceRestOfRow(r.Find, n, r.Replace, int(std::strlen(r.Replace)), options,
-                                                &r.MatchCount);
+                    replaced = ReplaceRestOfRow(pattern.get(), std::string_view(r.Find, std::size_t(n)),
+                                                r.Replace, options, &r.MatchCount, &matchLength);
                 else
                     replaced = ReplaceFound(*this, pattern.get(), r.Replace, !backward);
                 if (replaced == 0) return SearchError(*this);

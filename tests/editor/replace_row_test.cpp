@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "buffer_fixture.h"
+#include "editor/e_regex.h"
 #include "editor/e_search.h"
 #include "search_pane.h"
 
@@ -28,7 +30,7 @@ SearchReplaceRecord Request(const std::string &find, const char *letters, const 
 
 // Everything of a buffer that a replacement run or its undo can change, printed for comparison.
 class ReplaceRow : public BufferPaneTest {
-  protected:
+  public:
     struct Setup {
         std::string Text; // with the cursor marked
         std::string Find, With;
@@ -66,39 +68,9 @@ class ReplaceRow : public BufferPaneTest {
         states.push_back(FullStateOf(b));
         return states;
     }
-};
 
-TEST_F(ReplaceRow, WithoutQuestionsEqualsYesAtEveryMatch) {
-    std::mt19937 rng(7);
-    auto pick = [&](const std::vector<std::string> &from) { return from[rng() % from.size()]; };
-    const std::vector<std::string> finds{"a", "ab", "aa", "a\tb", "\t", "b a", "A"};
-    const std::vector<std::string> withs{"", "x", "\t", "ab", "a\tb", "aab", "xyz\t"};
-    const std::vector<std::string> letters{"ga", "gaw", "ga<", "ga>", "gai", "a", "gawi"};
-    for (int round = 0; round < 150; round++) {
-        Setup s;
-        const int rows = 1 + int(rng() % 3);
-        std::vector<int> widths;
-        for (int r = 0; r < rows; r++) {
-            std::string line;
-            const int n = int(rng() % 24);
-            for (int i = 0; i < n; i++)
-                line += "aabAb \t_x"[rng() % 9];
-            if (r > 0) s.Text += "\n";
-            // The cursor, for runs that do not start at the edge.
-            if (r == 0) line.insert(0, "|");
-            s.Text += line;
-            widths.push_back(n + 8);
-        }
-        s.Find = pick(finds);
-        s.With = pick(withs);
-        s.Letters = pick(letters);
-        s.RecordMoves = int(rng() % 2);
-        for (EPos &m : s.Marks) {
-            m.Row = int(rng() % unsigned(rows));
-            m.Col = int(rng() % unsigned(widths[std::size_t(m.Row)]));
-        }
-        SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << s.Text << "\" find \"" << s.Find
-                                        << "\" with \"" << s.With << "\" letters " << s.Letters);
+    // The run without questions leaves what "Yes" at every match leaves, after Undo and Redo too.
+    void ExpectSameBothWays(const Setup &s) {
         int count = 0, stepped = 0;
         const std::vector<std::string> fast = Run(s, -1, &count);
         const std::vector<std::string> slow = Run(s, std::max(count, 0), &stepped);
@@ -107,6 +79,79 @@ TEST_F(ReplaceRow, WithoutQuestionsEqualsYesAtEveryMatch) {
         EXPECT_EQ(fast[1], slow[1]) << "after Undo";
         EXPECT_EQ(fast[2], slow[2]) << "after Redo";
     }
+};
+
+// Random rows of the bytes given (the cursor at the start of the first), a request drawn by pick,
+// and the run without questions against "Yes" at every match.
+template <class Pick> void CompareRandomRuns(ReplaceRow &t, const char *bytes, int rounds, Pick pick) {
+    std::mt19937 rng(7);
+    const std::size_t kinds = std::strlen(bytes);
+    for (int round = 0; round < rounds; round++) {
+        ReplaceRow::Setup s;
+        const int rows = 1 + int(rng() % 3);
+        std::vector<int> widths;
+        for (int r = 0; r < rows; r++) {
+            std::string line;
+            const int n = int(rng() % 24);
+            for (int i = 0; i < n; i++)
+                line += bytes[rng() % kinds];
+            if (r > 0) s.Text += "\n";
+            // The cursor, for runs that do not start at the edge.
+            if (r == 0) line.insert(0, "|");
+            s.Text += line;
+            widths.push_back(n + 8);
+        }
+        pick(rng, s);
+        s.RecordMoves = int(rng() % 2);
+        for (EPos &m : s.Marks) {
+            m.Row = int(rng() % unsigned(rows));
+            m.Col = int(rng() % unsigned(widths[std::size_t(m.Row)]));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << s.Text << "\" find \"" << s.Find
+                                        << "\" with \"" << s.With << "\" letters " << s.Letters);
+        t.ExpectSameBothWays(s);
+    }
+}
+
+template <class T> const T &PickFrom(std::mt19937 &rng, const std::vector<T> &from) {
+    return from[rng() % from.size()];
+}
+
+TEST_F(ReplaceRow, WithoutQuestionsEqualsYesAtEveryMatch) {
+    const std::vector<std::string> finds{"a", "ab", "aa", "a\tb", "\t", "b a", "A"};
+    const std::vector<std::string> withs{"", "x", "\t", "ab", "a\tb", "aab", "xyz\t"};
+    const std::vector<std::string> letters{"ga", "gaw", "ga<", "ga>", "gai", "a", "gawi"};
+    CompareRandomRuns(*this, "aabAb \t_x", 150, [&](std::mt19937 &rng, Setup &s) {
+        s.Find = PickFrom(rng, finds);
+        s.With = PickFrom(rng, withs);
+        s.Letters = PickFrom(rng, letters);
+    });
+}
+
+// Expressions bring what the plain text cannot: matches of any length, empty ones (one byte is
+// passed over after each), "^", "$", "<" and ">" that read the replaced text before the next
+// search, groups and case changes in the replacement, and templates that do not expand for some
+// matches (group 2 did not take part), which leave those matches as they are.
+TEST_F(ReplaceRow, AnExpressionWithoutQuestionsEqualsYesAtEveryMatch) {
+    const std::vector<std::string> atoms{"a",     "b",   "A",   ".", "\\w",  "[ab]", "[^a]", "(a)", "(ab)",
+                                         "(a|b)", "{a}", "\\t", " ", "(x*)", "(b)?", "\\cB", "\\Ca"};
+    const std::vector<std::string> operators{"", "", "", "*", "+", "?", "@", "#"};
+    const std::vector<std::string> anchors{"", "", "", "^", "$", "<", ">"};
+    const std::vector<std::string> withs{"",    "x",     "\\0\\0", "<\\1>",     "\\u\\0", "\\U\\0\\E-",
+                                         "\\t", "[\\2]", "\\",     "\\l\\1\\1", "a\\tb",  "\\L\\0_"};
+    const std::vector<std::string> letters{"xga", "xgai", "xa", "xgai"};
+    CompareRandomRuns(*this, "aabAb \t_x", 400, [&](std::mt19937 &rng, Setup &s) {
+        RegexPtr compiled;
+        do {
+            s.Find = PickFrom(rng, anchors);
+            for (int n = 1 + int(rng() % 3); n > 0; n--)
+                s.Find += PickFrom(rng, atoms) + PickFrom(rng, operators);
+            s.Find += PickFrom(rng, anchors);
+            compiled.reset(RegexCompile(s.Find));
+        } while (!compiled);
+        s.With = PickFrom(rng, withs);
+        s.Letters = PickFrom(rng, letters);
+    });
 }
 
 TEST_F(ReplaceRow, AMillionMatchesInOneLineAreLinearAndUndoneInOneStep) {

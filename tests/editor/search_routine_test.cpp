@@ -146,4 +146,41 @@ TEST_F(RoutineTest, WithoutAUsableExpressionEveryCommandFailsWithABox) {
     }
 }
 
+// A line the matcher cannot search within its memory is said, as the search says it: a move stops
+// there, and the routine list and the folds hold the other lines.
+TEST_F(RoutineTest, ALineTooComplexForTheMatcherIsSaid) {
+    std::string pattern = "\\c";
+    for (int i = 0; i < 254; i++)
+        pattern += "a*";
+    pattern += "b";
+    Pattern(pattern.c_str());
+    const std::string run(4500000, 'a');
+    ASSERT_EQ(B->InsertChars(4, 0, int(run.size()), run.data()), 1);
+    auto expectBox = [&](std::size_t before) {
+        ASSERT_EQ(Dialogs(), before + 1) << "one box";
+        EXPECT_EQ(LastDialog().Title, "Error");
+        EXPECT_EQ(LastDialog().Flags, 4);
+        EXPECT_EQ(LastDialog().Message, "Pattern too complex for line 5.");
+    };
+    B->MoveToReal(0, 2, 0);
+    std::size_t before = Dialogs();
+    headless::AnswerDialog(0);
+    EXPECT_EQ(Run(cmd::MoveFunctionNext), 0);
+    expectBox(before);
+    EXPECT_EQ(At(), (EPos{2, 0})) << "the routine may be on that line";
+
+    before = Dialogs();
+    headless::AnswerDialog(0);
+    EXPECT_EQ(B->ScanRoutines(), 1);
+    expectBox(before);
+    EXPECT_EQ(B->RoutineRows, std::vector<int>{2});
+
+    before = Dialogs();
+    headless::AnswerDialog(0);
+    EXPECT_EQ(B->FoldCreateByRegexp(pattern.c_str()), 1);
+    expectBox(before);
+    EXPECT_NE(B->FoldAtRow(2), -1);
+    EXPECT_EQ(B->FoldAtRow(4), -1);
+}
+
 } // namespace
