@@ -2,6 +2,8 @@
 # The console program beside vim, nano, ne and mg through a pseudo-terminal: installs them with
 # apt-get when they are missing, builds the benchmarks, makes a 100 MB file of 1,000,000 lines,
 # runs the terminal benchmarks (bench/tty_bench.cpp) and prints wib's time as a ratio of each.
+# Each figure is the median of TTY_RUNS runs (default 5); further arguments go to the benchmark
+# binary (for example --benchmark_filter='^Tty/(KeyInMiddle|PageDown)/').
 set -eu
 cd "$(dirname "$0")/.."
 missing=""
@@ -22,12 +24,15 @@ if [ ! -f "$file" ]; then
                  for (i = 1; i <= 1000000; i++) { s = "line " i " "; print s substr(f, 1, 99 - length(s)) } }' > "$file"
 fi
 WIB_TTY_BENCH_FILE="$file" build-bench/wib_bench --benchmark_filter='^Tty/' \
-    --benchmark_out=build-bench/tty.json --benchmark_out_format=json
+    --benchmark_repetitions="${TTY_RUNS:-5}" --benchmark_report_aggregates_only=true \
+    --benchmark_out=build-bench/tty.json --benchmark_out_format=json "$@"
 python3 - build-bench/tty.json <<'PY'
 import json, sys
 runs = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("error_occurred"):
+        continue
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
         continue
     _, measure, editor = b["name"].split("/")[:3]
     runs.setdefault(measure, {})[editor] = b["real_time"]

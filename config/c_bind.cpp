@@ -1,5 +1,6 @@
 #include "config/c_bind.h"
 
+#include <algorithm>
 #include <cstdint>
 
 EEventMap *EventMaps = nullptr;
@@ -30,14 +31,40 @@ EKeyMap::~EKeyMap() {
 }
 
 void EKeyMap::AddKey(std::unique_ptr<EKey> key) {
+    const bool indexed = fKeys && IndexedHead == fKeys.get();
     key->next = std::move(fKeys);
     fKeys = std::move(key);
+    if (!indexed) return; // built on the next lookup
+    // The newest key comes first among those of its character; while the configuration is read,
+    // lookups of prefix keys and new bindings alternate, so the index is kept rather than rebuilt.
+    const auto ch = std::uint16_t(FoldedKeyChar(fKeys->fKey.Key));
+    auto at = FirstOfChar(ch);
+    Index.insert(at, {ch, fKeys.get()});
+    IndexedHead = fKeys.get();
+}
+
+std::vector<EKeyMap::IndexEntry>::iterator EKeyMap::FirstOfChar(std::uint16_t ch) const {
+    return std::lower_bound(Index.begin(), Index.end(), ch,
+                            [](const IndexEntry &e, std::uint16_t c) { return e.Char < c; });
+}
+
+void EKeyMap::BuildIndex() const {
+    Index.clear();
+    for (EKey *k = fKeys.get(); k; k = k->next.get())
+        Index.push_back({std::uint16_t(FoldedKeyChar(k->fKey.Key)), k});
+    std::stable_sort(Index.begin(), Index.end(),
+                     [](const IndexEntry &a, const IndexEntry &b) { return a.Char < b.Char; });
+    IndexedHead = fKeys.get();
 }
 
 EKey *EKeyMap::FindKey(TKeyCode code) const {
+    if (!fKeys) return nullptr;
+    if (IndexedHead != fKeys.get()) BuildIndex(); // a key was added since, or the list replaced
     const KeyProbe probe(code);
-    for (EKey *k = fKeys.get(); k; k = k->next.get())
-        if (probe.Matches(k->fKey.Mask, k->fKey.Key)) return k;
+    const auto ch = std::uint16_t(probe.FoldedChar());
+    auto at = FirstOfChar(ch);
+    for (; at != Index.end() && at->Char == ch; ++at)
+        if (probe.Matches(at->Key->fKey.Mask, at->Key->fKey.Key)) return at->Key;
     return nullptr;
 }
 

@@ -2,10 +2,12 @@
 
 #include "config/c_keys.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EKeyMap;
 
@@ -22,7 +24,7 @@ struct EKey {
 };
 
 // The keys of one prefix level, newest first. Owns its keys; fParent, the same level of the
-// parent event map, is borrowed.
+// parent event map, is borrowed. The index only points into the list.
 class EKeyMap {
   public:
     EKeyMap *fParent = nullptr;
@@ -36,6 +38,19 @@ class EKeyMap {
     void AddKey(std::unique_ptr<EKey> key);
     // The first key of this level (not its parents) that the key code matches, or none.
     EKey *FindKey(TKeyCode code) const;
+
+  private:
+    // A binding matches only codes of one character, letter case aside, so a key is looked up
+    // among the bindings of its character alone: the list's keys ordered by that character, in
+    // list order within it. Built on the first lookup after the list changed.
+    struct IndexEntry {
+        std::uint16_t Char;
+        EKey *Key;
+    };
+    void BuildIndex() const;
+    std::vector<IndexEntry>::iterator FirstOfChar(std::uint16_t ch) const;
+    mutable std::vector<IndexEntry> Index;
+    mutable const EKey *IndexedHead = nullptr; // the list's head when the index was built
 };
 
 // An abbreviation: a word that expands to a text or runs a macro. Owns the rest of its bucket.

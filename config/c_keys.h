@@ -35,6 +35,11 @@ KeySpec ParseKey(std::string_view text);
 std::string GetKeyName(const KeySpec &keySpec);
 // 1 when a key code delivered by a front end matches the binding (Mask, Key), else 0.
 int KeyMatch(TKeyCode code, TKeyCode mask, TKeyCode key);
+// The character part of a binding's Key with a lower-case letter made upper case.
+inline TKeyCode FoldedKeyChar(TKeyCode key) {
+    TKeyCode ch = key & 0xFFFF;
+    return ch >= 'a' && ch <= 'z' ? ch - 0x20 : ch;
+}
 // KeyMatch with the work that depends on the code alone done once, for a walk over many bindings.
 class KeyProbe {
   public:
@@ -42,6 +47,8 @@ class KeyProbe {
     bool Matches(TKeyCode mask, TKeyCode key) const {
         return (((mask & KeyModShift) ? ChUpper : Ch) | (Mods & ~mask)) == key;
     }
+    // Every binding that matches names this character: FoldedKeyChar of its Key.
+    TKeyCode FoldedChar() const { return ChUpper; }
 
   private:
     TKeyCode Ch, ChUpper, Mods;

@@ -9,7 +9,14 @@ static const char *const kCheckUnit = "g_menu";
 
 std::vector<MenuEntry> Menus;
 
+static unsigned long long Changes = 0;
+
+unsigned long long MenuTableChanges() {
+    return Changes;
+}
+
 int NewMenu(const char *name) {
+    Changes++;
     Menus.push_back(MenuEntry{name ? name : "", {}});
     const int index = MenuCount() - 1;
     // Only the first menu of a name resolves: a later one finds nothing waiting.
@@ -22,6 +29,7 @@ int NewMenu(const char *name) {
 
 static MenuEntry &CheckedMenu(int menu) {
     E_CHECK_TEXT(menu >= 0 && menu < MenuCount(), "menu < MenuCount");
+    Changes++; // every caller adds an item
     return Menus[menu];
 }
 
@@ -71,6 +79,7 @@ int BoundMenuDepth() {
     std::vector<Frame> stack; // no recursion: a chain of menus may be very long
     int cut = 0;
     auto cutLink = [&cut](MenuItem &item) {
+        Changes++;
         item.SubMenu = -1;
         item.SubMenuName.clear(); // a later menu of that name must not join it again
         cut++;

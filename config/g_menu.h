@@ -25,6 +25,10 @@ inline int MenuCount() {
     return int(Menus.size());
 }
 
+// Grows with every change the functions below make to the table, so that a front end drawing
+// from it can tell that what it drew is still current.
+unsigned long long MenuTableChanges();
+
 // Appends a menu; submenu items waiting for a menu of this name now open it.
 int NewMenu(const char *name);
 // A command item with a copy of text, or a separator when text is none; SubMenu and Cmd are -1.

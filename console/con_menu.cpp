@@ -175,6 +175,52 @@ class CaretKeeper {
     bool Shown;
 };
 
+// The table's own count of changes, and its storage in case it was replaced as a whole.
+struct MenuTableState {
+    unsigned long long Changes = ~0ull;
+    const MenuEntry *Entries = nullptr;
+    std::size_t Count = 0;
+    friend bool operator==(const MenuTableState &, const MenuTableState &) = default;
+};
+
+// Everything a bar row is drawn from.
+struct BarSource {
+    int X = -1, Y = -1, Width = 0, Menu = -1, Selected = -1;
+    MenuTableState Table;
+    std::size_t ItemCount = 0;
+    TAttr Colors[5] = {};
+    char32_t Separator = 0;
+    friend bool operator==(const BarSource &, const BarSource &) = default;
+};
+
+BarSource BarSourceOf(int x, int y, int width, int menu, int selected) {
+    BarSource s{.X = x,
+                .Y = y,
+                .Width = width,
+                .Menu = menu,
+                .Selected = selected,
+                .Table = {MenuTableChanges(), Menus.data(), Menus.size()},
+                .ItemCount = ValidMenu(menu) ? Menus[std::size_t(menu)].Items.size() : 0};
+    const UiColor colors[] = {UiColor::MenuBackground, UiColor::MenuNormalItem, UiColor::MenuNormalChar,
+                              UiColor::MenuActiveItem, UiColor::MenuActiveChar};
+    for (int i = 0; i < 5; i++)
+        s.Colors[i] = ColorOf(colors[i]);
+    s.Separator = GetDrawChar(5);
+    return s;
+}
+
+// The bar row as last drawn, what it was drawn from, and the frame's menu as last looked up.
+struct DrawnBar {
+    BarSource Source;
+    std::vector<TCell> Row;
+    unsigned long long RowWritten = 0;
+    std::string FrameMenu;
+    MenuTableState FrameMenuTable;
+    int FrameMenuIndex = -1;
+};
+
+DrawnBar LastBar;
+
 } // namespace
 
 int MenuHotKey(const char *text) {
@@ -189,8 +235,20 @@ void DrawMenuBar(int x, int y, int menu, int selected) {
     ScreenSize(width, h);
     width -= x;
     if (width <= 0) return;
+    DrawnBar &drawn = LastBar;
+    const BarSource source = BarSourceOf(x, y, width, menu, selected);
+    if (drawn.Source == source) {
+        // The frame asks for its bar on every update; it is built again only when what it shows
+        // changed, and written again only when something else wrote over its row.
+        if (ScreenRowWritten(y) != drawn.RowWritten) {
+            ScreenWriteBox(x, y, width, 1, drawn.Row.data());
+            drawn.RowWritten = ScreenRowWritten(y);
+        }
+        return;
+    }
     const TAttr back = ColorOf(UiColor::MenuBackground);
-    std::vector<TCell> row(std::size_t(width), TCell{U' ', back});
+    std::vector<TCell> &row = drawn.Row;
+    row.assign(std::size_t(width), TCell{U' ', back});
     if (ValidMenu(menu)) {
         const MenuEntry &entry = Menus[std::size_t(menu)];
         int col = 1;
@@ -210,10 +268,19 @@ void DrawMenuBar(int x, int y, int menu, int selected) {
         }
     }
     ScreenWriteBox(x, y, width, 1, row.data());
+    drawn.Source = source;
+    drawn.RowWritten = ScreenRowWritten(y);
 }
 
 void DrawFrameMenuBar(GFrame *frame) {
-    DrawMenuBar(0, 0, LookupMenu(frame->Menu.c_str()), -1);
+    DrawnBar &drawn = LastBar;
+    const MenuTableState table{MenuTableChanges(), Menus.data(), Menus.size()};
+    if (frame->Menu != drawn.FrameMenu || table != drawn.FrameMenuTable) {
+        drawn.FrameMenu = frame->Menu;
+        drawn.FrameMenuTable = table;
+        drawn.FrameMenuIndex = LookupMenu(frame->Menu.c_str());
+    }
+    DrawMenuBar(0, 0, drawn.FrameMenuIndex, -1);
 }
 
 int MenuBarItemColumn(int menu, int item) {

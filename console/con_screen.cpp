@@ -150,6 +150,10 @@ void ReturnFromUserScreen() {
     Shadow().Invalidate();
 }
 
+unsigned long long ScreenRowWritten(int y) {
+    return Shadow().RowWritten(y);
+}
+
 void ScreenResize(int cols, int rows) {
     Shadow().Resize(cols, rows);
 }

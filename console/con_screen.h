@@ -43,6 +43,9 @@ void SaveUserScreen();
 int RestoreUserScreen();
 void ReturnFromUserScreen();
 
+// Changes whenever screen row y is written (see ShadowScreen::RowWritten).
+unsigned long long ScreenRowWritten(int y);
+
 // The shadow follows a new terminal size (its content is kept where it overlaps).
 void ScreenResize(int cols, int rows);
 // The terminal's content is unknown: the next flush writes every cell.

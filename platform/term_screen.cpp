@@ -94,6 +94,7 @@ void ShadowScreen::Resize(int width, int height) {
     Cells = std::move(cells);
     Shown.assign(Cells.size(), TCell{});
     Dirty.assign(std::size_t(H), 1);
+    Written.assign(std::size_t(H), ++Writes);
     SetCursor(CurX, CurY);
     Invalidate();
 }

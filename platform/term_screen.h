@@ -6,6 +6,7 @@
 // glyphs as UTF-8, then the cursor's place, visibility and shape.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ class ShadowScreen {
     // way 0 up, 1 down, 2 left, 3 right by n; the uncovered cells become blanks in attr.
     void ScrollBox(int way, int x, int y, int w, int h, TAttr attr, int n);
     TCell At(int x, int y) const;
+    // Changes whenever row y is written or the screen resized, so a writer that remembers it
+    // knows whether the row still holds what it wrote. 0 outside the screen.
+    std::uint64_t RowWritten(int y) const { return y >= 0 && y < H ? Written[std::size_t(y)] : 0; }
 
     void SetCursor(int x, int y); // clamped to the screen
     int CursorX() const { return CurX; }
@@ -64,12 +68,15 @@ class ShadowScreen {
     void TouchRows(int y, int h) { // rows y .. y + h - 1, clipped to the screen
         int y0 = std::clamp(y, 0, H), y1 = std::clamp(y + std::max(0, h), y0, H);
         std::fill(Dirty.begin() + y0, Dirty.begin() + y1, char(1));
+        std::fill(Written.begin() + y0, Written.begin() + y1, ++Writes);
     }
 
     int W = 0, H = 0;
-    std::vector<TCell> Cells; // wanted
-    std::vector<TCell> Shown; // on the terminal (unless Full)
-    std::vector<char> Dirty;  // rows written since the last Diff; the others show what they hold
+    std::vector<TCell> Cells;           // wanted
+    std::vector<TCell> Shown;           // on the terminal (unless Full)
+    std::vector<char> Dirty;            // rows written since the last Diff; the others show what they hold
+    std::vector<std::uint64_t> Written; // per row, the number of the write that touched it last
+    std::uint64_t Writes = 0;
     bool Full = true;
 
     int CurX = 0, CurY = 0;

@@ -105,7 +105,8 @@ void EGUI::HandleKey(GxView *view, GEvent &event) {
     EEventMap *map = view->GetKeyMap();
     if (!map) return;
 
-    std::string name = GetKeyName(KeySpec{0, code & KeyCompareMask}).substr(0, 31);
+    // The key's name shows only while a chord is pending.
+    auto name = [code] { return GetKeyName(KeySpec{0, code & KeyCompareMask}).substr(0, 31); };
     EKey *key = nullptr;
     if (!PrefixMap && !OverrideMap) {
         for (EEventMap *m = map; m && !key; m = m->Parent)
@@ -117,7 +118,7 @@ void EGUI::HandleKey(GxView *view, GEvent &event) {
         event.What = EventNone;
         if (key->fKeyMap) {
             PrefixMap = key->fKeyMap.get();
-            AppendKeyPrefix(name.c_str());
+            AppendKeyPrefix(name().c_str());
         } else {
             RunMacro(view, key->Cmd);
         }
@@ -136,7 +137,7 @@ void EGUI::HandleKey(GxView *view, GEvent &event) {
     event.What = EventNone;
     if (key->fKeyMap) {
         PrefixMap = key->fKeyMap.get();
-        AppendKeyPrefix(name.c_str());
+        AppendKeyPrefix(name().c_str());
         return;
     }
     PrefixMap = nullptr;

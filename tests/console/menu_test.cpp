@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "config/c_color.h"
+#include "config/c_globals.h"
 #include "config/g_menu.h"
 #include "console/con_menu.h"
-#include "platform/pipe_slots.h"
 #include "console/console_fixture.h"
+#include "platform/pipe_slots.h"
 #include "platform/term_screen.h"
 
 namespace {
@@ -265,6 +267,41 @@ TEST_F(Menu, TheBarAndItsPulldownsAsDrawn) {
     EXPECT_EQ(Term.Row(0), "  File  Edit │ Help");
     EXPECT_EQ(Term.At(3, 0).Bg, kNormalBack) << "the bar is drawn without a selection again";
     EXPECT_EQ(Cells(0, 2, 12), "............") << "the screen under the menus is given back";
+}
+
+// The frame asks for its bar on every update and writes it again only when something it shows
+// changed or something else wrote over its row.
+TEST_F(Menu, TheBarFollowsEveryChangeOfWhatItShows) {
+    const TAttr savedNormal = UIColors[int(UiColor::MenuNormalItem)].Attr;
+    const int savedAscii = AsciiDrawChars;
+    const int green = AnsiColor(2);
+    const struct {
+        const char *Name;
+        std::function<void()> Change;
+        const char *Row;
+        int Back; // under the first item's text
+    } cases[] = {
+        {"nothing changed", [] {}, "  File  Edit │ Help", kNormalBack},
+        {"a view wrote over the row",
+         [] {
+             ScreenFillBox(0, 0, 80, 1, TCell{U'x', 0x07});
+         },
+         "  File  Edit │ Help", kNormalBack},
+        {"an item added", [] { Item(LookupMenu("Main"), "&Tools", CmdA); }, "  File  Edit │ Help  Tools",
+         kNormalBack},
+        {"a colour set", [] { UIColors[int(UiColor::MenuNormalItem)].Attr = 0x2F; },
+         "  File  Edit │ Help  Tools", green},
+        {"ASCII lines", [] { AsciiDrawChars = 1; }, "  File  Edit | Help  Tools", green},
+        {"another menu", [this] { Frame->SetMenu("Edit"); }, "  Undo  Copy", green},
+    };
+    for (const auto &c : cases) {
+        c.Change();
+        Show();
+        EXPECT_EQ(Term.Row(0), c.Row) << c.Name;
+        EXPECT_EQ(Term.At(3, 0).Bg, c.Back) << c.Name;
+    }
+    UIColors[int(UiColor::MenuNormalItem)].Attr = savedNormal;
+    AsciiDrawChars = savedAscii;
 }
 
 TEST_F(Menu, KeysMoveThroughTheMenusAndChoose) {
