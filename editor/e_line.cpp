@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "editor/e_check.h"
+#include "editor/e_hilit_marks.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -103,7 +104,14 @@ ETextLine::ETextLine(int count, const char *text) : Count(count) {
 }
 
 ETextLine::~ETextLine() {
+    // A record made later at the same address must not find these.
+    hilitmarks::Drop(this);
     FreeChars();
+}
+
+void ETextLine::CharsChanged() {
+    TabHint = kUnknownTab;
+    hilitmarks::Drop(this);
 }
 
 void ETextLine::FreeChars() {
@@ -164,6 +172,7 @@ void ETextLine::InsertChars(int ofs, int count, const char *text) {
     else
         std::memset(p + ofs, ' ', std::size_t(count));
     Count += count;
+    hilitmarks::Edited(this, ofs, 0, count);
     if (TabHint == kUnknownTab) return;
     const void *inText = text ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
     int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
@@ -183,6 +192,7 @@ void ETextLine::EraseChars(int ofs, int count) {
     std::memmove(p + ofs, p + ofs + count, std::size_t(Count - ofs - count));
     Allocate(Count - count);
     Count -= count;
+    hilitmarks::Edited(this, ofs, count, 0);
     if (TabHint == kUnknownTab || TabHint == kNoTab) return;
     if (TabHint == kFarTab) {
         // Text from past kFarTab may have moved below it.

@@ -27,7 +27,8 @@ class ELineChars {
 // first time it is resized, and a chunk is freed with the last line that uses it.
 //
 // Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
-// the tab hint: where the first tab is, so that columns left of it need no walk from the start.
+// the tab hint (where the first tab is, so that columns left of it need no walk from the start) and
+// the highlighter's marks inside a long line (e_hilit_marks.h).
 class ETextLine {
   public:
     int Count = 0;
@@ -64,7 +65,7 @@ class ETextLine {
     // Removes count characters at ofs; both must lie in the line.
     void EraseChars(int ofs, int count);
     // To be called after characters were written in place.
-    void CharsChanged() { TabHint = kUnknownTab; }
+    void CharsChanged();
 
     // The offset of the first tab; Count when the line has none.
     int FirstTab() const;
