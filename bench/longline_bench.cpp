@@ -212,8 +212,15 @@ void BM_End(benchmark::State &state) {
     MoveBench(state, false);
 }
 BENCHMARK(BM_Key)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Home)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_End)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+// Going back costs a pass over the line before the change: a fixed number of steps keeps it short.
+BENCHMARK(BM_Home)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(BM_End)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 BENCHMARK(BM_CursorLeftAtLineEnd)
     ->ArgsProduct({{100000, 1000000, 10000000}, {0}})

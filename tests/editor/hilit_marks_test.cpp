@@ -152,7 +152,7 @@ class HilitMarks : public HilitTest {
             // Near the last edit half the time, as typing goes; else anywhere.
             int ofs = Pick(2) ? std::clamp(lastOfs + Pick(64) - 32, 0, count) : Pick(count + 1);
             const char *kind = "";
-            switch (Pick(6)) {
+            switch (Pick(7)) {
             case 0:
             case 1: {
                 kind = "type";
@@ -179,6 +179,18 @@ class HilitMarks : public HilitTest {
                 kind = "undo";
                 B->Undo();
                 break;
+            case 6: {
+                // Several changes before the next pass, as a replace or a macro makes them.
+                kind = "three edits";
+                for (int k = 0; k < 3; k++) {
+                    const int at = Pick(B->RealLine(row)->Count + 1);
+                    if (Pick(2))
+                        B->InsertChars(row, at, 2, "*/");
+                    else if (at < B->RealLine(row)->Count)
+                        B->DeleteChars(row, at, 1 + Pick(3));
+                }
+                break;
+            }
             }
             lastOfs = ofs;
             std::string what = std::string(kind) + " at " + std::to_string(row) + ":" + std::to_string(ofs);
@@ -255,6 +267,58 @@ TEST_F(HilitMarks, MarksAreNotUsedOnceWhatTheyCameFromChanged) {
         B->RedrawAll();
         Expect({0, 30000, -kWidth}, c.What);
     }
+}
+
+// A pass that meets an old mark in the same state but another context must go on: the context
+// decides what comes after it.
+TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
+    AddKeywords({"call"});
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    const std::string blanks(40000, ' ');
+    const struct {
+        const char *What;
+        SyntaxProc Proc;
+        std::string Line;
+        int Ofs; // where one character becomes an "x"
+    } cases[] = {
+        // An include name after "<" carries on to the next line; after another word it does not.
+        {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5},
+        // The word after CALL is a routine's name, however far.
+        {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        B->Highlighter = c.Proc;
+        while (B->RCount > 1)
+            B->DeleteLine(1, 0);
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        B->InsertChars(0, 0, int(c.Line.size()), c.Line.data());
+        B->InsertLine(1, 0, 0);
+        B->InsertChars(1, 0, 3, "a b");
+        Expect({0, int(blanks.size()), -kWidth}, "before");
+        B->DeleteChars(0, c.Ofs, 1);
+        B->InsertChars(0, c.Ofs, 1, "x");
+        Expect({0, int(blanks.size()), -kWidth}, "after");
+    }
+}
+
+// The step before a mark may have read the character at it: an edit right there must not leave
+// the mark standing.
+TEST_F(HilitMarks, AnEditAtAMarkTakesIt) {
+    B->Highlighter = HighlightC;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    const std::string line = "/*" + std::string(100000, '*');
+    B->InsertChars(0, 0, int(line.size()), line.data());
+    Expect({0, -kWidth}, "a comment of stars");
+    const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+    ASSERT_TRUE(m && m->Known > 1);
+    // A "/" right after a star closes the comment.
+    B->InsertChars(0, m->Marks[1].Ofs, 1, "/");
+    Expect({0, -kWidth}, "closed at the second mark");
 }
 
 } // namespace
