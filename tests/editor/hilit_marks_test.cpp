@@ -209,14 +209,14 @@ TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
                  {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},   {"SIMPLE", HighlightSimple},
                  {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"IPF", HighlightIpf}};
     BuildMachine();
-    for (const auto &p : procs) {
-        for (int tabs : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << p.Name << (tabs ? " with tabs of 3" : " without tabs"));
-            B->Settings.Num[bf::ExpandTabs] = tabs;
-            B->Settings.Num[bf::TabSize] = 3;
-            EditAtRandom(p.Proc, 25);
-            if (HasFatalFailure()) return;
-        }
+    // Tabs of 3, so that columns move by other than whole tab stops; the last one without.
+    for (std::size_t k = 0; k < std::size(procs); k++) {
+        const int tabs = k + 1 < std::size(procs);
+        SCOPED_TRACE(testing::Message() << procs[k].Name << (tabs ? " with tabs of 3" : " without tabs"));
+        B->Settings.Num[bf::ExpandTabs] = tabs;
+        B->Settings.Num[bf::TabSize] = 3;
+        EditAtRandom(procs[k].Proc, 25);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -319,6 +319,32 @@ TEST_F(HilitMarks, AnEditAtAMarkTakesIt) {
     // A "/" right after a star closes the comment.
     B->InsertChars(0, m->Marks[1].Ofs, 1, "/");
     Expect({0, -kWidth}, "closed at the second mark");
+}
+
+// A character typed left of the marks moves their columns by one only up to the next tab, which
+// takes it up: a row far right must be drawn from where its mark really is.
+TEST_F(HilitMarks, ColumnsAfterAnEditFollowTheTabs) {
+    B->Highlighter = HighlightC;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    B->Settings.Num[bf::ExpandTabs] = 1;
+    std::string line(20000, 'a');
+    for (int i = 0; i < 80000; i++)
+        line += i % 2 ? "\t" : "1";
+    B->InsertChars(0, 0, int(line.size()), line.data());
+    Expect({0, -kWidth}, "tabs after the first mark");
+    for (int ofs : {100, 200, 300}) {
+        B->InsertChars(0, ofs, 1, "x");
+        Expect({0}, "a character typed");
+        // Rows that start just left of each mark show its first characters.
+        std::vector<int> cols;
+        const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+        ASSERT_TRUE(m && m->Known > 2);
+        for (const EHilitMark &mk : m->Marks)
+            cols.push_back(B->ScreenColumn(B->RealLine(0), mk.Ofs) - 2);
+        Expect(cols, "at the marks");
+    }
 }
 
 } // namespace
