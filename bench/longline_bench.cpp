@@ -13,6 +13,7 @@
 #include "editor/e_search.h"
 #include "headless/headless.h"
 #include "highlight/c_hilit.h"
+#include "highlight/h_machine.h"
 #include "views/e_view.h"
 #include "views/ex_view.h"
 #include "views/gx_view.h"
@@ -66,8 +67,54 @@ long long UndoBytes(const EBuffer &b) {
     return used;
 }
 
+// A C-like machine for the configured highlighter: comments, strings, numbers and words.
+EMode *SimpleMode() {
+    static EMode *mode = [] {
+        auto *colorize = new EColorize("BENCH-SIMPLE", nullptr); // lives for the whole run
+        colorize->hm = std::make_unique<HStateMachine>();
+        HStateMachine &m = *colorize->hm;
+        auto trans = [&](const char *text, int next, int color, int flags) {
+            HTrans t;
+            t.match = text;
+            t.matchLen = int(t.match.size());
+            t.matchFlags = flags;
+            t.nextState = next;
+            t.color = color;
+            if (flags & (hmf::InSet | hmf::NotInSet)) {
+                SetCharSet(t.matchSet, text);
+                t.matchLen = 1;
+            }
+            m.AddTrans(t);
+        };
+        HState code;
+        code.wordChars.emplace();
+        SetCharSet(*code.wordChars, "a-zA-Z_0-9");
+        m.AddState(code);
+        trans("/*", 1, 3, 0);
+        trans("\"", 2, 2, hmf::RecordNew);
+        trans("0-9", 3, 8, hmf::InSet | hmf::NoConsume);
+        HState comment;
+        comment.color = 3;
+        m.AddState(comment);
+        trans("*/", 0, 3, 0);
+        HState string;
+        string.color = 2;
+        m.AddState(string);
+        trans("\\", 2, 2, hmf::PlainNext);
+        trans("\"", 0, 2, 0);
+        HState number;
+        number.color = 8;
+        m.AddState(number);
+        trans("0-9", 0, 8, hmf::NotInSet | hmf::NoConsume);
+        auto *simple = new EMode(nullptr, nullptr, "BENCH-SIMPLE");
+        simple->fColorize = colorize;
+        return simple;
+    }();
+    return mode;
+}
+
 // A headless frame with one 80 x 24 pane showing a buffer of the given lines, with undo on as a
-// user edits; highlighter by name ("PLAIN" or "C").
+// user edits; highlighter by name ("PLAIN", "C" or "SIMPLE").
 struct Setup {
     headless::Session Session{80, 25};
     GUI App{Session.Argc, Session.Argv, -1, -1};
@@ -81,6 +128,7 @@ struct Setup {
         B->Settings.Num[bf::Undo] = 1;
         B->Modified = 0;
         B->Highlighter = HilitProcById(HilitModeByName(hilit));
+        if (std::string(hilit) == "SIMPLE") B->Mode = SimpleMode();
         B->Settings.Num[bf::Highlighting] = 1;
         B->Settings.Num[bf::CarryHighlightState] = 1;
         Frame = new GFrame(-1, -1);
@@ -95,6 +143,8 @@ struct Setup {
             delete frames;
     }
 };
+
+const char *const kModes[] = {"PLAIN", "C", "SIMPLE"};
 
 // Steps from the line's end (or its middle column) with the view updated after each.
 void RunKeys(benchmark::State &state, const std::string &text, const char *hilit, int (*step)(EBuffer &),
@@ -111,9 +161,9 @@ void RunKeys(benchmark::State &state, const std::string &text, const char *hilit
     }
 }
 
-// Arg 0: the line's length in bytes; arg 1: 0 plain, 1 the C highlighter.
+// Arg 0: the line's length in bytes; arg 1: 0 plain, 1 the C highlighter, 2 the configured one.
 void KeyBench(benchmark::State &state, int (*step)(EBuffer &)) {
-    RunKeys(state, Prose(state.range(0)), state.range(1) ? "C" : "PLAIN", step);
+    RunKeys(state, Prose(state.range(0)), kModes[state.range(1)], step);
 }
 
 void BM_KeyAtLineEnd(benchmark::State &state) {
@@ -129,6 +179,67 @@ void BM_CursorLeftAtLineEnd(benchmark::State &state) {
 }
 BENCHMARK(BM_KeyAtLineEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+// Arg 0: the line's length; arg 1: 0 plain, 1 C, 2 SIMPLE; arg 2: the cursor at the line's end (0)
+// or in its middle (1). Each iteration times one step with the update after it; between steps the
+// cursor goes back where it was, untimed.
+struct Place {
+    Setup S;
+    int Middle;
+    Place(benchmark::State &state)
+        : S(Prose(state.range(0)), kModes[state.range(1)]), Middle(int(state.range(0) / 2)) {}
+    void Go(int where) {
+        if (where == 0)
+            S.B->MoveLineEnd();
+        else if (where == 1)
+            S.B->MoveTo(Middle, S.B->Cursor.Row, 0);
+        else
+            S.B->MoveLineStart();
+        headless::Update();
+    }
+};
+
+void BM_Key(benchmark::State &state) {
+    Place p(state);
+    p.Go(int(state.range(2)));
+    for (auto _ : state) {
+        p.S.B->BeginCommandGroup();
+        p.S.B->TypeCharacter('x');
+        headless::Update();
+    }
+}
+
+// Home from the end or the middle; End from the start or the middle.
+void MoveBench(benchmark::State &state, bool home) {
+    Place p(state);
+    const int from = state.range(2) ? 1 : home ? 0 : 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.Go(from);
+        state.ResumeTiming();
+        if (home)
+            p.S.B->MoveLineStart();
+        else
+            p.S.B->MoveLineEnd();
+        headless::Update();
+    }
+}
+void BM_Home(benchmark::State &state) {
+    MoveBench(state, true);
+}
+void BM_End(benchmark::State &state) {
+    MoveBench(state, false);
+}
+BENCHMARK(BM_Key)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+// Going back costs a pass over the line before the change: a fixed number of steps keeps it short.
+BENCHMARK(BM_Home)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK(BM_End)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
 BENCHMARK(BM_CursorLeftAtLineEnd)
     ->ArgsProduct({{100000, 1000000, 10000000}, {0}})
     ->Unit(benchmark::kMillisecond);

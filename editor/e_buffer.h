@@ -28,6 +28,7 @@ class EFileOps;
 class EMode;
 class GxView;
 struct MacroCursor;
+struct EHilitPass;
 struct SearchReplaceRecord;
 struct TCell;
 
@@ -105,6 +106,9 @@ class EBuffer : public EModel {
     // Set while DrawRow runs a highlighter only for the cells of a row whose end state it knows: the
     // run may end past the last cell, leaving its end state and end column unset.
     int HilitCellsOnly = 0;
+    // Set while a pass over a long line starts at, leaves or meets marks inside it (e_hilit_marks.h).
+    EHilitPass *HilitResume = nullptr;
+    unsigned HilitWordsVersion = 0; // counts the changes of HilitWords
 
     int FoldCount() const { return int(FF.size()); }
     int BookmarkCount() const { return int(Bookmarks.size()); }

@@ -7,6 +7,7 @@
 #include "config/c_color.h"
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_hilit_long.h"
 #include "highlight/c_hilit.h"
 #include "highlight/h_catbs.h"
 #include "highlight/h_diff.h"
@@ -35,8 +36,27 @@ int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, u
                    int *endCol) {
     ETextLine *line = b.RealLine(row);
     unsigned short state = row > 0 ? b.RealLine(row - 1)->EndState : 0;
+    const SyntaxProc proc = ProcOf(b);
+    if (!map && KeepsHilitMarks(b, proc, row)) {
+        // The end state through the marks inside the line, then only the cells shown, from the
+        // mark before them: the same steps as a run from the line's start takes there.
+        const unsigned short in = state;
+        state = LongLineEndState(b, proc, row, in);
+        if (cells) {
+            b.HilitCellsOnly = 1;
+            const int width0 = b.LineWidth(row);
+            if (width0 > firstCol && !DrawLongLineCells(b, proc, row, in, cells, firstCol, width)) {
+                unsigned short st = in;
+                int end = 0;
+                proc(&b, row, cells, firstCol, width, line, st, nullptr, end);
+            }
+            b.HilitCellsOnly = 0;
+            if (endCol) *endCol = width0;
+        }
+        return StoreEndState(line, state);
+    }
     int end = 0;
-    ProcOf(b)(&b, row, cells, firstCol, width, line, state, map, end);
+    proc(&b, row, cells, firstCol, width, line, state, map, end);
     if (endCol) *endCol = end;
     return StoreEndState(line, state);
 }
@@ -122,7 +142,8 @@ int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, 
     *endCol = b.LineWidth(row);
     // A row right of the line's end shows none of it.
     b.HilitCellsOnly = 1;
-    if (*endCol > firstCol && !(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)))
+    if (*endCol > firstCol && !(proc == HighlightPlain && DrawPlainFrom(b, row, cells, firstCol, width)) &&
+        !(KeepsHilitMarks(b, proc, row) && DrawLongLineCells(b, proc, row, state, cells, firstCol, width)))
         proc(&b, row, cells, firstCol, width, line, state, nullptr, end);
     b.HilitCellsOnly = 0;
     if (!stateless) return 0;

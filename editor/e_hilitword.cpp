@@ -15,6 +15,7 @@ int EBuffer::AddHilitWord(std::string_view word) {
     if (word.empty()) return 0;
     if (FindHilitWord(word)) return 1;
     HilitWords.emplace_back(word);
+    HilitWordsVersion++;
     InvalidateRows(0, -1);
     IndentRows.reset(); // a highlighted word is a keyword to the indenters
     return 1;
@@ -26,6 +27,7 @@ int EBuffer::RemoveHilitWord(std::string_view word) {
                            [&](const std::string &w) { return SameWord(w, word, ignoreCase); });
     if (it == HilitWords.end()) return 0;
     HilitWords.erase(it);
+    HilitWordsVersion++;
     InvalidateRows(0, -1);
     IndentRows.reset();
     return 1;

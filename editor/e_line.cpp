@@ -13,6 +13,7 @@
 
 #include "editor/e_check.h"
 #include "editor/e_tabindex.h"
+#include "editor/e_hilit_marks.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -112,8 +113,9 @@ ETextLine::ETextLine(int count, const char *text) : Count(count) {
 }
 
 ETextLine::~ETextLine() {
-    // A record made later at the same address must not find this line's index.
+    // A record made later at the same address must not find this line's index or marks.
     DropTabIndex();
+    hilitmarks::Drop(this);
     FreeChars();
 }
 
@@ -176,6 +178,7 @@ void ETextLine::InsertChars(int ofs, int count, const char *text) {
         std::memset(p + ofs, ' ', std::size_t(count));
     Count += count;
     IndexReplaced(ofs, 0, count);
+    hilitmarks::Edited(this, ofs, 0, count);
     if (TabHint == kUnknownTab) return;
     const void *inText = text ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
     int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
@@ -196,6 +199,7 @@ void ETextLine::EraseChars(int ofs, int count) {
     Allocate(Count - count);
     Count -= count;
     IndexReplaced(ofs, count, 0);
+    hilitmarks::Edited(this, ofs, count, 0);
     if (TabHint == kUnknownTab || TabHint == kNoTab) return;
     if (TabHint == kFarTab) {
         // Text from past kFarTab may have moved below it.
@@ -229,11 +233,13 @@ int ETextLine::FirstTab() const {
 void ETextLine::CharsChanged() {
     TabHint = kUnknownTab;
     DropTabIndex();
+    hilitmarks::Drop(this);
 }
 
 void ETextLine::CharsChanged(int ofs, int count) {
     TabHint = kUnknownTab;
     IndexReplaced(ofs, count, count);
+    hilitmarks::Edited(this, ofs, count, count);
 }
 
 ETabIndex &ETextLine::TabIndex(int tabSize) const {

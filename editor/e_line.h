@@ -29,8 +29,9 @@ class ELineChars {
 //
 // Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
 // the tab hint: where the first tab is, so that columns left of it need no walk from the start. A
-// long line with tabs also gets known columns inside it (ETabIndex), held in a table beside the
-// records, kept by the same three and dropped with the line.
+// long line with tabs also gets known columns inside it (ETabIndex), and a long highlighted line the
+// highlighter's marks (e_hilit_marks.h), each held in a table beside the records, kept by the same
+// three and dropped with the line.
 class ETextLine {
   public:
     int Count = 0;

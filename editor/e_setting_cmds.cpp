@@ -32,7 +32,9 @@ void TakeSettings(EBuffer &b, const EMode *from) {
     b.Settings.SetNumber(bf::TabSize, b.Settings.Num[bf::TabSize]);
     b.UndoSettingChanged();
     b.Highlighter = HighlighterOf(b.Mode);
+    // Every stored state may be another highlighter's: the catch-up must not skip any as known.
     b.MarkHilitDirty(0);
+    b.LastHilitRow = -1;
     b.RedrawAll();
 }
 

@@ -18,6 +18,11 @@
 static constexpr const char *kCheckUnit = "e_tags";
 
 int TagFilesLoaded = 0;
+static unsigned TagsChanges = 0;
+
+unsigned TagsVersion() {
+    return TagsChanges;
+}
 
 namespace {
 
@@ -127,6 +132,7 @@ bool EndsWithFoldMarker(const std::string &text) {
 // Reads one tags file into the pool and the entries: 0, or -1 when it cannot be read. A line that
 // cannot be parsed, or the pool or entries refusing to grow, ends the file without an error.
 int TagsReadFile(int pathOffset) {
+    TagsChanges++;
     Tags.Index.clear();
     const std::string path = PoolText(pathOffset);
     std::string block;
@@ -154,6 +160,7 @@ int TagsReadFile(int pathOffset) {
 
 // Builds the index; 0, or -1 when it cannot be made. Equal names keep the order they were read in.
 int TagsSortIndex() {
+    TagsChanges++;
     Tags.Index.clear();
     if (Tags.Entries.empty()) return 0;
     try {
@@ -336,6 +343,7 @@ int TagsAddAndLoad(const char *path) {
 }
 
 int TagClear() {
+    TagsChanges++;
     Tags.Pool = std::string();
     Tags.Files = std::vector<int>();
     Tags.Entries = std::vector<TagEntry>();

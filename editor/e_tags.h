@@ -48,6 +48,8 @@ int TagPrev(EView *view);
 int TagPop(EView *view);
 // 1 when some tag has exactly that name.
 int TagsDefined(std::string_view name);
+// Counts the changes of the table of names, which keyword colouring reads.
+unsigned TagsVersion();
 // Appends to list (which holds *count texts) the endings after prefix of the distinct tag names
 // that are longer than it, in name order, until *count reaches max; the number added.
 int TagsComplete(std::vector<std::string> *list, int *count, int max, const char *prefix);

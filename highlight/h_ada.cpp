@@ -47,7 +47,9 @@ int HighlightAda(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Lin
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = State;
     if (state != hsada::LineComment && state != hsada::Char && state != hsada::String) state = hsada::Code;
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; })) {
         unsigned char c = r.Ch();
         switch (state) {
         case hsada::LineComment: r.Put(r.Slot(hc::Comment), state); break;

@@ -118,9 +118,13 @@ int HighlightC(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Line,
                unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = KnownState(State);
-    const int firstNonBlank = r.SkipBlanks(0);
-    bool afterInclude = false; // the word "include" came earlier on this line
-    while (r.More()) {
+    unsigned ctx = 0;
+    // A mark is only made past the first non-blank character, so a pass that starts at one never
+    // meets it.
+    const int firstNonBlank = r.Resume(state, ctx, 1) ? -1 : r.SkipBlanks(0);
+    bool afterInclude = ctx != 0; // the word "include" came earlier on this line
+    // The state is decided by the step's own characters and at most the one after them.
+    while (r.Step(state, [&] { return firstNonBlank < r.I ? unsigned(afterInclude) : HilitRun::kNoMark; })) {
         if (r.Ch() == '\t') {
             r.Put(r.Slot(StateSlot(state)), state);
             continue;

@@ -88,7 +88,9 @@ int HighlightHtml(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
                   unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = State <= hshtml::Comment ? int(State) : int(hshtml::Text);
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; })) {
         if (r.Ch() == '\t')
             r.Put(r.Slot(StateSlot(state)), state);
         else

@@ -43,7 +43,9 @@ int HighlightPascal(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *
     if (state != hspascal::ParenComment && state != hspascal::BraceComment &&
         state != hspascal::SingleQuoted && state != hspascal::DoubleQuoted)
         state = hspascal::Code;
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; })) {
         unsigned char c = r.Ch();
         switch (state) {
         case hspascal::ParenComment:

@@ -55,8 +55,10 @@ int HighlightRexx(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
     int state = State;
     if (state != hsrexx::Comment && state != hsrexx::SingleQuoted && state != hsrexx::DoubleQuoted)
         state = hsrexx::Code;
-    bool callNext = false; // a CALL keyword came and no word after it yet
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    bool callNext = ctx != 0; // a CALL keyword came and no word after it yet
+    while (r.Step(state, [&] { return unsigned(callNext); })) {
         unsigned char c = r.Ch();
         switch (state) {
         case hsrexx::Comment:

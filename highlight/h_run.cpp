@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 #include "config/c_color.h"
@@ -25,6 +26,72 @@ HilitRun::HilitRun(EBuffer *b, TCell *out, int pos, int width, const ETextLine *
     TabSize = B->TabSize();
     ExpandTabs = B->Settings.Num[bf::ExpandTabs] != 0;
     ShowTabs = B->Settings.Num[bf::ShowTabs] != 0;
+    if (B->HilitResume && B->HilitResume->Line == line) Pass = B->HilitResume;
+}
+
+bool HilitRun::Resume(int &state, unsigned &ctx, int margin) {
+    if (!Pass || Pass->Taken) return false;
+    Pass->Taken = true;
+    Pass->Margin = margin;
+    const EHilitMark *from = Pass->From;
+    if (from) {
+        I = from->Ofs;
+        Col = from->Col;
+        state = from->State;
+        ctx = from->Ctx;
+    }
+    NextMark = Pass->Record
+                   ? int(std::min<long long>(I + static_cast<long long>(hilitmarks::kEvery), INT_MAX))
+                   : INT_MAX;
+    while (Pass->Meet < Pass->MeetEnd && Pass->Meet->Ofs <= I)
+        Pass->Meet++;
+    NextStopAt();
+    return from != nullptr;
+}
+
+void HilitRun::NextStopAt() {
+    NextStop = Pass->Meet < Pass->MeetEnd ? std::min(NextMark, Pass->Meet->Ofs) : NextMark;
+}
+
+bool HilitRun::AtMark(int state, unsigned ctx) {
+    const EHilitMark *&meet = Pass->Meet;
+    // An old mark that the steps passed over, or one this place cannot be compared with, is no use.
+    while (meet < Pass->MeetEnd && (meet->Ofs < I || (meet->Ofs == I && ctx == kNoMark)))
+        meet++;
+    if (ctx != kNoMark) {
+        if (meet < Pass->MeetEnd && meet->Ofs == I) {
+            // The same state at the same text: the rest of the line goes as it went.
+            if (meet->State == state && meet->Ctx == ctx) {
+                Pass->Met = meet;
+                Pass->MetCol = Col;
+                return false;
+            }
+            meet++;
+        }
+        if (I >= NextMark) {
+            Pass->Left.push_back(EHilitMark{I, Col, state, ctx});
+            NextMark = int(std::min<long long>(I + static_cast<long long>(hilitmarks::kEvery), INT_MAX));
+        }
+    }
+    NextStopAt();
+    return true;
+}
+
+int HilitRun::ColumnAfter(const char *text, int len, int from, int to, int col, int tabSize,
+                          bool expandTabs) {
+    if (!expandTabs) return col + (to - from);
+    while (from < to) {
+        const void *tab = std::memchr(text + from, '\t', std::size_t(to - from));
+        const int at = tab ? int(static_cast<const char *>(tab) - text) : to;
+        col += at - from;
+        from = at;
+        if (from == to) break;
+        // As PutTab, with the tab taken.
+        from++;
+        long long next = static_cast<long long>(tabSize) * (col / tabSize + 1);
+        col = int(std::min<long long>(next, INT_MAX - (len - from)));
+    }
+    return col;
 }
 
 void HilitRun::PutTab(TAttr attr) {

@@ -1,10 +1,31 @@
 #pragma once
 
+#include <climits>
+#include <vector>
+
 #include "editor/e_cell.h"
+#include "editor/e_hilit_marks.h"
 #include "highlight/c_hilit.h"
 
 class EBuffer;
 class ETextLine;
+
+// A pass over a long line that starts at a mark, leaves marks on its way, or stops where it meets
+// an old one in the same state (EBuffer::HilitResume). Only a highlighter that takes it
+// (HilitRun::Resume) uses it; any other runs the whole line as ever.
+struct EHilitPass {
+    const ETextLine *Line = nullptr;
+    const EHilitMark *From = nullptr; // where to start; none: at the line's start
+    bool Record = false;              // leave marks every hilitmarks::kEvery characters
+    const EHilitMark *Meet = nullptr; // old marks the pass may meet, by offset, up to MeetEnd
+    const EHilitMark *MeetEnd = nullptr;
+    // What the pass found:
+    bool Taken = false;
+    int Margin = 1;
+    std::vector<EHilitMark> Left;    // the marks it left
+    const EHilitMark *Met = nullptr; // the old mark it met; the line's end state is the old pass's
+    int MetCol = 0;                  // and the column it met it at
+};
 
 // ASCII classes the highlighters share; bytes above 0x7F belong to none of them.
 inline bool IsAsciiLetter(unsigned char c) {
@@ -47,6 +68,22 @@ class HilitRun {
     // With cells only wanted (EBuffer::HilitCellsOnly), the run ends once it is past the last cell:
     // nothing after that point can show, and the caller knows the line's end state already.
     bool More() const { return I < Len && Col < StopCol; }
+
+    // A highlighter that can be taken up inside a line calls Resume once, before its loop, with its
+    // state and context at the line's start; they become those of the mark the pass starts at.
+    // margin: how many characters past a step's end the highlighter may read to decide its state.
+    // True when the run starts at a mark. Step then stands in for More at the top of its loop, with
+    // the context at that point (kNoMark where no mark may be made): it leaves marks, and is false
+    // when the pass has met an old mark, so that the rest of the line is known.
+    bool Resume(int &state, unsigned &ctx, int margin);
+    static constexpr unsigned kNoMark = ~0u;
+    template <class Ctx> bool Step(int state, Ctx ctx) {
+        if (!More()) return false;
+        return I < NextStop || AtMark(state, ctx());
+    }
+    // The column after the characters from..to - 1 that start at column col, as Put takes them.
+    static int ColumnAfter(const char *text, int len, int from, int to, int col, int tabSize,
+                           bool expandTabs);
     unsigned char Ch() const { return static_cast<unsigned char>(Text[I]); }
     // At least n characters left.
     bool Has(int n) const { return Len - I >= n; }
@@ -123,6 +160,8 @@ class HilitRun {
 
   private:
     void PutTab(TAttr attr);
+    bool AtMark(int state, unsigned ctx);
+    void NextStopAt();
 
     TCell *const Out;
     const int Pos;
@@ -135,6 +174,9 @@ class HilitRun {
     int TabSize = 8;
     bool ExpandTabs = true;
     bool ShowTabs = false;
+    EHilitPass *Pass = nullptr;
+    int NextStop = INT_MAX; // the next offset where a mark is due or may be met
+    int NextMark = INT_MAX;
 };
 
 // A C number from the next character: "0x", hexadecimal digits, then the optional suffixes, in the

@@ -183,7 +183,20 @@ void MachineRun::EndOfLine() {
 }
 
 int MachineRun::Run() {
-    while (R.More()) {
+    // A step decides on at most the longest text ahead of it, or a word of up to 32 characters
+    // that a re-scan may then take in part, so a mark's state depends on no more than that after
+    // it. A highlighted word may be longer than any: with those the line is run whole.
+    int ahead = KeywordTable::kMaxLength + 1;
+    for (int k = 0; k < Hm.transCount(); k++)
+        ahead = std::max(ahead, MatchLength(Hm.trans[k]));
+    int state = State;
+    unsigned ctx = 0;
+    if (R.B->HilitWordCount() == 0 && R.Resume(state, ctx, ahead + 1)) {
+        Enter(state);
+        Idle = int(ctx >> 1);
+        PlainNext = ctx & 1;
+    }
+    while (R.Step(State, [this] { return unsigned(Idle) << 1 | unsigned(PlainNext); })) {
         if (PlainNext || Idle >= IdleLimit) {
             PlainNext = false;
             PutPlain();

@@ -49,7 +49,9 @@ int HighlightTex(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Lin
                  unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = State == hstex::Control ? hstex::Control : hstex::Text;
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; })) {
         if (r.Ch() == '\t')
             r.Put(r.Slot(StateSlot(state)), state);
         else

@@ -49,7 +49,9 @@ int HighlightWib(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Lin
     case hswib::KeySpec: break;
     default: state = hswib::Code; break;
     }
-    while (r.More()) {
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; })) {
         switch (state) {
         case hswib::Comment: r.Put(r.Slot(hc::Comment), state); break;
         case hswib::Directive: r.Put(r.Slot(hc::Preprocessor), state); break;

@@ -1,0 +1,350 @@
+// A highlighter pass over a long line resumes at a mark before the edit and stops where it meets an
+// old mark again; a row far right is drawn from the mark before it. Whatever the edits, every row's
+// cells and every line's end state must be those of whole runs over copies of the lines.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/c_color.h"
+#include "editor/e_cell.h"
+#include "editor/e_hilit_marks.h"
+#include "highlight/h_ada.h"
+#include "highlight/h_c.h"
+#include "highlight/h_html.h"
+#include "highlight/h_ipf.h"
+#include "highlight/h_machine.h"
+#include "highlight/h_pascal.h"
+#include "highlight/h_rexx.h"
+#include "highlight/h_simple.h"
+#include "highlight/h_tex.h"
+#include "highlight/h_wib.h"
+#include "highlight/hilit_fixture.h"
+
+namespace {
+
+constexpr int kWidth = 80;
+
+const char *const kPieces[] = {"/*",   "*/",   "//", "\"", "'", "\\",   "#",    "include", "<",
+                               ">",    "call", "if", "(",  ":", "0x1f", "12.5", "(*",      "*)",
+                               "{",    "}",    "$",  "--", "%", "[",    "]",    "\t",      "word",
+                               "CALL", "\n",   " ",  "&",  ".", ";",    "/",    "=",       "@"};
+
+class HilitMarks : public HilitTest {
+  protected:
+    std::mt19937 Rng{7};
+
+    int Pick(int n) { return int(Rng() % unsigned(n)); }
+    std::string Pieces(int bytes) {
+        std::string s;
+        while (int(s.size()) < bytes) {
+            const char *p = kPieces[Pick(int(std::size(kPieces)))];
+            s += *p == '\n' ? "  " : p;
+            s += Pick(3) ? " " : "";
+        }
+        return s;
+    }
+
+    // A C-like machine with a keyword that moves it to another state, a literal of a few
+    // characters, a set entered without consuming and a re-scan of words that are no keywords.
+    void BuildMachine() {
+        Colorize.hm = std::make_unique<HStateMachine>();
+        HStateMachine &m = *Colorize.hm;
+        auto lit = [&](const char *text, int next, int color, int flags) {
+            HTrans t;
+            t.match = text;
+            t.matchLen = int(t.match.size());
+            t.matchFlags = flags;
+            t.nextState = next;
+            t.color = color;
+            if (flags & (hmf::InSet | hmf::NotInSet)) {
+                SetCharSet(t.matchSet, text);
+                t.matchLen = 1;
+            }
+            m.AddTrans(t);
+        };
+        HState code;
+        code.wordChars.emplace();
+        SetCharSet(*code.wordChars, "a-zA-Z_");
+        AddKeyword(code.keywords, kKeywordAttr, "call");
+        code.nextKwdMatchedState = 4;
+        m.AddState(code);
+        lit("/*", 1, 3, 0);
+        lit("\"", 2, 2, hmf::RecordNew);
+        lit("0-9", 3, 8, hmf::InSet | hmf::NoConsume);
+        lit("include", 2, 4, hmf::PlainNext);
+        HState comment;
+        comment.color = 3;
+        m.AddState(comment);
+        lit("*/", 0, 3, 0);
+        HState string;
+        string.color = 2;
+        m.AddState(string);
+        lit("\\", 2, 2, hmf::PlainNext);
+        lit("\"", 0, 2, 0);
+        HState number;
+        number.color = 8;
+        m.AddState(number);
+        lit("0-9x.", 0, 8, hmf::NotInSet | hmf::NoConsume);
+        HState called; // the word after "call"; any other word is taken again in code
+        called.color = 12;
+        called.wordChars.emplace();
+        SetCharSet(*called.wordChars, "a-z");
+        called.nextKwdNotMatchedState = 0;
+        called.options = hso::RescanNotKeyword;
+        m.AddState(called);
+        lit(" ", 4, 12, 0);
+    }
+
+    // Whole runs over copies of the lines, from the top: their end states, and the cells of each
+    // row at the given columns.
+    void Expect(const std::vector<int> &cols, const char *what) {
+        B->CatchUpHilit(B->RCount);
+        unsigned short state = 0;
+        for (int r = 0; r < B->RCount; r++) {
+            const ETextLine *line = B->RealLine(r);
+            ETextLine copy(line->Count, line->Chars.get());
+            const unsigned short in = state;
+            for (int firstCol : cols) {
+                const int col = firstCol < 0 ? std::max(0, B->LineWidth(r) + firstCol) : firstCol;
+                std::vector<TCell> drawn(kWidth), whole(kWidth);
+                FillCells(whole.data(), U' ', ColorOf(UiColor::PlainBackground), kWidth);
+                unsigned short st = in;
+                int end = 0;
+                B->Highlighter(B.get(), r, whole.data(), col, kWidth, &copy, st, nullptr, end);
+                int changed = 0;
+                B->DrawRow(drawn.data(), B->RealToVis(r), col, kWidth, &changed);
+                for (int i = 0; i < kWidth; i++)
+                    ASSERT_TRUE(drawn[std::size_t(i)].Ch == whole[std::size_t(i)].Ch &&
+                                drawn[std::size_t(i)].Attr == whole[std::size_t(i)].Attr)
+                        << what << ": row " << r << " column " << col + i;
+            }
+            int end = 0;
+            B->Highlighter(B.get(), r, nullptr, 0, 0, &copy, state, nullptr, end);
+            ASSERT_EQ(B->RealLine(r)->EndState, state) << what << ": end state of row " << r;
+        }
+    }
+
+    // Random edits of every kind on lines of about 70 to 140 KB, each checked.
+    void EditAtRandom(SyntaxProc proc, int rounds) {
+        B->Highlighter = proc;
+        B->Settings.Num[bf::Highlighting] = 1;
+        B->Settings.Num[bf::CarryHighlightState] = 1;
+        B->Settings.Num[bf::ShowMarkers] = 0;
+        B->Settings.Num[bf::Undo] = 0;
+        while (B->RCount > 1)
+            B->DeleteLine(1, 0);
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        const int sizes[] = {20, 70000 + Pick(70000), 30, 70000 + Pick(70000)};
+        for (int r = 0; r < 4; r++) {
+            if (r > 0) B->InsertLine(r, 0, 0);
+            std::string s = Pieces(sizes[r]);
+            B->InsertChars(r, 0, int(s.size()), s.data());
+        }
+        B->Settings.Num[bf::Undo] = 1;
+        Expect({0, 20000, -kWidth}, "loaded");
+        int lastOfs = 0;
+        for (int round = 0; round < rounds; round++) {
+            B->BeginCommandGroup();
+            const int row = Pick(B->RCount);
+            const int count = B->RealLine(row)->Count;
+            // Near the last edit half the time, as typing goes; else anywhere.
+            int ofs = Pick(2) ? std::clamp(lastOfs + Pick(64) - 32, 0, count) : Pick(count + 1);
+            const char *kind = "";
+            switch (Pick(7)) {
+            case 0:
+            case 1: {
+                kind = "type";
+                std::string s = kPieces[Pick(int(std::size(kPieces)))];
+                if (s == "\n") s = "\t";
+                B->InsertChars(row, ofs, int(s.size()), s.data());
+                break;
+            }
+            case 2:
+                kind = "delete";
+                if (ofs < count) B->DeleteChars(row, ofs, 1 + Pick(5));
+                break;
+            case 3: {
+                kind = "paste";
+                std::string s = Pieces(1 + Pick(40000));
+                B->InsertChars(row, ofs, int(s.size()), s.data());
+                break;
+            }
+            case 4:
+                kind = "delete a block";
+                if (ofs < count) B->DeleteChars(row, ofs, Pick(30000));
+                break;
+            case 5:
+                kind = "undo";
+                B->Undo();
+                break;
+            case 6: {
+                // Several changes before the next pass, as a replace or a macro makes them.
+                kind = "three edits";
+                for (int k = 0; k < 3; k++) {
+                    const int at = Pick(B->RealLine(row)->Count + 1);
+                    if (Pick(2))
+                        B->InsertChars(row, at, 2, "*/");
+                    else if (at < B->RealLine(row)->Count)
+                        B->DeleteChars(row, at, 1 + Pick(3));
+                }
+                break;
+            }
+            }
+            lastOfs = ofs;
+            std::string what = std::string(kind) + " at " + std::to_string(row) + ":" + std::to_string(ofs);
+            Expect({0, Pick(150000), -kWidth, -Pick(40000)}, what.c_str());
+            if (HasFatalFailure()) return;
+        }
+    }
+};
+
+TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
+    AddKeywords({"if", "call", "include", "word"});
+    const struct {
+        const char *Name;
+        SyntaxProc Proc;
+    } procs[] = {{"C", HighlightC},           {"REXX", HighlightRexx}, {"Ada", HighlightAda},
+                 {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},   {"SIMPLE", HighlightSimple},
+                 {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"IPF", HighlightIpf}};
+    BuildMachine();
+    // Tabs of 3, so that columns move by other than whole tab stops; the last one without.
+    for (std::size_t k = 0; k < std::size(procs); k++) {
+        const int tabs = k + 1 < std::size(procs);
+        SCOPED_TRACE(testing::Message() << procs[k].Name << (tabs ? " with tabs of 3" : " without tabs"));
+        B->Settings.Num[bf::ExpandTabs] = tabs;
+        B->Settings.Num[bf::TabSize] = 3;
+        EditAtRandom(procs[k].Proc, 25);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The marks hold for one text, state, highlighter and set of settings; each change of those must
+// leave them unused.
+TEST_F(HilitMarks, MarksAreNotUsedOnceWhatTheyCameFromChanged) {
+    AddKeywords({"call"});
+    BuildMachine();
+    B->Highlighter = HighlightC;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    std::string s = Pieces(100000);
+    B->InsertChars(0, 0, int(s.size()), s.data());
+    B->InsertLine(0, 0, 0);
+    Expect({0, -kWidth}, "first");
+    ASSERT_NE(hilitmarks::Find(B->RealLine(1)), nullptr);
+    // Dirty: the change alters the states, and its own command would have the rows highlighted
+    // again; the others must be seen by the marks themselves.
+    const struct {
+        const char *What;
+        void (*Change)(EBuffer &);
+        bool Dirty;
+    } changes[] = {
+        {"the row above opens a comment", [](EBuffer &b) { b.InsertChars(0, 0, 2, "/*"); }, false},
+        {"the row above closes it", [](EBuffer &b) { b.DeleteChars(0, 0, 2); }, false},
+        {"the tab size", [](EBuffer &b) { b.Settings.Num[bf::TabSize] = 5; }, false},
+        {"tabs", [](EBuffer &b) { b.Settings.Num[bf::ExpandTabs] ^= 1; }, false},
+        {"the highlighter", [](EBuffer &b) { b.Highlighter = HighlightSimple; }, true},
+        {"a highlighted word", [](EBuffer &b) { b.AddHilitWord("word"); }, true},
+        {"no highlighted word", [](EBuffer &b) { b.RemoveHilitWord("word"); }, true},
+        {"characters changed in place",
+         [](EBuffer &b) {
+             ETextLine *line = b.RealLine(1);
+             b.RecordCharsChange(1, line->Count / 2, 1);
+             line->Chars[line->Count / 2] = '"';
+             line->CharsChanged();
+         },
+         false},
+    };
+    for (const auto &c : changes) {
+        c.Change(*B);
+        if (c.Dirty) {
+            // As a change of mode does.
+            B->MarkHilitDirty(0);
+            B->LastHilitRow = -1;
+        }
+        B->RedrawAll();
+        Expect({0, 30000, -kWidth}, c.What);
+    }
+}
+
+// A pass that meets an old mark in the same state but another context must go on: the context
+// decides what comes after it.
+TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
+    AddKeywords({"call"});
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    const std::string blanks(40000, ' ');
+    const struct {
+        const char *What;
+        SyntaxProc Proc;
+        std::string Line;
+        int Ofs; // where one character becomes an "x"
+    } cases[] = {
+        // An include name after "<" carries on to the next line; after another word it does not.
+        {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5},
+        // The word after CALL is a routine's name, however far.
+        {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        B->Highlighter = c.Proc;
+        while (B->RCount > 1)
+            B->DeleteLine(1, 0);
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        B->InsertChars(0, 0, int(c.Line.size()), c.Line.data());
+        B->InsertLine(1, 0, 0);
+        B->InsertChars(1, 0, 3, "a b");
+        Expect({0, int(blanks.size()), -kWidth}, "before");
+        B->DeleteChars(0, c.Ofs, 1);
+        B->InsertChars(0, c.Ofs, 1, "x");
+        Expect({0, int(blanks.size()), -kWidth}, "after");
+    }
+}
+
+// The step before a mark may have read the character at it: an edit right there must not leave
+// the mark standing.
+TEST_F(HilitMarks, AnEditAtAMarkTakesIt) {
+    B->Highlighter = HighlightC;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    const std::string line = "/*" + std::string(100000, '*');
+    B->InsertChars(0, 0, int(line.size()), line.data());
+    Expect({0, -kWidth}, "a comment of stars");
+    const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+    ASSERT_TRUE(m && m->Known > 1);
+    // A "/" right after a star closes the comment.
+    B->InsertChars(0, m->Marks[1].Ofs, 1, "/");
+    Expect({0, -kWidth}, "closed at the second mark");
+}
+
+// A character typed left of the marks moves their columns by one only up to the next tab, which
+// takes it up: a row far right must be drawn from where its mark really is.
+TEST_F(HilitMarks, ColumnsAfterAnEditFollowTheTabs) {
+    B->Highlighter = HighlightC;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    B->Settings.Num[bf::ExpandTabs] = 1;
+    std::string line(20000, 'a');
+    for (int i = 0; i < 80000; i++)
+        line += i % 2 ? "\t" : "1";
+    B->InsertChars(0, 0, int(line.size()), line.data());
+    Expect({0, -kWidth}, "tabs after the first mark");
+    for (int ofs : {100, 200, 300}) {
+        B->InsertChars(0, ofs, 1, "x");
+        Expect({0}, "a character typed");
+        // Rows that start just left of each mark show its first characters.
+        std::vector<int> cols;
+        const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+        ASSERT_TRUE(m && m->Known > 2);
+        for (const EHilitMark &mk : m->Marks)
+            cols.push_back(B->ScreenColumn(B->RealLine(0), mk.Ofs) - 2);
+        Expect(cols, "at the marks");
+    }
+}
+
+} // namespace
