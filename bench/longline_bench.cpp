@@ -14,6 +14,7 @@
 #include "headless/headless.h"
 #include "highlight/c_hilit.h"
 #include "highlight/h_machine.h"
+#include "highlight/machine_builder.h"
 #include "views/e_view.h"
 #include "views/ex_view.h"
 #include "views/gx_view.h"
@@ -74,17 +75,7 @@ EMode *SimpleMode() {
         colorize->hm = std::make_unique<HStateMachine>();
         HStateMachine &m = *colorize->hm;
         auto trans = [&](const char *text, int next, int color, int flags) {
-            HTrans t;
-            t.match = text;
-            t.matchLen = int(t.match.size());
-            t.matchFlags = flags;
-            t.nextState = next;
-            t.color = color;
-            if (flags & (hmf::InSet | hmf::NotInSet)) {
-                SetCharSet(t.matchSet, text);
-                t.matchLen = 1;
-            }
-            m.AddTrans(t);
+            AddTransition(m, text, next, color, flags);
         };
         HState code;
         code.wordChars.emplace();

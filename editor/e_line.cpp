@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "editor/e_check.h"
-#include "editor/e_tabindex.h"
 #include "editor/e_hilit_marks.h"
+#include "editor/e_tabindex.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>

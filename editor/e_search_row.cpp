@@ -12,9 +12,9 @@
 #include "editor/e_buffer.h"
 #include "editor/e_regex.h"
 #include "editor/e_replace.h"
-#include "editor/e_tabindex.h"
 #include "editor/e_search.h"
 #include "editor/e_search_plain.h"
+#include "editor/e_tabindex.h"
 
 namespace {
 

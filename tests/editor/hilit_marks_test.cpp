@@ -21,6 +21,7 @@
 #include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
 #include "highlight/hilit_fixture.h"
+#include "highlight/machine_builder.h"
 
 namespace {
 
@@ -52,17 +53,7 @@ class HilitMarks : public HilitTest {
         Colorize.hm = std::make_unique<HStateMachine>();
         HStateMachine &m = *Colorize.hm;
         auto lit = [&](const char *text, int next, int color, int flags) {
-            HTrans t;
-            t.match = text;
-            t.matchLen = int(t.match.size());
-            t.matchFlags = flags;
-            t.nextState = next;
-            t.color = color;
-            if (flags & (hmf::InSet | hmf::NotInSet)) {
-                SetCharSet(t.matchSet, text);
-                t.matchLen = 1;
-            }
-            m.AddTrans(t);
+            AddTransition(m, text, next, color, flags);
         };
         HState code;
         code.wordChars.emplace();

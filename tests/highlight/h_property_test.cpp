@@ -26,6 +26,7 @@
 #include "highlight/h_simple.h"
 #include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
+#include "highlight/machine_builder.h"
 #include "hilit_fixture.h"
 
 namespace fs = std::filesystem;
@@ -250,17 +251,7 @@ class PropertyTest : public HilitTest {
         Colorize.hm = std::make_unique<HStateMachine>();
         HStateMachine &m = *Colorize.hm;
         auto trans = [&](const char *text, int next, int color, int flags) {
-            HTrans t;
-            t.match = text;
-            t.matchLen = int(t.match.size());
-            t.matchFlags = flags;
-            t.nextState = next;
-            t.color = color;
-            if (flags & (hmf::InSet | hmf::NotInSet)) {
-                SetCharSet(t.matchSet, text);
-                t.matchLen = 1;
-            }
-            m.AddTrans(t);
+            AddTransition(m, text, next, color, flags);
         };
         HState code;
         code.wordChars.emplace();
