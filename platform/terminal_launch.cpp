@@ -27,8 +27,8 @@ bool ProgramFound(const std::string &name) {
     while (at <= dirs.size()) {
         std::size_t end = dirs.find(':', at);
         if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(at, end - at);
-        if (dir.empty()) dir = ".";
+        // An empty entry stands for the current directory.
+        const std::string dir = end > at ? dirs.substr(at, end - at) : std::string(".");
         if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
         at = end + 1;
     }
