@@ -3,12 +3,12 @@
 // the whole run, for every highlighter, whatever part of the line is shown, before and after edits.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "config/c_color.h"
+#include "cpu_time.h"
 #include "editor/e_cell.h"
 #include "highlight/c_hilit.h"
 #include "highlight/hilit_fixture.h"
@@ -140,11 +140,10 @@ TEST_F(DrawLongRow, ARowOfATenMegabyteLineCostsItsCells) {
         B->CatchUpHilit(B->RCount);
         std::vector<TCell> cells(80);
         int changed = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const CpuStopwatch start;
         for (int i = 0; i < 50; i++)
             B->DrawRow(cells.data(), 0, i % 2 || name[0] == 'C' ? i : 9999900 + i, 80, &changed);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = start.Seconds();
         EXPECT_LT(seconds, 0.25) << "each drawing ran over the whole line";
     }
 }

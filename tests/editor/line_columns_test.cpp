@@ -2,11 +2,11 @@
 // line's start, after random edits with every byte value; and their cost on a 10 MB line.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 
 #include "buffer_fixture.h"
+#include "cpu_time.h"
 #include "editor/e_trans.h"
 
 namespace {
@@ -128,11 +128,11 @@ TEST_F(LineColumns, ATenMegabyteLineWithoutATabNeedsNoWalk) {
     b.InsertChars(0, 0, 1, "\t");
     b.DeleteChars(0, 0, 1);
     const ETextLine *line = b.RealLine(0);
-    const auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch start;
     long long sum = 0;
     for (int i = 0; i < 2000; i++)
         sum += b.ColumnToOffset(line, 9999000 + i) + b.ScreenColumn(line, 9999000 + i) + b.LineWidth(0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = start.Seconds();
     EXPECT_GT(sum, 0);
     EXPECT_LT(seconds, 0.5) << "each conversion walked the line";
 }

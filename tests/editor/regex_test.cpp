@@ -1,8 +1,8 @@
+#include "cpu_time.h"
 #include "editor/e_regex.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -345,9 +345,9 @@ TEST(Regex, BoundedWorkOnLongLines) {
         Compiled re(c.Pattern);
         ASSERT_NE(re.Node, nullptr) << c.Pattern;
         std::string line = std::string(size, c.Fill) + c.Tail;
-        auto begin = std::chrono::steady_clock::now();
+        const CpuStopwatch begin;
         EXPECT_EQ(MatchText(re.Node, line, 0, MC), c.Expect) << "pattern '" << c.Pattern << "'";
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double seconds = begin.Seconds();
         EXPECT_LT(seconds, 3.0) << "pattern '" << c.Pattern << "' on " << line.size() << " bytes";
     }
 }

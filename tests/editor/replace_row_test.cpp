@@ -2,7 +2,6 @@
 // match-by-match road; both must leave the same buffer behind, and the same after Undo and Redo.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "buffer_fixture.h"
+#include "cpu_time.h"
 #include "editor/e_regex.h"
 #include "editor/e_search.h"
 #include "search_pane.h"
@@ -164,9 +164,9 @@ TEST_F(ReplaceRow, AMillionMatchesInOneLineAreLinearAndUndoneInOneStep) {
     b.MarkSaved();
     b.BeginCommandGroup();
     SearchReplaceRecord r = Request("lit", "gan", "LIT!");
-    const auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch start;
     ASSERT_EQ(b.RunFind(&r), 1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = start.Seconds();
     EXPECT_LT(seconds, 5.0) << "match by match, the line is moved once per match";
     EXPECT_EQ(r.MatchCount, matches);
     std::string want;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "config/c_color.h"
 #include "config/c_commands.h"
 #include "config/c_macro.h"
+#include "cpu_time.h"
 #include "cursor_text.h"
 #include "editor/e_search.h"
 #include "search_pane.h"
@@ -243,7 +243,7 @@ TEST_F(Find, ATenMegabyteLineIsSearchedToItsEnd) {
     std::string line(10 * 1024 * 1024, 'a');
     line[line.size() - 3] = 'b';
     EBuffer &b = Make({"x", line, "y"});
-    auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch start;
     struct Case {
         const char *Pattern;
         const char *Letters;
@@ -269,7 +269,7 @@ TEST_F(Find, ATenMegabyteLineIsSearchedToItsEnd) {
     SearchReplaceRecord none = Request("[ac]*d", "x");
     b.Cursor = EPos{0, 0};
     EXPECT_EQ(b.RunFind(&none), 0);
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = start.Seconds();
     EXPECT_LT(seconds, 20.0);
 }
 

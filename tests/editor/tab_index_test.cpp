@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "editor/e_search.h"
 #include "editor/e_tabindex.h"
 #include "editor/e_trans.h"
@@ -236,20 +236,20 @@ TEST_F(TabIndex, TypingIntoATenMegabyteTableWalksOnlyNearby) {
     const ETextLine *line = b.RealLine(0);
     ASSERT_EQ(b.LineWidth(0), 10000000);
     // Only the conversions are timed: moving half the line for each insertion costs what it costs.
-    std::chrono::steady_clock::duration spent{};
+    double spent = 0;
     for (int i = 0; i < 200; i++) {
         const int at = int(std::size_t(i) * 49999 % table.size());
         b.InsertChars(0, at, 1, "y");
         table.insert(std::size_t(at), 1, 'y');
-        const auto start = std::chrono::steady_clock::now();
+        const CpuStopwatch start;
         const int width = b.LineWidth(0);
         const int last = b.ColumnToOffset(line, width - 1);
         const int col = b.ScreenColumn(line, at + 1);
-        spent += std::chrono::steady_clock::now() - start;
+        spent += start.Seconds();
         ASSERT_EQ(last, line->Count - 1);
         ASSERT_GE(col, at + 1);
     }
-    EXPECT_LT(std::chrono::duration<double>(spent).count(), 0.2) << "each conversion walked the line";
+    EXPECT_LT(spent, 0.2) << "each conversion walked the line";
     const Walked walk(table, 8, true);
     EXPECT_EQ(b.LineWidth(0), walk.Width());
     for (int ofs = 0; ofs < int(table.size()); ofs += 99991)

@@ -3,7 +3,6 @@
 // Undo and Redo; and WrapPara on one long line must be linear in time and in undo bytes.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <random>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "buffer_fixture.h"
+#include "cpu_time.h"
 
 namespace {
 
@@ -122,9 +122,9 @@ TEST_F(WrapLong, OneLongLineIsLinearInTimeAndUndo) {
     b.Settings.Num[bf::LeftMargin] = 0;
     b.Settings.Num[bf::RightMargin] = 72;
     b.BeginCommandGroup();
-    const auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch start;
     ASSERT_EQ(b.WrapPara(), 1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = start.Seconds();
     EXPECT_LT(seconds, 2.0) << "the rest of the line moved at every break";
     EXPECT_LT(UndoBytes(b), 3 * (long long)text.size()) << "the rest of the line was recorded at every break";
     EXPECT_GT(b.RCount, 4000);

@@ -2,11 +2,11 @@
 // lines: nothing is read or written outside the line, the row or the state map (the fixture's
 // guards, and the sanitizers in their build), the end column is the line's width, and the time
 // grows with the line.
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "highlight/c_hilit.h"
 #include "hilit_fixture.h"
 
@@ -75,13 +75,13 @@ TEST_F(FuzzHilitTest, LongLinesTakeLinearTime) {
                 text += p;
             text.resize(kLength);
             ETextLine line(kLength, text.data());
-            auto begin = std::chrono::steady_clock::now();
+            const CpuStopwatch begin;
             for (unsigned short start : {0, 44}) {
                 int endCol = 0;
                 h.Proc(B.get(), 0, cells.data(), kLength - 100, int(cells.size()), &line, start, map.data(),
                        endCol);
             }
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            double seconds = begin.Seconds();
             EXPECT_LT(seconds, 0.5) << h.Name << " over \"" << p << "\" repeated";
         }
     }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cpu_time.h"
 #include "platform/term_keys.h"
 
 namespace {
@@ -271,7 +271,7 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
         {"a 1 MB paste", paste, paste.size()},
     };
     for (const Flood &f : floods) {
-        auto started = std::chrono::steady_clock::now();
+        const CpuStopwatch started;
         KeyDecoder d;
         TermInput in;
         std::size_t keys = 0;
@@ -287,12 +287,11 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
         d.Feed("x", now + KeyDecoder::kEscTimeoutMs);
         ASSERT_TRUE(d.Next(in, now + KeyDecoder::kEscTimeoutMs)) << f.Name << ": a key after the flood";
         EXPECT_EQ(in.Code, TKeyCode('x')) << f.Name;
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        double ms = started.Ms();
         EXPECT_LT(ms, 1500) << f.Name;
     }
     // A paste read in one piece, each key taken on its own.
-    auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch started;
     KeyDecoder d;
     d.Feed(paste, 0);
     TermInput in;
@@ -300,8 +299,7 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
     while (d.Next(in, 0))
         keys++;
     EXPECT_EQ(keys, paste.size());
-    using Ms = std::chrono::duration<double, std::milli>;
-    EXPECT_LT(Ms(std::chrono::steady_clock::now() - started).count(), 1500) << "a paste read in one piece";
+    EXPECT_LT(started.Ms(), 1500) << "a paste read in one piece";
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {

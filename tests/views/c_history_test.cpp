@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "cpu_time.h"
 #include "temp_dir.h"
 #include "views/c_history.h"
 
@@ -175,9 +175,9 @@ TEST_F(HistoryTest, ManyPositionsInAnyOrderAreReadFast) {
     for (int i = n - 1; i >= 0; i--)
         text += "F|" + std::to_string(i) + "|1|/m/" + std::to_string(1000000 + i) + "\n";
     std::string file = Dir.Write("h", text);
-    auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch started;
     ASSERT_EQ(LoadHistory(file.c_str()), 1);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    double ms = started.Ms();
     EXPECT_LT(ms, 10000);
     ASSERT_EQ(int(FPHistory.size()), n + 1);
     EXPECT_TRUE(

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "config/c_globals.h"
 #include "config/c_macro.h"
 #include "config/c_mode.h"
+#include "cpu_time.h"
 #include "editor/e_buffer.h"
 #include "editor/e_mark.h"
 #include "editor/e_tags.h"
@@ -404,10 +404,9 @@ TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
                 "\n";
     text += "M|2|2|#dup|" + Dir.File("a.c") + "\n";
     Dir.Write("wib.dsk", text);
-    auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch started;
     Run({}, [&](EGUI &) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        double ms = started.Ms();
         EXPECT_LT(ms, 10000);
         ASSERT_EQ(GlobalMarks.Count(), n + 1);
         EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
