@@ -116,12 +116,14 @@ bool IsBuiltIn(SyntaxProc proc) {
 
 // Drawing a long line costs only the columns shown when the state at its end is known without the
 // run: a highlighter whose end state is always 0, or a row the catch-up has brought up to date and
-// that has not changed since. The end column is then the line's width. The shell highlighter is
-// left out, as its runs also fill the table of here-document words, and the overstrike one, whose
-// end column is not the width.
+// that has not changed since. One that leaves marks in the row counts as stateful there, so that
+// the pass that leaves them runs once the row changed. The end column is then the line's width. The shell
+// highlighter is left out, as its runs also fill the table of here-document words, and the overstrike one,
+// whose end column is not the width.
 int DrawHighlighted(EBuffer &b, int row, TCell *cells, int firstCol, int width, int *endCol) {
     const SyntaxProc proc = ProcOf(b);
-    const bool stateless = proc == HighlightPlain || proc == HighlightDiff;
+    const bool stateless =
+        (proc == HighlightPlain || proc == HighlightDiff) && !KeepsHilitMarks(b, proc, row);
     const bool known = b.StartHilit == -1 || row < b.StartHilit;
     if ((!stateless && !known) || proc == HighlightSh || proc == HighlightCatBs || !IsBuiltIn(proc)) {
         // The first stale row, once run whole, is a step of the catch-up: taken as the catch-up

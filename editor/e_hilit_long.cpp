@@ -9,8 +9,12 @@
 #include "editor/e_tags.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_diff.h"
 #include "highlight/h_html.h"
 #include "highlight/h_ipf.h"
+#include "highlight/h_make.h"
+#include "highlight/h_merge.h"
+#include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
 #include "highlight/h_rexx.h"
 #include "highlight/h_run.h"
@@ -61,7 +65,8 @@ bool KeepsHilitMarks(const EBuffer &b, SyntaxProc proc, int row) {
     // The configured machine may look at a highlighted word of any length: see there.
     if (proc == HighlightSimple) return b.HilitWordCount() == 0;
     return proc == HighlightC || proc == HighlightRexx || proc == HighlightAda || proc == HighlightPascal ||
-           proc == HighlightWib || proc == HighlightHtml || proc == HighlightTex || proc == HighlightIpf;
+           proc == HighlightWib || proc == HighlightHtml || proc == HighlightTex || proc == HighlightIpf ||
+           proc == HighlightMake || proc == HighlightMerge || proc == HighlightMsg || proc == HighlightDiff;
 }
 
 unsigned short LongLineEndState(EBuffer &b, SyntaxProc proc, int row, unsigned short in) {

@@ -19,7 +19,11 @@ int HighlightDiff(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
                   unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     const TAttr attr = r.Slot(LineSlot(r));
-    while (r.More())
+    // The colour comes from the first character alone: a mark needs nothing else.
+    int state = 0;
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    while (r.Step(state, [] { return 0u; }))
         r.Put(attr, 0);
     State = 0;
     EndCol = r.Col;

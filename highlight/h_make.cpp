@@ -16,8 +16,11 @@ int HighlightMake(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Li
         default: break;
         }
     }
+    // The class comes from the first character and holds to the end: a mark needs nothing else.
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
     const TAttr attr = r.Slot(kSlot[state]);
-    while (r.More())
+    while (r.Step(state, [] { return 0u; }))
         r.Put(attr, state);
     if (!r.Continued()) state = hsmake::Text;
     State = static_cast<unsigned short>(state);

@@ -25,12 +25,14 @@ int HighlightMerge(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *L
     static constexpr int kSectionSlot[] = {hc::Normal, hc::Changed, hc::Removed, hc::Added};
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = State <= hsmerge::Theirs ? int(State) : int(hsmerge::Outside);
-    TAttr attr = r.Slot(kSectionSlot[state]);
-    if (int after = MarkerState(r); after != -1) {
-        state = after;
-        attr = r.Slot(hc::Control);
-    }
-    while (r.More())
+    const int marker = MarkerState(r);
+    if (marker != -1) state = marker;
+    // The line's colour and state come from its first characters and the state coming in, and hold
+    // to the end: a mark needs nothing else.
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
+    const TAttr attr = r.Slot(marker != -1 ? hc::Control : kSectionSlot[state]);
+    while (r.Step(state, [] { return 0u; }))
         r.Put(attr, state);
     State = static_cast<unsigned short>(state);
     EndCol = r.Col;

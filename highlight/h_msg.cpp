@@ -41,12 +41,17 @@ int HighlightMsg(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Lin
         state = hsmsg::Header;
     else
         state = Classify(r);
+    // The class comes from the line's first characters and holds to the end; a word step reads the
+    // character after the word.
+    unsigned ctx = 0;
+    r.Resume(state, ctx, 1);
     const TAttr attr = r.Slot(kSlot[state]);
+    auto noCtx = [] { return 0u; };
     if (!r.HasKeywords()) {
-        while (r.More())
+        while (r.Step(state, noCtx))
             r.Put(attr, state);
     } else {
-        while (r.More()) {
+        while (r.Step(state, noCtx)) {
             if (!IsWordStart(r.Ch())) {
                 r.Put(attr, state);
                 continue;

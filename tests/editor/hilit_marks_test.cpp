@@ -12,9 +12,13 @@
 #include "editor/e_hilit_marks.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_diff.h"
 #include "highlight/h_html.h"
 #include "highlight/h_ipf.h"
 #include "highlight/h_machine.h"
+#include "highlight/h_make.h"
+#include "highlight/h_merge.h"
+#include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
 #include "highlight/h_rexx.h"
 #include "highlight/h_simple.h"
@@ -27,10 +31,12 @@ namespace {
 
 constexpr int kWidth = 80;
 
-const char *const kPieces[] = {"/*",   "*/",   "//", "\"", "'", "\\",   "#",    "include", "<",
-                               ">",    "call", "if", "(",  ":", "0x1f", "12.5", "(*",      "*)",
-                               "{",    "}",    "$",  "--", "%", "[",    "]",    "\t",      "word",
-                               "CALL", "\n",   " ",  "&",  ".", ";",    "/",    "=",       "@"};
+const char *const kPieces[] = {
+    "/*",     "*/", "//",         "\"",   "'",    "\\",   "#",       "include", "<",       ">",
+    "call",   "if", "(",          ":",    "0x1f", "12.5", "(*",      "*)",      "{",       "}",
+    "$",      "--", "%",          "[",    "]",    "\t",   "word",    "CALL",    "\n",      " ",
+    "&",      ".",  ";",          "/",    "=",    "@",    "<<<<<<<", "=======", ">>>>>>>", "|||||||",
+    "From: ", "> ", " * Origin:", "\x01", "+",    "!"};
 
 class HilitMarks : public HilitTest {
   protected:
@@ -198,7 +204,9 @@ TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
         SyntaxProc Proc;
     } procs[] = {{"C", HighlightC},           {"REXX", HighlightRexx}, {"Ada", HighlightAda},
                  {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},   {"SIMPLE", HighlightSimple},
-                 {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"IPF", HighlightIpf}};
+                 {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"MAKE", HighlightMake},
+                 {"MERGE", HighlightMerge},   {"MSG", HighlightMsg},   {"DIFF", HighlightDiff},
+                 {"IPF", HighlightIpf}};
     BuildMachine();
     // Tabs of 3, so that columns move by other than whole tab stops; the last one without.
     for (std::size_t k = 0; k < std::size(procs); k++) {
@@ -208,6 +216,54 @@ TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
         B->Settings.Num[bf::TabSize] = 3;
         EditAtRandom(procs[k].Proc, 25);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A whole-line highlighter takes a line's class from its first characters and its end state also
+// from its last one: an edit at either end of a long line must reach all of it and the lines after.
+TEST_F(HilitMarks, WholeLineClassesFollowEditsAtTheLineEnds) {
+    AddKeywords({"word"});
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::ShowMarkers] = 0;
+    const struct {
+        const char *Name;
+        SyntaxProc Proc;
+        std::vector<std::string> Starts; // typed at the start of the long line, one at a time
+    } cases[] = {
+        {"MAKE", HighlightMake, {"\t", ".", "#"}},
+        {"MERGE", HighlightMerge, {"<<<<<<<", "|||||||", "=======", ">>>>>>>", "<<<<<<"}},
+        {"MSG", HighlightMsg, {"From: ", "> ", "-- ", " * Origin:", "\x01", " "}},
+        {"DIFF", HighlightDiff, {"+", "-", "!"}},
+    };
+    std::string body;
+    while (body.size() < 100000)
+        body += "word text ";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        B->Highlighter = c.Proc;
+        while (B->RCount > 1)
+            B->DeleteLine(1, 0);
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        // A header above, for the message's continuation lines.
+        B->InsertChars(0, 0, 5, "To: a");
+        const char *const below[] = {"", " x", "y"};
+        for (int r = 0; r < 3; r++) {
+            B->InsertLine(r + 1, 0, 0);
+            const std::string text = r == 0 ? body : below[r];
+            B->InsertChars(r + 1, 0, int(text.size()), text.data());
+        }
+        Expect({0, 50000, -kWidth}, "loaded");
+        for (const std::string &start : c.Starts) {
+            B->InsertChars(1, 0, int(start.size()), start.data());
+            Expect({0, 50000, -kWidth}, ("typed " + start).c_str());
+            B->InsertChars(1, B->RealLine(1)->Count, 1, "\\");
+            Expect({0, 50000, -kWidth}, ("a backslash after " + start).c_str());
+            B->DeleteChars(1, B->RealLine(1)->Count - 1, 1);
+            B->DeleteChars(1, 0, int(start.size()));
+            Expect({0, 50000, -kWidth}, ("taken back " + start).c_str());
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
