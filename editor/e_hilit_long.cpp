@@ -12,8 +12,10 @@
 #include "highlight/h_html.h"
 #include "highlight/h_ipf.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_rexx.h"
 #include "highlight/h_run.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
 #include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
@@ -61,7 +63,8 @@ bool KeepsHilitMarks(const EBuffer &b, SyntaxProc proc, int row) {
     // The configured machine may look at a highlighted word of any length: see there.
     if (proc == HighlightSimple) return b.HilitWordCount() == 0;
     return proc == HighlightC || proc == HighlightRexx || proc == HighlightAda || proc == HighlightPascal ||
-           proc == HighlightWib || proc == HighlightHtml || proc == HighlightTex || proc == HighlightIpf;
+           proc == HighlightWib || proc == HighlightHtml || proc == HighlightTex || proc == HighlightIpf ||
+           proc == HighlightSh || proc == HighlightPerl;
 }
 
 unsigned short LongLineEndState(EBuffer &b, SyntaxProc proc, int row, unsigned short in) {
