@@ -135,7 +135,7 @@ struct Setup {
     }
 };
 
-const char *const kModes[] = {"PLAIN", "C", "SIMPLE", "MAKE", "MERGE", "MSG", "CATBS", "DIFF"};
+const char *const kModes[] = {"PLAIN", "C", "SIMPLE", "MAKE", "MERGE", "MSG", "CATBS", "DIFF", "SH", "PERL"};
 
 // Steps from the line's end (or its middle column) with the view updated after each.
 void RunKeys(benchmark::State &state, const std::string &text, const char *hilit, int (*step)(EBuffer &),
@@ -170,9 +170,9 @@ void BM_CursorLeftAtLineEnd(benchmark::State &state) {
 }
 BENCHMARK(BM_KeyAtLineEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeEnd)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond);
-// Arg 0: the line's length; arg 1: a highlighter of kModes from 1 on; arg 2: the cursor at the line's end (0)
-// or in its middle (1). Each iteration times one step with the update after it; between steps the
-// cursor goes back where it was, untimed.
+// Arg 0: the line's length; arg 1: a highlighter of kModes from 1 on; arg 2: the cursor at the line's
+// end (0) or in its middle (1). Each iteration times one step with the update after it; between steps
+// the cursor goes back where it was, untimed.
 struct Place {
     Setup S;
     int Middle;
@@ -220,18 +220,20 @@ void BM_Home(benchmark::State &state) {
 void BM_End(benchmark::State &state) {
     MoveBench(state, false);
 }
-BENCHMARK(BM_Key)->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Key)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2, 8, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 // The highlighters that colour a line as a whole.
 BENCHMARK(BM_Key)
     ->ArgsProduct({{100000, 1000000, 10000000}, {3, 4, 5, 6, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 // Going back costs a pass over the line before the change: a fixed number of steps keeps it short.
 BENCHMARK(BM_Home)
-    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK(BM_End)
-    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}, {0, 1}})
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK(BM_Home)

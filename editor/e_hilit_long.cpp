@@ -16,8 +16,10 @@
 #include "highlight/h_merge.h"
 #include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_rexx.h"
 #include "highlight/h_run.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
 #include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
@@ -66,7 +68,8 @@ bool KeepsHilitMarks(const EBuffer &b, SyntaxProc proc, int row) {
     if (proc == HighlightSimple) return b.HilitWordCount() == 0;
     return proc == HighlightC || proc == HighlightRexx || proc == HighlightAda || proc == HighlightPascal ||
            proc == HighlightWib || proc == HighlightHtml || proc == HighlightTex || proc == HighlightIpf ||
-           proc == HighlightMake || proc == HighlightMerge || proc == HighlightMsg || proc == HighlightDiff;
+           proc == HighlightMake || proc == HighlightMerge || proc == HighlightMsg || proc == HighlightDiff ||
+           proc == HighlightSh || proc == HighlightPerl;
 }
 
 unsigned short LongLineEndState(EBuffer &b, SyntaxProc proc, int row, unsigned short in) {

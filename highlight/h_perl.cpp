@@ -358,7 +358,23 @@ void PerlLine::QuotedStep() {
 
 unsigned short PerlLine::Run() {
     if (!LineWise()) {
-        while (R.More()) {
+        // A step reads at most one character past its end, but a word looks past the blanks after
+        // it for "=>" or "(": no mark at a blank where a word may come before.
+        auto state = [&] { return Low() | High << 8; };
+        int at = state();
+        unsigned ctx = unsigned(HereDocs);
+        if (R.Resume(at, ctx, 2)) {
+            Kind = at & 0x7F;
+            Term = (at & kTermBit) != 0;
+            High = at >> 8;
+            HereDocs = int(ctx);
+        }
+        auto context = [&] {
+            const bool code = Kind == Code || Kind == AfterWord || Kind == QuoteWait || Kind == MatchWait ||
+                              Kind == SubstWait;
+            return code && IsBlank(R.Ch()) ? HilitRun::kNoMark : unsigned(HereDocs);
+        };
+        while (R.Step(state(), context)) {
             if (R.Ch() == '\t') {
                 R.Put(R.Slot(TabSlot()), Low());
                 continue;

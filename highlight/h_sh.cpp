@@ -79,6 +79,19 @@ class ShLine {
     explicit ShLine(HilitRun &r) : R(r) {}
 
     int CodeStep();
+    // All a step depends on besides the state and the text from the next character: whether a
+    // command starts there, whether a keyword may stand there (by the character before) and the
+    // here-document the line opened so far, which a first "<<" after it would not change.
+    unsigned Context() const {
+        const unsigned char before = R.I > 0 ? R.CharAt(R.I - 1) : 0;
+        const bool keyword = R.I == 0 || before == ';' || before == '(' || IsBlank(before);
+        return unsigned(Counter == 0) | unsigned(keyword) << 1 | unsigned(HereDoc) << 2;
+    }
+    // At a mark the character before is as the context says.
+    void TakeUp(unsigned ctx) {
+        Counter = ctx & 1 ? 0 : 1;
+        HereDoc = int(ctx >> 2);
+    }
     // The line state when a here-document was opened on the line, else -1.
     int HereDocState() const { return HereDoc ? hssh::HereDocLine | HereDoc : -1; }
 
@@ -260,7 +273,11 @@ int HighlightSh(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Line
     }
     if (state < hssh::SingleQuoted || state > hssh::BackQuotedInDouble) state = hssh::Code;
     ShLine line(r);
-    while (r.More()) {
+    // A step reads up to three characters past its end: "<" takes the here-document operator only
+    // with four characters left.
+    unsigned ctx = line.Context();
+    if (r.Resume(state, ctx, 3)) line.TakeUp(ctx);
+    while (r.Step(state, [&] { return line.Context(); })) {
         const unsigned char c = r.Ch();
         if (c == '\t') {
             r.Put(r.Slot(StateSlot(state)), state);

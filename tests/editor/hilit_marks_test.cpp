@@ -20,7 +20,9 @@
 #include "highlight/h_merge.h"
 #include "highlight/h_msg.h"
 #include "highlight/h_pascal.h"
+#include "highlight/h_perl.h"
 #include "highlight/h_rexx.h"
+#include "highlight/h_sh.h"
 #include "highlight/h_simple.h"
 #include "highlight/h_tex.h"
 #include "highlight/h_wib.h"
@@ -32,11 +34,13 @@ namespace {
 constexpr int kWidth = 80;
 
 const char *const kPieces[] = {
-    "/*",     "*/", "//",         "\"",   "'",    "\\",   "#",       "include", "<",       ">",
-    "call",   "if", "(",          ":",    "0x1f", "12.5", "(*",      "*)",      "{",       "}",
-    "$",      "--", "%",          "[",    "]",    "\t",   "word",    "CALL",    "\n",      " ",
-    "&",      ".",  ";",          "/",    "=",    "@",    "<<<<<<<", "=======", ">>>>>>>", "|||||||",
-    "From: ", "> ", " * Origin:", "\x01", "+",    "!"};
+    "/*", "*/",  "//", "\"",      "'",       "\\",      "#",       "include", "<",       ">",          "call",
+    "if", "(",   ":",  "0x1f",    "12.5",    "(*",      "*)",      "{",       "}",       "$",          "--",
+    "%",  "[",   "]",  "\t",      "word",    "CALL",    "\n",      " ",       "&",       ".",          ";",
+    "/",  "=",   "@",  "<<<<<<<", "=======", ">>>>>>>", "|||||||", "From: ",  "> ",      " * Origin:", "\x01",
+    "+",  "!",   "<<", "EOF",     "<<-",     "`",       "${",      "$$",      "=>",      "q",          "qq",
+    "s",  "m",   "tr", "y",       "-e",      "|",       "=head",   "=cut",    "__END__", "<<'A'",      "~",
+    "$1", "<<<", "s{", "}{",      "m(",      "q<"};
 
 class HilitMarks : public HilitTest {
   protected:
@@ -206,7 +210,7 @@ TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
                  {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},   {"SIMPLE", HighlightSimple},
                  {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"MAKE", HighlightMake},
                  {"MERGE", HighlightMerge},   {"MSG", HighlightMsg},   {"DIFF", HighlightDiff},
-                 {"IPF", HighlightIpf}};
+                 {"SH", HighlightSh},         {"PERL", HighlightPerl}, {"IPF", HighlightIpf}};
     BuildMachine();
     // Tabs of 3, so that columns move by other than whole tab stops; the last one without.
     for (std::size_t k = 0; k < std::size(procs); k++) {
@@ -319,21 +323,36 @@ TEST_F(HilitMarks, MarksAreNotUsedOnceWhatTheyCameFromChanged) {
 // A pass that meets an old mark in the same state but another context must go on: the context
 // decides what comes after it.
 TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
-    AddKeywords({"call"});
+    AddKeywords({"call", "if"});
     B->Settings.Num[bf::Highlighting] = 1;
     B->Settings.Num[bf::CarryHighlightState] = 1;
     B->Settings.Num[bf::ShowMarkers] = 0;
     const std::string blanks(40000, ' ');
+    const int far = int(blanks.size());
     const struct {
         const char *What;
         SyntaxProc Proc;
         std::string Line;
-        int Ofs; // where one character becomes an "x"
+        int Ofs;          // where one character
+        const char *With; // becomes this one
+        int Col;          // a row that shows the difference
     } cases[] = {
         // An include name after "<" carries on to the next line; after another word it does not.
-        {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5},
+        {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5, "x", far},
         // The word after CALL is a routine's name, however far.
-        {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3},
+        {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3, "x", far},
+        // The first word of a command is a command's name.
+        {"SH command start", HighlightSh, ";" + blanks + "name " + std::string(40000, 'b'), 0, "x", far},
+        // A keyword starts a new command only after a blank, ";" or "(": the character before the
+        // mark right in front of it decides.
+        {"SH keyword", HighlightSh,
+         "a" + std::string(hilitmarks::kEvery - 1, ' ') + "if" + blanks + "name " + std::string(40000, 'b'),
+         hilitmarks::kEvery - 1, "=", hilitmarks::kEvery + 2 + far},
+        // The here-document's word ends the body on the lines below.
+        {"SH here-document", HighlightSh, "cat <<EOF" + std::string(80000, ';'), 6, "x", 0},
+        {"PERL here-document", HighlightPerl, "print <<A" + std::string(80000, ';'), 8, "x", 0},
+        // Whether a q is a hash key shows only past the blanks after it.
+        {"PERL hash key", HighlightPerl, "q" + blanks + "=>'" + std::string(40000, 'b'), far + 1, "#", far},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -344,10 +363,10 @@ TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
         B->InsertChars(0, 0, int(c.Line.size()), c.Line.data());
         B->InsertLine(1, 0, 0);
         B->InsertChars(1, 0, 3, "a b");
-        Expect({0, int(blanks.size()), -kWidth}, "before");
+        Expect({0, c.Col, -kWidth}, "before");
         B->DeleteChars(0, c.Ofs, 1);
-        B->InsertChars(0, c.Ofs, 1, "x");
-        Expect({0, int(blanks.size()), -kWidth}, "after");
+        B->InsertChars(0, c.Ofs, 1, c.With);
+        Expect({0, c.Col, -kWidth}, "after");
     }
 }
 
