@@ -19,3 +19,11 @@ class CpuStopwatch {
     }
     double Start;
 };
+
+// How many times the sanitizer builds slow the same code down: a cost limit set for the plain build is
+// scaled by it, still far below what a cost of the wrong order would take.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kCostScale = 3;
+#else
+inline constexpr double kCostScale = 1;
+#endif

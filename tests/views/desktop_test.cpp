@@ -407,7 +407,7 @@ TEST_F(Desktop, ManyBookmarksInAnyOrderAreReadFast) {
     const CpuStopwatch started;
     Run({}, [&](EGUI &) {
         double ms = started.Ms();
-        EXPECT_LT(ms, 10000);
+        EXPECT_LT(ms, 10000 * kCostScale);
         ASSERT_EQ(GlobalMarks.Count(), n + 1);
         EXPECT_EQ(GlobalMarks.At(1)->Name, "m1000000");
         ASSERT_NE(GlobalMarks.find("#dup"), nullptr);
