@@ -47,6 +47,12 @@ class HilitMarks : public HilitTest {
     std::mt19937 Rng{7};
 
     int Pick(int n) { return int(Rng() % unsigned(n)); }
+    // One empty line, as a new buffer has.
+    void EmptyBuffer() {
+        while (B->RCount > 1)
+            B->DeleteLine(1, 0);
+        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+    }
     std::string Pieces(int bytes) {
         std::string s;
         while (int(s.size()) < bytes) {
@@ -134,9 +140,7 @@ class HilitMarks : public HilitTest {
         B->Settings.Num[bf::CarryHighlightState] = 1;
         B->Settings.Num[bf::ShowMarkers] = 0;
         B->Settings.Num[bf::Undo] = 0;
-        while (B->RCount > 1)
-            B->DeleteLine(1, 0);
-        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        EmptyBuffer();
         const int sizes[] = {20, 70000 + Pick(70000), 30, 70000 + Pick(70000)};
         for (int r = 0; r < 4; r++) {
             if (r > 0) B->InsertLine(r, 0, 0);
@@ -246,9 +250,7 @@ TEST_F(HilitMarks, WholeLineClassesFollowEditsAtTheLineEnds) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         B->Highlighter = c.Proc;
-        while (B->RCount > 1)
-            B->DeleteLine(1, 0);
-        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        EmptyBuffer();
         // A header above, for the message's continuation lines.
         B->InsertChars(0, 0, 5, "To: a");
         const char *const below[] = {"", " x", "y"};
@@ -357,9 +359,7 @@ TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
         B->Highlighter = c.Proc;
-        while (B->RCount > 1)
-            B->DeleteLine(1, 0);
-        B->DeleteChars(0, 0, B->RealLine(0)->Count);
+        EmptyBuffer();
         B->InsertChars(0, 0, int(c.Line.size()), c.Line.data());
         B->InsertLine(1, 0, 0);
         B->InsertChars(1, 0, 3, "a b");
