@@ -45,19 +45,11 @@ EHilitMarks *CurrentMarks(const EBuffer &b, SyntaxProc proc, const ETextLine *li
     return m;
 }
 
-// Gives the known mark i its column, from the mark before it; an edit left of it may have taken it.
+// Gives the known mark i its column; an edit left of it may have taken it. The line's own column
+// index keeps this a walk from a nearby point.
 void FixColumn(const EBuffer &b, const ETextLine *line, EHilitMarks &m, int i) {
     EHilitMark &mk = m.Marks[std::size_t(i)];
-    if (mk.Col >= 0) return;
-    int ofs = 0, col = 0;
-    for (int k = i - 1; k >= 0; k--) {
-        if (m.Marks[std::size_t(k)].Col < 0) continue;
-        ofs = m.Marks[std::size_t(k)].Ofs;
-        col = m.Marks[std::size_t(k)].Col;
-        break;
-    }
-    mk.Col = HilitRun::ColumnAfter(line->Chars.get(), line->Count, ofs, mk.Ofs, col, b.TabSize(),
-                                   b.Settings.Num[bf::ExpandTabs] != 0);
+    if (mk.Col < 0) mk.Col = b.ScreenColumn(line, mk.Ofs);
 }
 
 } // namespace

@@ -77,23 +77,6 @@ bool HilitRun::AtMark(int state, unsigned ctx) {
     return true;
 }
 
-int HilitRun::ColumnAfter(const char *text, int len, int from, int to, int col, int tabSize,
-                          bool expandTabs) {
-    if (!expandTabs) return col + (to - from);
-    while (from < to) {
-        const void *tab = std::memchr(text + from, '\t', std::size_t(to - from));
-        const int at = tab ? int(static_cast<const char *>(tab) - text) : to;
-        col += at - from;
-        from = at;
-        if (from == to) break;
-        // As PutTab, with the tab taken.
-        from++;
-        long long next = static_cast<long long>(tabSize) * (col / tabSize + 1);
-        col = int(std::min<long long>(next, INT_MAX - (len - from)));
-    }
-    return col;
-}
-
 void HilitRun::PutTab(TAttr attr) {
     // Capped so that the columns of the characters after it can never overflow; the cap always
     // lies beyond the tab's own column.

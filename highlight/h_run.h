@@ -81,9 +81,6 @@ class HilitRun {
         if (!More()) return false;
         return I < NextStop || AtMark(state, ctx());
     }
-    // The column after the characters from..to - 1 that start at column col, as Put takes them.
-    static int ColumnAfter(const char *text, int len, int from, int to, int col, int tabSize,
-                           bool expandTabs);
     unsigned char Ch() const { return static_cast<unsigned char>(Text[I]); }
     // At least n characters left.
     bool Has(int n) const { return Len - I >= n; }
