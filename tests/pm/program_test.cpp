@@ -19,6 +19,7 @@ TEST_F(PmProgram, ShowsTheFileInItsAttributeColours) {
 
 TEST_F(PmProgram, TypedTextIsSavedByteForByteAndAltXEnds) {
     Open("a.txt", "hello\n");
+    ASSERT_TRUE(X.MapKey("eacute"));
     Type("ab\xC3\xA9 ");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "ab\xC3\xA9 hello\n")) << "got: " << X.Dir.Read("a.txt");

@@ -171,6 +171,30 @@ bool XSession::Geometry(unsigned long window, int &x, int &y, int &w, int &h) {
     return true;
 }
 
+bool XSession::MapKey(const std::string &keysym) {
+    if (!GdkDisplayHandle) return false;
+    ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
+    KeySym sym = XStringToKeysym(keysym.c_str());
+    if (sym == NoSymbol) return false;
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(xd, &first, &last);
+    KeySym *map = XGetKeyboardMapping(xd, KeyCode(first), last - first + 1, &perCode);
+    if (!map) return false;
+    int spare = -1;
+    for (int code = last; code >= first && spare < 0; code--) {
+        bool empty = true;
+        for (int i = 0; i < perCode; i++)
+            if (map[(code - first) * perCode + i] != NoSymbol) empty = false;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    if (spare < 0) return false;
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(xd, spare, 2, syms, 1);
+    XSync(xd, False);
+    return true;
+}
+
 void XSession::Close(unsigned long window) {
     ::Display *xd = GDK_DISPLAY_XDISPLAY(static_cast<GdkDisplay *>(GdkDisplayHandle));
     XEvent event{};

@@ -28,6 +28,10 @@ class XSession {
     std::string Xdotool(const std::vector<std::string> &args);
     // Where the window lies on the screen and how big it is.
     bool Geometry(unsigned long window, int &x, int &y, int &w, int &h);
+    // Gives a spare key the keysym (an X keysym name) for good. xdotool otherwise maps a character
+    // that no key has onto a spare key only while it types it, and a program on a busy machine may
+    // read the keyboard map after it was put back and see a key with no symbol.
+    bool MapKey(const std::string &keysym);
     // Asks the window to close, as a window manager's close button does.
     void Close(unsigned long window);
     // A picture of the window's content, or none.
