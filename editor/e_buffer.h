@@ -579,6 +579,8 @@ class EBuffer : public EModel {
     int FindHilitWord(std::string_view word) const;
     int AddHilitWord(std::string_view word);
     int RemoveHilitWord(std::string_view word);
+    // After the words, or how they are compared, changed: redraws and drops what was derived from them.
+    void HilitWordsChanged();
     // The HilitWord command: toggles the whole word under the cursor.
     int HilitWord();
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor/e_buffer.h"
+#include "highlight/h_simple.h"
 
 int EBuffer::FindHilitWord(std::string_view word) const {
     const bool ignoreCase = Settings.Num[bf::MatchCase] != 1;
@@ -11,13 +12,23 @@ int EBuffer::FindHilitWord(std::string_view word) const {
     return 0;
 }
 
+void EBuffer::HilitWordsChanged() {
+    HilitWordsVersion++;
+    InvalidateRows(0, -1);
+    IndentRows.reset(); // a highlighted word is a keyword to the indenters
+    // A keyword's match can choose the next state of the SIMPLE highlighter, so the states it
+    // stored may all be out of date.
+    if (Highlighter == HighlightSimple) {
+        MarkHilitDirty(0);
+        LastHilitRow = -1;
+    }
+}
+
 int EBuffer::AddHilitWord(std::string_view word) {
     if (word.empty()) return 0;
     if (FindHilitWord(word)) return 1;
     HilitWords.emplace_back(word);
-    HilitWordsVersion++;
-    InvalidateRows(0, -1);
-    IndentRows.reset(); // a highlighted word is a keyword to the indenters
+    HilitWordsChanged();
     return 1;
 }
 
@@ -27,9 +38,7 @@ int EBuffer::RemoveHilitWord(std::string_view word) {
                            [&](const std::string &w) { return SameWord(w, word, ignoreCase); });
     if (it == HilitWords.end()) return 0;
     HilitWords.erase(it);
-    HilitWordsVersion++;
-    InvalidateRows(0, -1);
-    IndentRows.reset();
+    HilitWordsChanged();
     return 1;
 }
 

@@ -109,7 +109,9 @@ int EBuffer::ToggleKeepBackups() {
 
 int EBuffer::ToggleMatchCase() {
     // Highlighted words are matched as MatchCase says: other words of the text may now show as one.
-    return HilitWordCount() > 0 ? FlipAndRedraw(*this, bf::MatchCase) : Flip(*this, bf::MatchCase);
+    Flip(*this, bf::MatchCase);
+    if (HilitWordCount() > 0) HilitWordsChanged();
+    return 1;
 }
 
 int EBuffer::ToggleBackSpKillTab() {

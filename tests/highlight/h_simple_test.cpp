@@ -134,6 +134,42 @@ TEST_F(SimpleTest, KeywordLeadsToAStateAndOptionallyTakesItsColour) {
     }
 }
 
+// A highlighted word is a keyword too, so adding or removing one, or changing how it is compared,
+// can change the state every later line starts in: what is drawn must follow.
+TEST_F(SimpleTest, TheStatesFollowTheHighlightedWords) {
+    HState code = State(0);
+    code.wordChars = Chars("a-zA-Z");
+    code.nextKwdMatchedState = 1;
+    Add(code);
+    Add(State(4));
+    B->Highlighter = HighlightSimple;
+    B->Settings.Num[bf::Highlighting] = 1;
+    B->Settings.Num[bf::CarryHighlightState] = 1;
+    B->Settings.Num[bf::MatchCase] = 1;
+    B->InsertChars(0, 0, 3, "Foo");
+    B->InsertLine(1, 0, 0);
+    B->InsertChars(1, 0, 3, "bar");
+    auto second = [&] {
+        B->CatchUpHilit(B->RCount);
+        TCell cells[3];
+        int changed = 0;
+        for (int r = 0; r < B->RCount; r++)
+            B->DrawRow(cells, B->RealToVis(r), 0, 3, &changed);
+        return cells[0].Attr == TAttr(kSlotBase + 4) ? "after the keyword" : "code";
+    };
+    EXPECT_STREQ(second(), "code");
+    B->AddHilitWord("Foo");
+    EXPECT_STREQ(second(), "after the keyword");
+    B->ToggleMatchCase();
+    B->RemoveHilitWord("Foo");
+    B->AddHilitWord("foo");
+    EXPECT_STREQ(second(), "after the keyword") << "ignoring case";
+    B->ToggleMatchCase();
+    EXPECT_STREQ(second(), "code") << "matching case";
+    B->RemoveHilitWord("foo");
+    EXPECT_STREQ(second(), "code");
+}
+
 TEST_F(SimpleTest, KeywordsOfTheStateAndOfTheColorizerWithLetterCase) {
     AddKeywords({"while"});
     for (int options : {0, int(hso::NoCase)}) {
