@@ -44,7 +44,7 @@ int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, u
         state = LongLineEndState(b, proc, row, in);
         if (cells) {
             b.HilitCellsOnly = 1;
-            const int width0 = b.LineWidth(row);
+            const int width0 = LongLineEndCol(b, proc, row, in);
             if (width0 > firstCol && !DrawLongLineCells(b, proc, row, in, cells, firstCol, width)) {
                 unsigned short st = in;
                 int end = 0;
