@@ -356,6 +356,8 @@ TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
     } cases[] = {
         // An include name after "<" carries on to the next line; after another word it does not.
         {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5, "x", far},
+        // A "#" after nothing but blanks opens a preprocessor line.
+        {"C leading blanks", HighlightC, blanks + blanks + "#if " + std::string(40000, 'b'), 0, "x", 2 * far},
         // The word after CALL is a routine's name, however far.
         {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3, "x", far},
         // The first word of a command is a command's name.
