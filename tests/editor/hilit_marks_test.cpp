@@ -3,6 +3,7 @@
 // cells and every line's end state must be those of whole runs over copies of the lines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -123,7 +124,7 @@ class HilitMarks : public HilitTest {
             int endCol = 0;
             B->Highlighter(B.get(), r, nullptr, 0, 0, &copy, st, nullptr, endCol);
             for (int firstCol : cols) {
-                const int col = firstCol < 0 ? std::max(0, endCol + 1 + firstCol) : firstCol;
+                const int col = firstCol < 0 ? int(std::max(0LL, endCol + 1LL + firstCol)) : firstCol;
                 std::vector<TCell> drawn(kWidth), whole(kWidth);
                 FillCells(whole.data(), U' ', ColorOf(UiColor::PlainBackground), kWidth);
                 st = in;
@@ -468,7 +469,7 @@ TEST_F(HilitMarks, ColumnsAfterAnEditFollowTheTabs) {
                 int col = 0;
                 B->Highlighter(B.get(), 0, nullptr, 0, 0, &upTo, st, nullptr, col);
                 cols.push_back(col - 2);
-                cols.push_back(col + 1);
+                cols.push_back(col < INT_MAX ? col + 1 : col);
             }
             cols.push_back(-kWidth);
             Expect(cols, "at the marks");
