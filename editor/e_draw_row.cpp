@@ -44,7 +44,7 @@ int RunHighlighter(EBuffer &b, int row, TCell *cells, int firstCol, int width, u
         state = LongLineEndState(b, proc, row, in);
         if (cells) {
             b.HilitCellsOnly = 1;
-            const int width0 = b.LineWidth(row);
+            const int width0 = LongLineEndCol(b, proc, row, in);
             if (width0 > firstCol && !DrawLongLineCells(b, proc, row, in, cells, firstCol, width)) {
                 unsigned short st = in;
                 int end = 0;
@@ -211,10 +211,12 @@ void EBuffer::DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stat
     }
     if (vrow < 0 || vrow >= VCount) return;
     const int r = VisToReal(vrow);
-    int e = 0;
-    *stateChanged = DrawHighlighted(*this, r, cells, firstCol, width, &e);
+    int endCol = 0;
+    *stateChanged = DrawHighlighted(*this, r, cells, firstCol, width, &endCol);
+    // The row may end at the largest column there is: what comes after it is counted wider.
+    long long e = endCol;
     if (markers) {
-        PutCharCells(cells, e - firstCol, width, GetDrawChar(r == RCount - 1 ? 13 : 12),
+        PutCharCells(cells, int(e - firstCol), width, GetDrawChar(r == RCount - 1 ? 13 : 12),
                      ColorOf(UiColor::PlainMarkers), 1);
         e++;
     }
@@ -229,7 +231,7 @@ void EBuffer::DrawRow(TCell *cells, int vrow, int firstCol, int width, int *stat
             std::snprintf(tag, sizeof tag, "(%d:%d)", FF[f].Level, next - r);
             SetCellAttrs(cells, 0, width, folds, width);
         }
-        PutStringCells(cells, e + 1 - firstCol, width, tag, folds, 10);
+        PutStringCells(cells, int(std::min<long long>(e + 1 - firstCol, width)), width, tag, folds, 10);
     }
     if (BB.Row != -1 && BE.Row != -1 && BB.Row <= r && r <= BE.Row) {
         const TAttr selected = ColorOf(UiColor::PlainSelected);

@@ -12,7 +12,7 @@ class ETextLine;
 // once it meets an old one again (moved by the edit) in the same state it knows the rest of the line.
 struct EHilitMark {
     int Ofs;      // the next character
-    int Col;      // its column; -1 when not known since an edit left of it
+    int Col;      // its column as drawn; -1 when not known since an edit left of it
     int State;    // the highlighter's state there
     unsigned Ctx; // and its own line-local context
 };
@@ -39,6 +39,7 @@ struct EHilitMarks {
     int Margin = 1;        // how far past a mark the steps before it may have read
     int StartState = 0;    // the state the pass came in with
     int EndState = 0;      // and the state it left the line in
+    int EndCol = -1;       // the column at its end, where the highlighter's columns are its own
     EHilitStamp Stamp;
 };
 

@@ -118,13 +118,20 @@ int HighlightC(EBuffer *B, int, TCell *Out, int Pos, int Width, ETextLine *Line,
                unsigned char *StateMap, int &EndCol) {
     HilitRun r(B, Out, Pos, Width, Line, StateMap);
     int state = KnownState(State);
-    unsigned ctx = 0;
-    // A mark is only made past the first non-blank character, so a pass that starts at one never
-    // meets it.
-    const int firstNonBlank = r.Resume(state, ctx, 1) ? -1 : r.SkipBlanks(0);
-    bool afterInclude = ctx != 0; // the word "include" came earlier on this line
+    // The context: 1 the word "include" came earlier on this line, 2 only blanks did.
+    unsigned ctx = 2;
+    r.Resume(state, ctx, 1);
+    bool afterInclude = (ctx & 1) != 0;
+    bool leading = (ctx & 2) != 0;
+    // Where the line's first non-blank character is, once the pass has come to it: a step that
+    // starts at a blank takes only that one.
+    int firstNonBlank = -1;
     // The state is decided by the step's own characters and at most the one after them.
-    while (r.Step(state, [&] { return firstNonBlank < r.I ? unsigned(afterInclude) : HilitRun::kNoMark; })) {
+    while (r.Step(state, [&] { return leading ? 2u : unsigned(afterInclude); })) {
+        if (leading && !IsBlank(r.Ch())) {
+            leading = false;
+            firstNonBlank = r.I;
+        }
         if (r.Ch() == '\t') {
             r.Put(r.Slot(StateSlot(state)), state);
             continue;

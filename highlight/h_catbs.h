@@ -6,3 +6,7 @@
 // over itself is bold, "_" struck over a character underlines it. The state passes through unchanged.
 int HighlightCatBs(EBuffer *B, int Row, TCell *Out, int Pos, int Width, ETextLine *Line,
                    unsigned short &State, unsigned char *StateMap, int &EndCol);
+
+// The column its pass reaches at offset To, from offset From at column Col, both places where a
+// drawn character starts (or the line's end): the hidden characters take none.
+int CatBsColumnAfter(EBuffer *B, const ETextLine *Line, int From, int To, int Col);

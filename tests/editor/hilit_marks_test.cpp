@@ -3,6 +3,8 @@
 // cells and every line's end state must be those of whole runs over copies of the lines.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "editor/e_hilit_marks.h"
 #include "highlight/h_ada.h"
 #include "highlight/h_c.h"
+#include "highlight/h_catbs.h"
 #include "highlight/h_diff.h"
 #include "highlight/h_html.h"
 #include "highlight/h_ipf.h"
@@ -28,19 +31,22 @@
 #include "highlight/h_wib.h"
 #include "highlight/hilit_fixture.h"
 #include "highlight/machine_builder.h"
+#include "views/gui.h"
 
 namespace {
 
 constexpr int kWidth = 80;
 
 const char *const kPieces[] = {
-    "/*", "*/",  "//", "\"",      "'",       "\\",      "#",       "include", "<",       ">",          "call",
-    "if", "(",   ":",  "0x1f",    "12.5",    "(*",      "*)",      "{",       "}",       "$",          "--",
-    "%",  "[",   "]",  "\t",      "word",    "CALL",    "\n",      " ",       "&",       ".",          ";",
-    "/",  "=",   "@",  "<<<<<<<", "=======", ">>>>>>>", "|||||||", "From: ",  "> ",      " * Origin:", "\x01",
-    "+",  "!",   "<<", "EOF",     "<<-",     "`",       "${",      "$$",      "=>",      "q",          "qq",
-    "s",  "m",   "tr", "y",       "-e",      "|",       "=head",   "=cut",    "__END__", "<<'A'",      "~",
-    "$1", "<<<", "s{", "}{",      "m(",      "q<"};
+    "/*",      "*/",      "//",      "\"",      "'",      "\\",   "#",          "include", "<",
+    ">",       "call",    "if",      "(",       ":",      "0x1f", "12.5",       "(*",      "*)",
+    "{",       "}",       "$",       "--",      "%",      "[",    "]",          "\t",      "word",
+    "CALL",    "\n",      " ",       "&",       ".",      ";",    "/",          "=",       "@",
+    "<<<<<<<", "=======", ">>>>>>>", "|||||||", "From: ", "> ",   " * Origin:", "\x01",    "+",
+    "!",       "<<",      "EOF",     "<<-",     "`",      "${",   "$$",         "=>",      "q",
+    "qq",      "s",       "m",       "tr",      "y",      "-e",   "|",          "=head",   "=cut",
+    "__END__", "<<'A'",   "~",       "$1",      "<<<",    "s{",   "}{",         "m(",      "q<",
+    "_\b",     "x\bx",    "\b",      "_\b_\bx", "\t\b\t"};
 
 class HilitMarks : public HilitTest {
   protected:
@@ -105,7 +111,8 @@ class HilitMarks : public HilitTest {
     }
 
     // Whole runs over copies of the lines, from the top: their end states, and the cells of each
-    // row at the given columns.
+    // row at the given columns (when negative, -kWidth for the row whose last cell is just past the
+    // row's end), with the marker there where markers are shown.
     void Expect(const std::vector<int> &cols, const char *what) {
         B->CatchUpHilit(B->RCount);
         unsigned short state = 0;
@@ -113,13 +120,20 @@ class HilitMarks : public HilitTest {
             const ETextLine *line = B->RealLine(r);
             ETextLine copy(line->Count, line->Chars.get());
             const unsigned short in = state;
+            unsigned short st = in;
+            int endCol = 0;
+            B->Highlighter(B.get(), r, nullptr, 0, 0, &copy, st, nullptr, endCol);
             for (int firstCol : cols) {
-                const int col = firstCol < 0 ? std::max(0, B->LineWidth(r) + firstCol) : firstCol;
+                const int col = firstCol < 0 ? int(std::max(0LL, endCol + 1LL + firstCol)) : firstCol;
                 std::vector<TCell> drawn(kWidth), whole(kWidth);
                 FillCells(whole.data(), U' ', ColorOf(UiColor::PlainBackground), kWidth);
-                unsigned short st = in;
+                st = in;
                 int end = 0;
                 B->Highlighter(B.get(), r, whole.data(), col, kWidth, &copy, st, nullptr, end);
+                if (B->Settings.Num[bf::ShowMarkers])
+                    PutCharCells(whole.data(), endCol - col, kWidth,
+                                 GetDrawChar(r == B->RCount - 1 ? 13 : 12), ColorOf(UiColor::PlainMarkers),
+                                 1);
                 int changed = 0;
                 B->DrawRow(drawn.data(), B->RealToVis(r), col, kWidth, &changed);
                 for (int i = 0; i < kWidth; i++)
@@ -138,7 +152,8 @@ class HilitMarks : public HilitTest {
         B->Highlighter = proc;
         B->Settings.Num[bf::Highlighting] = 1;
         B->Settings.Num[bf::CarryHighlightState] = 1;
-        B->Settings.Num[bf::ShowMarkers] = 0;
+        // The marker shows the row's end column.
+        B->Settings.Num[bf::ShowMarkers] = 1;
         B->Settings.Num[bf::Undo] = 0;
         EmptyBuffer();
         const int sizes[] = {20, 70000 + Pick(70000), 30, 70000 + Pick(70000)};
@@ -214,7 +229,8 @@ TEST_F(HilitMarks, EveryEditGivesWhatWholeRunsGive) {
                  {"PASCAL", HighlightPascal}, {"WIB", HighlightWib},   {"SIMPLE", HighlightSimple},
                  {"HTML", HighlightHtml},     {"TEX", HighlightTex},   {"MAKE", HighlightMake},
                  {"MERGE", HighlightMerge},   {"MSG", HighlightMsg},   {"DIFF", HighlightDiff},
-                 {"SH", HighlightSh},         {"PERL", HighlightPerl}, {"IPF", HighlightIpf}};
+                 {"SH", HighlightSh},         {"PERL", HighlightPerl}, {"CATBS", HighlightCatBs},
+                 {"IPF", HighlightIpf}};
     BuildMachine();
     // Tabs of 3, so that columns move by other than whole tab stops; the last one without.
     for (std::size_t k = 0; k < std::size(procs); k++) {
@@ -341,6 +357,8 @@ TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
     } cases[] = {
         // An include name after "<" carries on to the next line; after another word it does not.
         {"C include", HighlightC, "#include" + blanks + "<a " + std::string(40000, 'b'), 5, "x", far},
+        // A "#" after nothing but blanks opens a preprocessor line.
+        {"C leading blanks", HighlightC, blanks + blanks + "#if " + std::string(40000, 'b'), 0, "x", 2 * far},
         // The word after CALL is a routine's name, however far.
         {"REXX call", HighlightRexx, "call" + blanks + "name " + std::string(40000, 'b'), 3, "x", far},
         // The first word of a command is a command's name.
@@ -370,46 +388,92 @@ TEST_F(HilitMarks, TheContextAtAMarkCountsAsMuchAsTheState) {
     }
 }
 
-// The step before a mark may have read the character at it: an edit right there must not leave
+// The step before a mark may have read the characters at it: an edit right there must not leave
 // the mark standing.
 TEST_F(HilitMarks, AnEditAtAMarkTakesIt) {
-    B->Highlighter = HighlightC;
     B->Settings.Num[bf::Highlighting] = 1;
     B->Settings.Num[bf::CarryHighlightState] = 1;
     B->Settings.Num[bf::ShowMarkers] = 0;
-    const std::string line = "/*" + std::string(100000, '*');
-    B->InsertChars(0, 0, int(line.size()), line.data());
-    Expect({0, -kWidth}, "a comment of stars");
-    const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
-    ASSERT_TRUE(m && m->Known > 1);
-    // A "/" right after a star closes the comment.
-    B->InsertChars(0, m->Marks[1].Ofs, 1, "/");
-    Expect({0, -kWidth}, "closed at the second mark");
+    std::string struck;
+    while (struck.size() < 100000)
+        struck += "a\bb";
+    const struct {
+        const char *What;
+        SyntaxProc Proc;
+        std::string Line;
+        int Mark;         // the edit at this mark
+        int Past;         // and so many characters past it
+        const char *Text; // inserts this
+    } cases[] = {
+        // A "/" right after a star closes the comment.
+        {"C comment of stars", HighlightC, "/*" + std::string(100000, '*'), 1, 0, "/"},
+        // The first mark stands at a backspace after an "a" that it does not strike over; an "a"
+        // after the backspace does.
+        {"CATBS", HighlightCatBs, struck, 0, 1, "a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        B->Highlighter = c.Proc;
+        EmptyBuffer();
+        B->InsertChars(0, 0, int(c.Line.size()), c.Line.data());
+        Expect({0, -kWidth}, "before");
+        const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+        ASSERT_TRUE(m && m->Known > c.Mark);
+        B->InsertChars(0, m->Marks[std::size_t(c.Mark)].Ofs + c.Past, int(std::strlen(c.Text)), c.Text);
+        Expect({0, -kWidth}, "after");
+    }
 }
 
 // A character typed left of the marks moves their columns by one only up to the next tab, which
-// takes it up: a row far right must be drawn from where its mark really is.
+// takes it up: a row far right must be drawn from where its mark really is. The overstruck
+// characters in front take no column, so that there a column is not the line's.
 TEST_F(HilitMarks, ColumnsAfterAnEditFollowTheTabs) {
-    B->Highlighter = HighlightC;
     B->Settings.Num[bf::Highlighting] = 1;
     B->Settings.Num[bf::CarryHighlightState] = 1;
-    B->Settings.Num[bf::ShowMarkers] = 0;
+    B->Settings.Num[bf::ShowMarkers] = 1;
     B->Settings.Num[bf::ExpandTabs] = 1;
-    std::string line(20000, 'a');
-    for (int i = 0; i < 80000; i++)
-        line += i % 2 ? "\t" : "1";
-    B->InsertChars(0, 0, int(line.size()), line.data());
-    Expect({0, -kWidth}, "tabs after the first mark");
-    for (int ofs : {100, 200, 300}) {
-        B->InsertChars(0, ofs, 1, "x");
-        Expect({0}, "a character typed");
-        // Rows that start just left of each mark show its first characters.
-        std::vector<int> cols;
-        const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
-        ASSERT_TRUE(m && m->Known > 2);
-        for (const EHilitMark &mk : m->Marks)
-            cols.push_back(B->ScreenColumn(B->RealLine(0), mk.Ofs) - 2);
-        Expect(cols, "at the marks");
+    // The last one with tabs so wide that the columns come near the largest there is, where a
+    // column is walked rather than moved.
+    const struct {
+        const char *Name;
+        SyntaxProc Proc;
+        const char *Front; // 20000 of these, then digits and tabs
+        int TabSize;
+    } cases[] = {{"C", HighlightC, "a", 8},
+                 {"CATBS", HighlightCatBs, "a\ba", 8},
+                 {"CATBS with wide tabs", HighlightCatBs, "a\ba", 100000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        B->Highlighter = c.Proc;
+        B->Settings.Num[bf::TabSize] = c.TabSize;
+        EmptyBuffer();
+        std::string line;
+        for (int i = 0; i < 20000; i++)
+            line += c.Front;
+        for (int i = 0; i < 80000; i++)
+            line += i % 2 ? "\t" : "1";
+        B->InsertChars(0, 0, int(line.size()), line.data());
+        Expect({0, -kWidth}, "tabs after the first mark");
+        const int front = int(std::strlen(c.Front));
+        for (int ofs : {100, 200, 300}) {
+            B->InsertChars(0, ofs * front, 1, "x");
+            Expect({0}, "a character typed");
+            // Rows that start just left and just right of each mark: the whole run over the line
+            // up to the mark ends at its column.
+            std::vector<int> cols;
+            const EHilitMarks *m = hilitmarks::Find(B->RealLine(0));
+            ASSERT_TRUE(m && m->Known > 2);
+            for (const EHilitMark &mk : m->Marks) {
+                ETextLine upTo(mk.Ofs, B->RealLine(0)->Chars.get());
+                unsigned short st = 0;
+                int col = 0;
+                B->Highlighter(B.get(), 0, nullptr, 0, 0, &upTo, st, nullptr, col);
+                cols.push_back(col - 2);
+                cols.push_back(col < INT_MAX ? col + 1 : col);
+            }
+            cols.push_back(-kWidth);
+            Expect(cols, "at the marks");
+        }
     }
 }
 
