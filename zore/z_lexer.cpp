@@ -172,13 +172,14 @@ class Lexer {
             Pos += 2;
             if (Pos >= Src.size() || HexValue(Src[Pos]) < 0)
                 return Fail("hexadecimal digits expected after 0x");
-            while (Pos < Src.size() && HexValue(Src[Pos]) >= 0) {
-                value = value * 16 + HexValue(Src[Pos++]);
+            // Past the range the digits are only passed over, so that the value cannot overflow.
+            for (; Pos < Src.size() && HexValue(Src[Pos]) >= 0; Pos++) {
+                if (!tooBig) value = value * 16 + HexValue(Src[Pos]);
                 tooBig = tooBig || value > INT32_MAX + std::int64_t(negative);
             }
         } else {
-            while (Pos < Src.size() && IsDigit(Src[Pos])) {
-                value = value * 10 + (Src[Pos++] - '0');
+            for (; Pos < Src.size() && IsDigit(Src[Pos]); Pos++) {
+                if (!tooBig) value = value * 10 + (Src[Pos] - '0');
                 tooBig = tooBig || value > INT32_MAX + std::int64_t(negative);
             }
         }
