@@ -34,6 +34,9 @@ std::string Shown(char c) {
 
 // Includes inside includes are followed this deep, which also ends a file that includes itself.
 constexpr int kMaxIncludeDepth = 16;
+// And this many are read in all: files that each include the next several times would otherwise
+// read a number of files that grows with the power of the depth.
+constexpr int kMaxIncludes = 1024;
 
 class Lexer {
   public:
@@ -91,6 +94,10 @@ class Lexer {
             return Fail("nothing may follow %include on its line");
         if (Depth >= kMaxIncludeDepth) {
             Diag.Error(at, "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+            return false;
+        }
+        if (Diag.FileCount() > kMaxIncludes) {
+            Diag.Error(at, "more than " + std::to_string(kMaxIncludes) + " includes in all");
             return false;
         }
         std::filesystem::path path(name.Text);

@@ -298,6 +298,22 @@ TEST_F(ZoreInclude, MessagesNameTheIncludedFile) {
     }
 }
 
+// Files that each include the next three times would read 3 to the power of their depth.
+TEST_F(ZoreInclude, IncludesAreCountedInAll) {
+    for (int i = 0; i < 12; i++) {
+        std::string next = "%include \"f" + std::to_string(i + 1) + ".zore\"\n";
+        Write("f" + std::to_string(i) + ".zore", next + next + next);
+    }
+    Write("f12.zore", "mode M {}\n");
+    const CpuStopwatch started;
+    Result r = CompileMain("%include \"f0.zore\"\n");
+    EXPECT_LT(started.Ms(), 2000 * kCostScale);
+    EXPECT_FALSE(r.Ok);
+    ASSERT_FALSE(r.Messages.empty());
+    const std::string expected = ": error: more than 1024 includes in all";
+    EXPECT_EQ(r.Messages[0].substr(r.Messages[0].find(": error")), expected) << r.Messages[0];
+}
+
 } // namespace
 
 namespace {
