@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 EEventMap *EventMaps = nullptr;
 
@@ -27,7 +28,20 @@ EKey::EKey(std::string_view keyText) : fKey(ParseKey(keyText)) {}
 EKey::~EKey() = default;
 
 EKeyMap::~EKeyMap() {
-    FreeList(fKeys);
+    // The maps of prefix keys are taken out before their keys go, so that a chord of many keys
+    // does not nest a destructor for each of them either.
+    std::vector<std::unique_ptr<EKeyMap>> maps;
+    auto take = [&maps](std::unique_ptr<EKey> &head) {
+        for (EKey *k = head.get(); k; k = k->next.get())
+            if (k->fKeyMap) maps.push_back(std::move(k->fKeyMap));
+        FreeList(head);
+    };
+    take(fKeys);
+    while (!maps.empty()) {
+        std::unique_ptr<EKeyMap> map = std::move(maps.back());
+        maps.pop_back();
+        take(map->fKeys);
+    }
 }
 
 void EKeyMap::AddKey(std::unique_ptr<EKey> key) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 #include "config/c_bind.h"
 #include "config/c_builtin.h"
@@ -27,7 +28,17 @@ using namespace cnf;
 std::string ConfigSourcePath;
 
 ConfigObjects::ConfigObjects() = default;
-ConfigObjects::~ConfigObjects() = default;
+ConfigObjects::~ConfigObjects() {
+    // Newest first, as the members would go: each takes itself off the head of its list, rather
+    // than from the far end of it.
+    auto freeNewestFirst = [](auto &objects) {
+        while (!objects.empty())
+            objects.pop_back();
+    };
+    freeNewestFirst(Colorizers);
+    freeNewestFirst(Modes);
+    freeNewestFirst(EventMaps);
+}
 
 EEventMap *ConfigObjects::NewEventMap(const std::string &name, EEventMap *parent) {
     EventMaps.push_back(std::make_unique<EEventMap>(name, parent));
@@ -42,8 +53,8 @@ EMode *ConfigObjects::NewMode(EMode *parent, EEventMap *eventMap, const std::str
     return mode;
 }
 
-EColorize *ConfigObjects::NewColorizer(const std::string &name, const char *parentName) {
-    Colorizers.push_back(std::make_unique<EColorize>(name.c_str(), parentName));
+EColorize *ConfigObjects::NewColorizer(const std::string &name, EColorize *parent) {
+    Colorizers.push_back(std::make_unique<EColorize>(name.c_str(), parent));
     return Colorizers.back().get();
 }
 
@@ -83,6 +94,32 @@ template <class T> bool Reaches(T *from, const T *target, T *T::*parent) {
         if (at == target) return true;
     return false;
 }
+
+// The objects of one kind by name, as the lookup along their list finds them (the newest of a
+// name), so that an image of many modes, event maps or colorizers costs no walk along the list
+// for each. Filled from the list at its first use; the read adds what it makes.
+template <class T> class NameIndex {
+  public:
+    explicit NameIndex(T *const &head) : Head(head) {}
+    T *Find(const std::string &name) {
+        if (!Filled) {
+            for (T *at = Head; at; at = at->next)
+                ByName.try_emplace(at->Name, at);
+            Filled = true;
+        }
+        auto it = ByName.find(name);
+        return it == ByName.end() ? nullptr : it->second;
+    }
+    T *Made(T *made) {
+        if (Filled) ByName[made->Name] = made;
+        return made;
+    }
+
+  private:
+    T *const &Head;
+    bool Filled = false;
+    std::unordered_map<std::string, T *> ByName;
+};
 
 // One read of an image. Every failure stops the read at once and leaves the position where it
 // happened; what was built until then stays.
@@ -155,6 +192,9 @@ class ImageReader {
     bool Failed = false;
     std::size_t FailedAt = 0;
     std::vector<MacroUse> MacroUses;
+    NameIndex<EMode> ModeIndex{::Modes};
+    NameIndex<EEventMap> EventMapIndex{::EventMaps};
+    NameIndex<EColorize> ColorizerIndex{::Colorizers};
 };
 
 bool ImageReader::Next(Record &r) {
@@ -394,12 +434,14 @@ bool ImageReader::Global(const Record &head) {
 bool ImageReader::Mode(const Record &head) {
     std::string name, parent;
     if (!Text(head, name) || !Parent(parent)) return false;
-    EMode *mode = LookupMode(name.c_str());
-    EMode *parentMode = parent.empty() ? nullptr : LookupMode(parent.c_str());
+    EMode *mode = ModeIndex.Find(name);
+    EMode *parentMode = parent.empty() ? nullptr : ModeIndex.Find(parent);
     if (!mode) {
-        EEventMap *map = LookupEventMap(name);
-        if (!map) map = Owner.NewEventMap(name, parent.empty() ? nullptr : LookupEventMap(parent));
-        mode = Owner.NewMode(parentMode, map, name);
+        EEventMap *map = EventMapIndex.Find(name);
+        if (!map)
+            map = EventMapIndex.Made(
+                Owner.NewEventMap(name, parent.empty() ? nullptr : EventMapIndex.Find(parent)));
+        mode = ModeIndex.Made(Owner.NewMode(parentMode, map, name));
     } else if (!mode->fParent && parentMode) {
         if (Reaches(parentMode, mode, &EMode::fParent)) return Fail();
         mode->fParent = parentMode;
@@ -423,10 +465,10 @@ bool ImageReader::Mode(const Record &head) {
 bool ImageReader::EventMap(const Record &head) {
     std::string name, parent;
     if (!Text(head, name) || !Parent(parent)) return false;
-    EEventMap *map = LookupEventMap(name);
-    EEventMap *parentMap = parent.empty() ? nullptr : LookupEventMap(parent);
+    EEventMap *map = EventMapIndex.Find(name);
+    EEventMap *parentMap = parent.empty() ? nullptr : EventMapIndex.Find(parent);
     if (!map) {
-        map = Owner.NewEventMap(name, parentMap);
+        map = EventMapIndex.Made(Owner.NewEventMap(name, parentMap));
     } else if (!map->Parent && parentMap) {
         if (Reaches(parentMap, map, &EEventMap::Parent)) return Fail();
         map->Parent = parentMap;
@@ -474,11 +516,12 @@ bool ImageReader::EventMap(const Record &head) {
 bool ImageReader::Colorizer(const Record &head) {
     std::string name, parent;
     if (!Text(head, name) || !Parent(parent)) return false;
-    EColorize *c = FindColorizer(name.c_str());
+    EColorize *c = ColorizerIndex.Find(name);
     if (!c) {
-        c = Owner.NewColorizer(name, parent.empty() ? nullptr : parent.c_str());
+        c = ColorizerIndex.Made(
+            Owner.NewColorizer(name, parent.empty() ? nullptr : ColorizerIndex.Find(parent)));
     } else if (!c->SyntaxParent && !parent.empty()) {
-        EColorize *p = FindColorizer(parent.c_str());
+        EColorize *p = ColorizerIndex.Find(parent);
         if (p && Reaches(p, c, &EColorize::SyntaxParent)) return Fail();
         if (p) c->SyntaxParent = p;
     }

@@ -34,7 +34,7 @@ class ConfigObjects {
     // A new mode, put at the head of Modes.
     EMode *NewMode(EMode *parent, EEventMap *eventMap, const std::string &name);
     // A new colorizer, at the head of Colorizers.
-    EColorize *NewColorizer(const std::string &name, const char *parentName);
+    EColorize *NewColorizer(const std::string &name, EColorize *parent);
 
   private:
     std::vector<std::unique_ptr<EEventMap>> EventMaps;

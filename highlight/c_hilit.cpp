@@ -71,9 +71,8 @@ int FindKeyword(const KeywordTable &table, std::string_view word, int ignoreCase
     return 0;
 }
 
-EColorize::EColorize(const char *name, const char *parentName)
-    : Name(name ? name : ""), next(Colorizers),
-      SyntaxParent(parentName ? FindColorizer(parentName) : nullptr) {
+EColorize::EColorize(const char *name, EColorize *parent)
+    : Name(name ? name : ""), next(Colorizers), SyntaxParent(parent) {
     Colorizers = this;
     if (SyntaxParent) {
         SyntaxParser = SyntaxParent->SyntaxParser;

@@ -76,9 +76,8 @@ class EColorize {
     std::unique_ptr<HStateMachine> hm;
     TAttr Colors[hc::Count] = {};
 
-    // With a parent (the colorizer named parentName, when one exists) the highlighter and the
-    // colours are copied; keywords and the machine are not.
-    EColorize(const char *name, const char *parentName);
+    // With a parent the highlighter and the colours are copied; keywords and the machine are not.
+    EColorize(const char *name, EColorize *parent);
     ~EColorize();
     EColorize(const EColorize &) = delete;
     EColorize &operator=(const EColorize &) = delete;

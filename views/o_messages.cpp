@@ -451,7 +451,9 @@ void EMessages::ParseDirectoryLine(std::string_view line) {
     if (StartsWithNoCase(rest, "entering directory")) {
         rest.remove_prefix(18);
         std::string dir = GetQuotedWord(rest);
-        if (!dir.empty()) DirStack.push_back(std::move(dir));
+        if (dir.empty()) return;
+        if (int(DirStack.size()) >= kMaxDirectories) DirStack.pop_front();
+        DirStack.push_back(std::move(dir));
     } else if (StartsWithNoCase(rest, "leaving directory")) {
         rest.remove_prefix(17);
         std::string dir = GetQuotedWord(rest);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ class EMessages : public EList {
     // keys: the rest comes with the next notification.
     static constexpr int kReadBudget = 65536;
     static constexpr int kReadBudgetMs = 10;
+    // The directories kept on the stack: beyond this the oldest go, so that a child announcing
+    // directories it never leaves cannot take all memory.
+    static constexpr int kMaxDirectories = 1024;
 
     std::string Command;
     std::string Directory;
@@ -66,7 +70,7 @@ class EMessages : public EList {
     int MatchCount = 0;
     long long Dropped = 0;                  // lines dropped since the list was last emptied
     std::array<char, kMsgBufSize> MsgBuf{}; // output not yet split into lines
-    std::vector<std::string> DirStack;      // "entering directory" names, the top last
+    std::deque<std::string> DirStack;       // "entering directory" names, the top last
 
     // Becomes CompilerMsgs and runs the command in dir.
     EMessages(int createFlags, EModel **root, const char *dir, const char *command);

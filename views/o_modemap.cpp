@@ -2,6 +2,8 @@
 #include "views/o_modemap.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "config/c_bind.h"
 #include "config/c_commands.h"
@@ -129,11 +131,26 @@ void EventMapView::DumpEventMap(EEventMap *map) {
 }
 
 void EventMapView::DumpKeyMap(const std::string &prefix, EKeyMap *keyMap) {
-    for (EKey *key = keyMap->fKeys.get(); key; key = key->next.get()) {
-        if (key->fKeyMap)
-            DumpKeyMap(KeyPath(prefix, *key).substr(0, kPrefixMax), key->fKeyMap.get());
-        else
-            DumpKey(prefix, key);
+    // The keys still to list at each prefix level, the innermost last: a chord of many keys
+    // nests no call for each of them.
+    struct Level {
+        std::string Prefix;
+        EKey *Key;
+    };
+    std::vector<Level> levels{{prefix, keyMap->fKeys.get()}};
+    while (!levels.empty()) {
+        EKey *key = levels.back().Key;
+        if (!key) {
+            levels.pop_back();
+            continue;
+        }
+        levels.back().Key = key->next.get();
+        if (key->fKeyMap) {
+            std::string inner = KeyPath(levels.back().Prefix, *key).substr(0, kPrefixMax);
+            levels.push_back({std::move(inner), key->fKeyMap->fKeys.get()});
+        } else {
+            DumpKey(levels.back().Prefix, key);
+        }
     }
 }
 

@@ -19,6 +19,8 @@ class Diagnostics {
     // A file read by an include; its index for SourcePlace.
     int AddFile(std::string name);
     const std::string &FileName(int file) const { return Files[file]; }
+    // The main file and every file read by an include, as often as it was read.
+    int FileCount() const { return int(Files.size()); }
 
     void Error(const SourcePlace &at, const std::string &text);
     void Warning(const SourcePlace &at, const std::string &text);

@@ -34,6 +34,9 @@ std::string Shown(char c) {
 
 // Includes inside includes are followed this deep, which also ends a file that includes itself.
 constexpr int kMaxIncludeDepth = 16;
+// And this many are read in all: files that each include the next several times would otherwise
+// read a number of files that grows with the power of the depth.
+constexpr int kMaxIncludes = 1024;
 
 class Lexer {
   public:
@@ -91,6 +94,10 @@ class Lexer {
             return Fail("nothing may follow %include on its line");
         if (Depth >= kMaxIncludeDepth) {
             Diag.Error(at, "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+            return false;
+        }
+        if (Diag.FileCount() > kMaxIncludes) {
+            Diag.Error(at, "more than " + std::to_string(kMaxIncludes) + " includes in all");
             return false;
         }
         std::filesystem::path path(name.Text);
@@ -172,13 +179,14 @@ class Lexer {
             Pos += 2;
             if (Pos >= Src.size() || HexValue(Src[Pos]) < 0)
                 return Fail("hexadecimal digits expected after 0x");
-            while (Pos < Src.size() && HexValue(Src[Pos]) >= 0) {
-                value = value * 16 + HexValue(Src[Pos++]);
+            // Past the range the digits are only passed over, so that the value cannot overflow.
+            for (; Pos < Src.size() && HexValue(Src[Pos]) >= 0; Pos++) {
+                if (!tooBig) value = value * 16 + HexValue(Src[Pos]);
                 tooBig = tooBig || value > INT32_MAX + std::int64_t(negative);
             }
         } else {
-            while (Pos < Src.size() && IsDigit(Src[Pos])) {
-                value = value * 10 + (Src[Pos++] - '0');
+            for (; Pos < Src.size() && IsDigit(Src[Pos]); Pos++) {
+                if (!tooBig) value = value * 10 + (Src[Pos] - '0');
                 tooBig = tooBig || value > INT32_MAX + std::int64_t(negative);
             }
         }

@@ -522,10 +522,12 @@ bool Parser::Parent(const char *what, Family &family, const std::string &name) {
     }
     auto self = family.find(name);
     bool usable = !parent.empty();
+    // A name met for the first time is no one's parent yet, so only a name met again can close a
+    // loop: a long chain of new names costs no walk up the chain for each.
     if (usable && !family.count(parent)) {
         ErrorAt(at, std::string("no ") + what + " '" + parent + "' is defined before this one");
         usable = false;
-    } else if (usable && InheritsFrom(family, parent, name)) {
+    } else if (usable && self != family.end() && InheritsFrom(family, parent, name)) {
         ErrorAt(at, std::string("the ") + what + " '" + name + "' cannot inherit from itself");
         usable = false;
     } else if (usable && self != family.end() && !self->second.empty() && self->second != parent) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,19 @@ TEST(EventMap, KeyTextsSplitAtUnderscores) {
             printed.push_back(GetKeyName(m->fKeys->fKey));
         EXPECT_EQ(printed, c.Printed) << c.Keys;
     }
+}
+
+// A chord of very many keys nests a key map for each: they are all freed without nesting a
+// destructor for each level.
+TEST(EventMap, AChordOfManyKeysIsFreed) {
+    std::string chord = "a";
+    for (int i = 1; i < 200000; i++)
+        chord += "_a";
+    auto map = std::make_unique<EEventMap>("T", nullptr);
+    Bind(*map, chord.c_str(), 7);
+    Bind(*map, "a_b", 8);
+    EXPECT_EQ(BoundCmd(LookupChord(map.get(), {'a', 'b'})), 8);
+    map.reset();
 }
 
 TEST(EventMap, MenusComeFromTheNearestMapNamingOne) {

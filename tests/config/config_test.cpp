@@ -9,6 +9,7 @@
 #include "config/c_globals.h"
 #include "config/c_keys.h"
 #include "config_fixture.h"
+#include "cpu_time.h"
 #include "highlight/h_machine.h"
 #include "image_bytes.h"
 
@@ -249,6 +250,28 @@ TEST_F(ConfigReader, ParentsAreSetOnlyOnceAndNeverInALoop) {
         EXPECT_EQ(Read(self.Bytes()).Status, ConfigStatus::Malformed)
             << "a " << c.What << " made its own parent";
     }
+}
+
+// Many modes, event maps or colorizers, each new and each naming an earlier one as its parent, are
+// read in linear time: no name is looked for along the whole list.
+TEST_F(ConfigReader, ManyNamedBlocksAreReadInLinearTime) {
+    const int n = 20000;
+    for (int kind : {CF_MODE, CF_EVENT_MAP, CF_COLORIZER}) {
+        Reset();
+        ImageBytes b;
+        b.String("p").Text(kind, "X0").Text(CF_PARENT, "").Mark(CF_END);
+        // The newest is found first along a list: the oldest is the one to look for.
+        for (int i = 1; i < n; i++)
+            b.Text(kind, "X" + std::to_string(i))
+                .Text(CF_PARENT, i % 2 ? "X0" : "X" + std::to_string(i - 1))
+                .Mark(CF_END);
+        b.PlainMode().EndConfig();
+        const CpuStopwatch started;
+        ASSERT_EQ(Read(b.Bytes()).Status, ConfigStatus::Ok) << kind;
+        EXPECT_LT(started.Ms(), 1000 * kCostScale) << kind;
+    }
+    EXPECT_EQ(FindColorizer("X7")->SyntaxParent, FindColorizer("X0"));
+    EXPECT_EQ(FindColorizer("X8")->SyntaxParent, FindColorizer("X7"));
 }
 
 TEST_F(ConfigReader, MacroNamedXxDropsCommandZero) {

@@ -17,7 +17,7 @@ TEST(Colorizers, ChildCopiesHighlighterAndColoursButNotKeywords) {
     ASSERT_EQ(plain.SetColor(3, "2 0"), 1);
     ASSERT_EQ(AddKeyword(plain.keywords, 0x0F, "int"), 1);
 
-    EColorize child("HilitTestChild", "HilitTestPlain");
+    EColorize child("HilitTestChild", FindColorizer("HilitTestPlain"));
     EXPECT_EQ(child.SyntaxParent, &plain);
     EXPECT_EQ(child.SyntaxParser, 1);
     EXPECT_EQ(child.Colors[3], 0x02);
@@ -27,7 +27,7 @@ TEST(Colorizers, ChildCopiesHighlighterAndColoursButNotKeywords) {
     ASSERT_EQ(child.SetColor(3, "4 0"), 1);
     EXPECT_EQ(plain.Colors[3], 0x02);
 
-    EColorize orphan("HilitTestOrphan", "NoSuchColorizer");
+    EColorize orphan("HilitTestOrphan", FindColorizer("NoSuchColorizer"));
     EXPECT_EQ(orphan.SyntaxParent, nullptr);
     EXPECT_EQ(orphan.SyntaxParser, 0);
 }

@@ -223,6 +223,24 @@ TEST_F(MessagesTest, MakesDirectoriesResolveTheFilesBetweenThem) {
                            "after.c:3: stack emptied\n");
 }
 
+// A child that announces directories and never leaves them: the stack keeps the newest, so that
+// memory stays bounded, and the files still resolve against the top.
+TEST_F(MessagesTest, DirectoriesNeverLeftKeepTheNewest) {
+    EMessages *list = Compile();
+    const int total = EMessages::kMaxDirectories * 4;
+    std::string out;
+    for (int i = 0; i < total; i++)
+        out += "make[9]: Entering directory '/d" + std::to_string(i) + "'\n";
+    Output(out + "x.c:1: here\nmake[9]: Leaving directory '/d" + std::to_string(total - 1) +
+           "'\ny.c:2: there\n");
+    EXPECT_EQ(int(list->DirStack.size()), EMessages::kMaxDirectories - 1);
+    std::vector<std::string> files;
+    for (const Error &e : list->ErrList)
+        if (!e.File.empty()) files.push_back(e.File);
+    EXPECT_EQ(files, (std::vector<std::string>{"/d" + std::to_string(total - 1) + "/x.c",
+                                               "/d" + std::to_string(total - 2) + "/y.c"}));
+}
+
 TEST_F(MessagesTest, SteppingOpensEachFileAtItsLine) {
     Dir.Write("a.c", Lines(20, "a"));
     Dir.Write("b.c", Lines(5, "b"));

@@ -109,6 +109,18 @@ TEST_F(EventMapViewTest, LongMacrosEndTheirLineWithDots) {
     }
 }
 
+// A chord of very many keys is listed on its one line, its keys cut, without a call nested for each.
+TEST_F(EventMapViewTest, AChordOfManyKeysIsListedOnItsLine) {
+    std::string chord = "C+W";
+    for (int i = 1; i < 100000; i++)
+        chord += "_C+W";
+    Bind(Map.get(), chord.c_str(), MakeMacro({{cmd::BlockEnd, ""}}));
+    EventMapView *list = ShowMap();
+    ASSERT_NE(list, nullptr);
+    const std::string line = list->ItemText(1);
+    EXPECT_EQ(line, "C+W_C+W_C+W_C+W_C+W_C+W_C+W_C+W_C+W   BlockEnd ");
+}
+
 TEST_F(EventMapViewTest, TheOneListIsRefilledForAnotherMap) {
     EventMapView *first = ShowMap();
     ASSERT_NE(first, nullptr);

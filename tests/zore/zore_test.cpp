@@ -9,6 +9,7 @@
 #include "../config/image_bytes.h"
 #include "config/c_commands.h"
 #include "config/c_macro.h"
+#include "cpu_time.h"
 #include "zore/z_compiler.h"
 
 using namespace cnf;
@@ -211,6 +212,10 @@ TEST(Zore, ErrorMessagesSayWhereAndWhat) {
         {"colorizer C { trans \"x\" -> 0 }",
          "1:15: error: colors, keywords, set, state or '}' expected, found 'trans'"},
         {"mode M { set TabSize 99999999999 }", "1:22: error: number out of range (a 32-bit signed number)"},
+        {"mode M { set TabSize 99999999999999999999999 }",
+         "1:22: error: number out of range (a 32-bit signed number)"},
+        {"mode M { set TabSize -0x123456789ABCDEF0123 }",
+         "1:22: error: number out of range (a 32-bit signed number)"},
         {"mode M { set TabSize 12ab }", "1:24: error: a number must not run into 'a'"},
         {"mode M {} /abc", "1:11: error: unterminated regular expression (it must end on the same line)"},
         {"modes M {}",
@@ -293,6 +298,22 @@ TEST_F(ZoreInclude, MessagesNameTheIncludedFile) {
     }
 }
 
+// Files that each include the next three times would read 3 to the power of their depth.
+TEST_F(ZoreInclude, IncludesAreCountedInAll) {
+    for (int i = 0; i < 12; i++) {
+        std::string next = "%include \"f" + std::to_string(i + 1) + ".zore\"\n";
+        Write("f" + std::to_string(i) + ".zore", next + next + next);
+    }
+    Write("f12.zore", "mode M {}\n");
+    const CpuStopwatch started;
+    Result r = CompileMain("%include \"f0.zore\"\n");
+    EXPECT_LT(started.Ms(), 2000 * kCostScale);
+    EXPECT_FALSE(r.Ok);
+    ASSERT_FALSE(r.Messages.empty());
+    const std::string expected = ": error: more than 1024 includes in all";
+    EXPECT_EQ(r.Messages[0].substr(r.Messages[0].find(": error")), expected) << r.Messages[0];
+}
+
 } // namespace
 
 namespace {
@@ -322,6 +343,25 @@ TEST(Zore, RefusesAMenuThatOpensItself) {
         EXPECT_FALSE(r.Ok) << c.Name;
         ASSERT_FALSE(r.Messages.empty()) << c.Name;
         EXPECT_EQ(r.Messages[0], c.Message) << c.Name;
+    }
+}
+
+// Each new mode or event map may name the one before it as its parent: a long chain costs no walk
+// up the chain for each link.
+TEST(Zore, ALongChainOfParentsCompilesQuickly) {
+    for (std::string kind : {"mode", "eventmap"}) {
+        std::string source = "mode PLAIN {}\n" + kind + " X0 {}\n";
+        for (int i = 1; i < 20000; i++)
+            source += kind + " X" + std::to_string(i) + " : X" + std::to_string(i - 1) + " {}\n";
+        source += kind + " X0 : X19999 {}\n";
+        const CpuStopwatch started;
+        Result r = Compile(source);
+        EXPECT_LT(started.Ms(), 2000 * kCostScale) << kind;
+        ASSERT_EQ(r.Messages.size(), 1u) << kind;
+        EXPECT_EQ(r.Messages[0].substr(r.Messages[0].find("error")),
+                  "error: the " + std::string(kind == "mode" ? "mode" : "event map") +
+                      " 'X0' cannot inherit from itself")
+            << "a loop closed at the end is still found";
     }
 }
 
