@@ -63,10 +63,6 @@ std::vector<std::string> HistoryEntries(int historyId, int maxBytes) {
     return entries;
 }
 
-std::string DialogPositionsFile() {
-    return PositionsFile(gui && gui->fArgv ? gui->fArgv[0] : "");
-}
-
 GtkWidget *HistoryCombo(const std::vector<std::string> &entries, const std::string &text, int maxBytes) {
     GtkWidget *combo = gtk_combo_box_text_new_with_entry();
     // A text offered as it was shown comes back as the bytes it was, not as the UTF-8 of its glyphs.

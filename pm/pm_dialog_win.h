@@ -15,7 +15,6 @@ class GView;
 GtkWindow *DialogParent(GView *view);
 // Newest first, each cut to maxBytes.
 std::vector<std::string> HistoryEntries(int historyId, int maxBytes);
-std::string DialogPositionsFile();
 
 // Window thread.
 GtkWidget *HistoryCombo(const std::vector<std::string> &entries, const std::string &text, int maxBytes);

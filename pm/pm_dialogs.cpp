@@ -10,6 +10,7 @@
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
 #include "pm/pm_menu_model.h"
+#include "pm/pm_position.h"
 #include "pm/pm_queue.h"
 #include "pm/pm_text.h"
 #include "views/c_history.h"
@@ -42,7 +43,7 @@ int DialogChoice(GView *view, const char *title, int count, va_list args, int fl
     std::string message = Format(fmt, args);
     std::string heading = title ? title : "";
     GtkWindow *parent = DialogParent(view);
-    std::string file = DialogPositionsFile(), key = ChoicePositionKey(heading);
+    std::string file = PositionsFile(), key = ChoicePositionKey(heading);
     int response = GTK_RESPONSE_DELETE_EVENT;
     RunOnWindowThread([&] {
         GtkWidget *box = gtk_dialog_new();
@@ -76,7 +77,7 @@ int DialogPrompt(GView *view, const char *prompt, int bufLen, char *buffer, int 
     std::vector<std::string> entries = HistoryEntries(historyId, maxBytes);
     std::string heading = prompt ? prompt : "", start = buffer, typed;
     GtkWindow *parent = DialogParent(view);
-    std::string file = DialogPositionsFile();
+    std::string file = PositionsFile();
     int response = GTK_RESPONSE_CANCEL;
     RunOnWindowThread([&] {
         GtkWidget *dialog =

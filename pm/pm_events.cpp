@@ -6,6 +6,7 @@
 #include "platform/exit_signals.h"
 #include "platform/loop_wake.h"
 #include "platform/pipe_slots.h"
+#include "pm/pm_frame.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
 

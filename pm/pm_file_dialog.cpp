@@ -7,6 +7,7 @@
 
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
+#include "pm/pm_position.h"
 #include "pm/pm_queue.h"
 #include "views/c_history.h"
 #include "views/e_view.h"
@@ -47,7 +48,7 @@ int DialogFileName(GView *view, const char *title, int bufLen, char *name, int f
     std::vector<std::string> entries = HistoryEntries(hist::File, kHistoryNameMax);
     std::string heading = title ? title : "", start = name ? name : "", chosen;
     GtkWindow *parent = DialogParent(view);
-    std::string file = DialogPositionsFile(), key = save ? "FileSaveDlg" : "FileOpenDlg";
+    std::string file = PositionsFile(), key = save ? "FileSaveDlg" : "FileOpenDlg";
     bool accepted = false;
     RunOnWindowThread([&] {
         GtkWidget *dialog = gtk_file_chooser_dialog_new(

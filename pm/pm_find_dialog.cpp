@@ -7,6 +7,7 @@
 #include "editor/e_search.h"
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
+#include "pm/pm_position.h"
 #include "pm/pm_queue.h"
 #include "views/c_history.h"
 #include "views/gui.h"
@@ -28,7 +29,7 @@ int RunFindDialog(GView *view, SearchReplaceRecord *record, bool replace) {
     std::string find = record->Find, with = record->Replace;
     FindChecks checks = FindChecksOf(record->Options, replace);
     GtkWindow *parent = DialogParent(view);
-    std::string file = DialogPositionsFile(), key = replace ? "ReplaceDlg" : "FindDlg";
+    std::string file = PositionsFile(), key = replace ? "ReplaceDlg" : "FindDlg";
     int response = GTK_RESPONSE_CANCEL;
     RunOnWindowThread([&] {
         GtkWidget *dialog = gtk_dialog_new_with_buttons(replace ? "Find and replace..." : "Find text...",

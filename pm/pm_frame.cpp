@@ -2,6 +2,8 @@
 // removing and selecting views, the layout that fits the window around its views, and the saved
 // position of the first frame.
 
+#include "pm/pm_frame.h"
+
 #include <vector>
 
 #include "config/c_globals.h"
@@ -16,10 +18,6 @@ namespace {
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
 constexpr const char *kPositionKey = "Frame1";
-
-std::string PositionsPath() {
-    return PositionsFile(gui && gui->fArgv ? gui->fArgv[0] : "");
-}
 
 // The view's windows, made in the frame's window when the view joins it.
 void MakeWindows(GFrame *frame, GView *view) {
@@ -148,7 +146,7 @@ FramePeer::~FramePeer() {
         pos = QueryFramePosition(fw);
         DestroyFrameWindow(fw);
     });
-    if (asked) WriteFramePosition(PositionsPath(), kPositionKey, pos);
+    if (asked) WriteFramePosition(PositionsFile(), kPositionKey, pos);
 }
 
 void FramePeer::BeginLayout() {
@@ -226,7 +224,7 @@ void GFrame::Show() {
     Update();
     if (!Peer->Window) return;
     FramePosition saved;
-    bool restore = Next == this && ReadFramePosition(PositionsPath(), kPositionKey, saved);
+    bool restore = Next == this && ReadFramePosition(PositionsFile(), kPositionKey, saved);
     FrameWindow *fw = Peer->Window;
     Peer->Layout();
     ViewWindow *focus = Active ? Active->Peer->Window : nullptr;

@@ -6,6 +6,7 @@
 #include "pm/pm_menu.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
+#include "pm/pm_tool.h"
 
 int GFrame::SetMenu(const char *name) {
     std::string wanted = name ? name : "";

@@ -7,6 +7,7 @@
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
 #include "pm/pm_screen.h"
+#include "pm/pm_viewinput.h"
 #include "pm/pm_viewwin.h"
 
 namespace {

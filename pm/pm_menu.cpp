@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <string>
 
-#include "config/c_commands.h"
 #include "config/g_menu.h"
 #include "pm/pm_framewin.h"
 #include "pm/pm_menu_model.h"
@@ -17,22 +16,9 @@ namespace {
 constexpr int kMaxMenuDepth = 16;
 constexpr const char *kBarMenuKey = "wib-menu";
 
-void PostPick(int frameId, int command) {
-    PmMessage m;
-    m.What = PmKind::Command;
-    m.Target = frameId;
-    m.Command = command;
-    PostToEditor(std::move(m));
-}
-
 void OnItemActivate(GtkMenuItem *item, gpointer data) {
     int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "wib-command"));
-    PostPick(GPOINTER_TO_INT(data), command);
-}
-
-void OnToolClicked(GtkToolButton *button, gpointer data) {
-    int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "wib-command"));
-    PostPick(GPOINTER_TO_INT(data), command);
+    PostFrameCommand(GPOINTER_TO_INT(data), command);
 }
 
 // The label with its mnemonic, and the key hint at the right in the theme's accelerator style.
@@ -115,28 +101,6 @@ GdkEvent *PointerEvent(GtkWidget *window) {
     return event;
 }
 
-// The tool bar's row asks for no more width than the bar's least, so that the frame keeps the
-// width of its views and the bar folds its last buttons into its overflow menu.
-struct WibToolRow {
-    GtkBox Parent;
-};
-struct WibToolRowClass {
-    GtkBoxClass ParentClass;
-};
-GType wib_tool_row_get_type();
-G_DEFINE_TYPE(WibToolRow, wib_tool_row, GTK_TYPE_BOX)
-
-void ToolRowWidth(GtkWidget *widget, gint *minimum, gint *natural) {
-    GTK_WIDGET_CLASS(wib_tool_row_parent_class)->get_preferred_width(widget, minimum, natural);
-    *natural = *minimum;
-}
-
-void wib_tool_row_class_init(WibToolRowClass *klass) {
-    GTK_WIDGET_CLASS(klass)->get_preferred_width = ToolRowWidth;
-}
-
-void wib_tool_row_init(WibToolRow *) {}
-
 GtkWidget *&LastPopup() {
     static GtkWidget *popup = nullptr;
     return popup;
@@ -180,37 +144,6 @@ void SetFrameMenuBar(FrameWindow *f, int menu) {
     FillMenu(bar, menu, f->Peer->Id, false, 0);
     gtk_box_pack_start(GTK_BOX(f->MenuSlot), bar, FALSE, FALSE, 0);
     gtk_widget_show_all(bar);
-}
-
-void MakeFrameToolBar(FrameWindow *f, int mode) {
-    if (mode != 1 && mode != 2) return;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(f->ToolSlot));
-    bool made = children != nullptr;
-    g_list_free(children);
-    if (made) return;
-    GtkWidget *bar = gtk_toolbar_new();
-    gtk_toolbar_set_style(GTK_TOOLBAR(bar), GTK_TOOLBAR_ICONS);
-    for (const ToolBarButton &b : ToolBarTable) {
-        GtkToolItem *item;
-        if (b.Separator) {
-            item = gtk_separator_tool_item_new();
-        } else {
-            GtkWidget *icon = gtk_image_new_from_icon_name(b.Icon, GTK_ICON_SIZE_LARGE_TOOLBAR);
-            const char *name = CommandName(b.Command);
-            item = gtk_tool_button_new(icon, name);
-            gtk_tool_item_set_tooltip_text(item, name);
-            gtk_widget_set_name(GTK_WIDGET(item), name);
-            g_object_set_data(G_OBJECT(item), "wib-command", GINT_TO_POINTER(ToolBarCode(b)));
-            g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), GINT_TO_POINTER(f->Peer->Id));
-        }
-        gtk_toolbar_insert(GTK_TOOLBAR(bar), item, -1);
-    }
-    GtkWidget *row =
-        GTK_WIDGET(g_object_new(wib_tool_row_get_type(), "orientation", GTK_ORIENTATION_HORIZONTAL, nullptr));
-    gtk_box_pack_start(GTK_BOX(row), bar, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(f->ToolSlot), row, FALSE, FALSE, 0);
-    if (mode == 2) gtk_box_reorder_child(GTK_BOX(f->Box), f->ToolSlot, -1);
-    gtk_widget_show_all(row);
 }
 
 // Without a key given to the frame yet, GTK opens the item without an event, and says so.

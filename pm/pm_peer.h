@@ -88,13 +88,3 @@ struct FramePeer {
 // The view holding the mouse, and the one running a modal loop (editor thread).
 extern GView *MouseGrabView;
 extern GView *FocusGrabView;
-
-// Frame operations that the contract keeps inside the front end.
-namespace PmFrames {
-int SelectView(GFrame *frame, GView *view); // 0 when refused (no views, a grab)
-void AddView(GFrame *frame, GView *view);
-void RemoveView(GFrame *frame, GView *view);
-GView *FindView(int id);   // around every frame's ring of views
-GFrame *FindFrame(int id); // around the ring of frames
-int NewId();
-} // namespace PmFrames

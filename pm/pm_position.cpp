@@ -5,6 +5,7 @@
 #include <map>
 
 #include "views/e_cmdline.h"
+#include "views/gui.h"
 #include "views/s_files.h"
 
 namespace {
@@ -37,8 +38,8 @@ bool ReadNumber(const std::string &text, int &value) {
 
 } // namespace
 
-std::string PositionsFile(const char *programPath) {
-    return StateDirectory(programPath) + "wibpm-positions";
+std::string PositionsFile() {
+    return StateDirectory(gui && gui->fArgv ? gui->fArgv[0] : "") + "wibpm-positions";
 }
 
 bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos) {

@@ -11,7 +11,7 @@ struct FramePosition {
 };
 
 // $XDG_STATE_HOME/wib/wibpm-positions: the state folder of the history and desktop files.
-std::string PositionsFile(const char *programPath);
+std::string PositionsFile();
 // false when the file or the key is missing or a value does not read as a number.
 bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos);
 // Keeps the other keys of the file; false when it could not be written.

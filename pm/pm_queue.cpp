@@ -69,6 +69,14 @@ bool OnWindowThread() {
     return std::this_thread::get_id() == WindowThreadId;
 }
 
+void PostFrameCommand(int frameId, int command) {
+    PmMessage m;
+    m.What = PmKind::Command;
+    m.Target = frameId;
+    m.Command = command;
+    PostToEditor(std::move(m));
+}
+
 void PostToEditor(PmMessage message) {
     EditorQueue &q = Queue();
     {

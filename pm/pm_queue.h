@@ -35,6 +35,8 @@ bool OnWindowThread();
 
 // Window thread (or any thread): never waits for the editor.
 void PostToEditor(PmMessage message);
+// A pick of a menu or the tool bar: the frame's whole command value.
+void PostFrameCommand(int frameId, int command);
 // Editor thread: the oldest message, waiting up to waitMs (-1 without limit, 0 polls); false when
 // none came. Woken early also by child programs' pipes, which the caller then polls.
 bool TakeEditorMessage(PmMessage &message, int waitMs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pm/pm_frame.h"
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// The widgets of a view on the window thread: a drawing area that paints the view's cells, its
-// two scroll bars and an input method. Input on them is posted to the editor thread; nothing here
-// waits for it. Every function runs on the window thread.
+// The widgets of a view on the window thread: a drawing area that paints the view's cells and
+// blinks the caret, its two scroll bars and an input method (their input is in pm_viewinput).
+// Every function runs on the window thread.
 
 #include <gtk/gtk.h>
 
@@ -31,5 +31,5 @@ ViewWindow *CreateViewWindow(FrameWindow *frame, ViewPeer *peer);
 void DestroyViewWindow(ViewWindow *window);
 void SetViewScrollBar(ViewWindow *window, bool vertical, const ScrollBarSettings &bar);
 void FocusViewWindow(ViewWindow *window);
-// A key that the frame passes to the view before its accelerators.
-gboolean ViewKeyEvent(ViewWindow *window, GdkEventKey *event);
+// The caret shows at once and blinks while the view has the focus.
+void RestartBlink(ViewWindow *window);
