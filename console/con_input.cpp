@@ -113,7 +113,7 @@ void ConsoleDone() {
 }
 
 void ConsoleSetModes() {
-    signal(SIGINT, SIG_IGN);
+    ExitSignalIgnore(SIGINT, true);
     TtyEnterModes();
     ScreenInvalidate();
     MouseShowPointer();
@@ -122,7 +122,7 @@ void ConsoleSetModes() {
 void ConsoleRestoreModes() {
     MouseHidePointer();
     TtyLeaveModes();
-    signal(SIGINT, SIG_DFL);
+    ExitSignalIgnore(SIGINT, false);
 }
 
 int ConsolePutEvent(const GEvent &event) {

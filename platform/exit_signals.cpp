@@ -10,9 +10,25 @@ namespace {
 
 volatile sig_atomic_t Pending = 0;
 bool Installed = false;
+sigset_t Taken; // the signals whose handler is ours
 
 void OnExitSignal(int sig) {
     ExitSignalNote(sig);
+}
+
+void Handle(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = OnExitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
+void Take(int sig) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    sigaddset(&Taken, sig);
+    Handle(sig);
 }
 
 } // namespace
@@ -20,15 +36,12 @@ void OnExitSignal(int sig) {
 void ExitSignalsInstall() {
     if (Installed) return;
     Installed = true;
-    for (int sig : {SIGHUP, SIGTERM}) {
-        struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        struct sigaction sa {};
-        sa.sa_handler = OnExitSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(sig, &sa, nullptr);
-    }
+    sigemptyset(&Taken);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                    SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+        Take(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        Take(sig);
 }
 
 int ExitSignalPending() {
@@ -40,4 +53,14 @@ void ExitSignalNote(int sig) {
     if (!Pending) Pending = sig;
     LoopWake();
     errno = saved;
+}
+
+void ExitSignalIgnore(int sig, bool ignored) {
+    if (!ignored && Installed && sigismember(&Taken, sig) == 1) {
+        Handle(sig);
+        return;
+    }
+    // Before the handlers are installed the signal gets its default back.
+    if (!ignored && Installed) return;
+    std::signal(sig, ignored ? SIG_IGN : SIG_DFL);
 }

@@ -2,8 +2,8 @@
 
 // The terminal the console program runs in: its modes, its size, reading and writing, and putting
 // it back as it was found on every way out - a normal exit, exit() from anywhere, abort() (failed
-// internal checks), and every signal whose default ends the program (SIGUSR1, SIGALRM, SIGSEGV and
-// the like; SIGHUP and SIGTERM until the front end takes them over, platform/exit_signals).
+// internal checks), and every signal whose default ends the program (SIGSEGV, SIGABRT and the like;
+// those that can come back to the loop until the front end takes them over, platform/exit_signals).
 // While the editor's modes are on, what the program writes to stderr is kept aside and shown on
 // the normal screen when they are left, so that a last message is never lost on the alternate
 // screen. SIGTSTP leaves the modes and stops; SIGCONT brings them back and asks for a redraw.

@@ -92,16 +92,17 @@ TEST(ConsoleExit, EveryWayOutPutsTheTerminalBack) {
          "Failed to initialize display\r\n"},
         {"a failed internal check", [] { CheckFailed("Row >= 0", "e_buffer", 42); }, "signal 6",
          "Assertion failed: Row >= 0, file e_buffer, line 42\r\n"},
-        // These two only ask the loop to end; with nothing modified there is nothing to name.
+        // These only ask the loop to end; with nothing modified there is nothing to name.
         {"SIGTERM", [] { raise(SIGTERM), TakeAnEvent(); }, "exit 143", ""},
         {"SIGHUP", [] { raise(SIGHUP), TakeAnEvent(); }, "exit 129", ""},
-        {"SIGUSR1", [] { raise(SIGUSR1); }, "signal 10", ""},
-        {"SIGUSR2", [] { raise(SIGUSR2); }, "signal 12", ""},
-        {"SIGALRM", [] { raise(SIGALRM); }, "signal 14", ""},
-        {"SIGXCPU", [] { raise(SIGXCPU); }, "signal 24", ""},
-        {"SIGVTALRM", [] { raise(SIGVTALRM); }, "signal 26", ""},
-        {"SIGPWR", [] { raise(SIGPWR); }, "signal 30", ""},
-        {"a real-time signal", [] { raise(SIGRTMIN + 3); }, "signal " + std::to_string(SIGRTMIN + 3), ""},
+        {"SIGUSR1", [] { raise(SIGUSR1), TakeAnEvent(); }, "exit 138", ""},
+        {"SIGUSR2", [] { raise(SIGUSR2), TakeAnEvent(); }, "exit 140", ""},
+        {"SIGALRM", [] { raise(SIGALRM), TakeAnEvent(); }, "exit 142", ""},
+        {"SIGXCPU", [] { raise(SIGXCPU), TakeAnEvent(); }, "exit 152", ""},
+        {"SIGVTALRM", [] { raise(SIGVTALRM), TakeAnEvent(); }, "exit 154", ""},
+        {"SIGPWR", [] { raise(SIGPWR), TakeAnEvent(); }, "exit 158", ""},
+        {"a real-time signal", [] { raise(SIGRTMIN + 3), TakeAnEvent(); },
+         "exit " + std::to_string(128 + SIGRTMIN + 3), ""},
 #if defined(__SANITIZE_ADDRESS__)
         {"SIGSEGV", [] { raise(SIGSEGV); }, "", ""},
 #else

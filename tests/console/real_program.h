@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 
 class RealProgram {
   public:
-    // Starts wib with these arguments after "-!" (no configuration file), in dir.
-    RealProgram(PtyTerminal &term, const std::string &dir, const std::vector<std::string> &args)
+    // Starts wib with these arguments after "-!" (no configuration file), in dir; inChild runs in
+    // the new process just before the program is started (limits, capabilities).
+    RealProgram(PtyTerminal &term, const std::string &dir, const std::vector<std::string> &args,
+                const std::function<void()> &inChild = nullptr)
         : Term(term) {
         std::vector<std::string> all = {WIB_PROGRAM, "-!", "-D", "-H"};
         all.insert(all.end(), args.begin(), args.end());
@@ -34,6 +37,7 @@ class RealProgram {
             setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
             if (chdir(dir.c_str()) != 0) _exit(91);
+            if (inChild) inChild();
             std::vector<char *> argv;
             for (std::string &a : all)
                 argv.push_back(a.data());

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "ending_signals.h"
 #include "program_fixture.h"
 
 namespace {
@@ -76,6 +77,35 @@ TEST_F(PmSignals, WriteUnsavedChangesBesideTheirFiles) {
             << errors;
     }
 }
+
+class PmEndingSignal : public PmProgram, public ::testing::WithParamInterface<int> {};
+
+// Every signal that would end the program goes the way of a hang-up, Ctrl+C in the terminal that
+// started it (SIGINT) too.
+TEST_P(PmEndingSignal, WritesTheCopyFirst) {
+    Open("a.txt", "one\ntwo\n");
+    Type("abc");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return CellHas(5, 0, kGray); })) << "the typing shows";
+    kill(X.Program, GetParam());
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 128 + GetParam());
+    EXPECT_EQ(X.Dir.Read("a.txt.save"), "abcone\ntwo\n");
+    EXPECT_EQ(X.Dir.Read("a.txt"), "one\ntwo\n");
+    EXPECT_NE(X.Errors().find(X.Dir.File("a.txt") + " written to " + X.Dir.File("a.txt.save")),
+              std::string::npos)
+        << X.Errors();
+}
+
+// Each starts a server and the program: of the real-time signals, whose handling is one loop,
+// the first and the last (the console's test takes them all).
+std::vector<int> PmEndingSignals() {
+    std::vector<int> some;
+    for (int sig : EndingSignals())
+        if (sig < SIGRTMIN || sig == SIGRTMIN || sig == SIGRTMAX) some.push_back(sig);
+    return some;
+}
+
+INSTANTIATE_TEST_SUITE_P(, PmEndingSignal, ::testing::ValuesIn(PmEndingSignals()),
+                         [](const auto &info) { return SignalName(info.param); });
 
 // GTK's own answer to a lost display is to end at once; the unsaved text is kept as on a hang-up,
 // also when the display goes while a dialog waits for an answer in the middle of a command.
