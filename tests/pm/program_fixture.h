@@ -2,7 +2,8 @@
 
 // The whole windowed program on an X server of the test's own: wibpm started on a file, its view
 // read back by screenshots, driven with xdotool as a user would. The menu bar and the tool bar
-// lie above the view: cells are counted from the view's top.
+// lie above the view: cells are counted from the view's top. Every size comes from the measured
+// cell and the bars as drawn, never from one font's or one theme's numbers.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class PmProgram : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!X.ServerUp()) GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(X.FontInstalled()) << X.FontFamily << " is not installed (tools/install-deps --test)";
     }
     // GTK tells of a misuse on standard error; the program must give it none.
     void TearDown() override {
@@ -41,22 +43,26 @@ class PmProgram : public ::testing::Test {
         X.Xdotool({"mousemove", "--window", std::to_string(Window), "20", std::to_string(Top + 20)});
         X.Xdotool({"windowfocus", std::to_string(Window)});
     }
-    // The view's first pixel row: the first black one down the left edge, below the bars.
+    // The view's first pixel row: the first black one down the left edge, below the bars. The
+    // horizontal bar's height: what lies below the last status line's light gray at that edge.
     bool FindTop() {
         GdkPixbuf *shot = X.Shot(Window);
         Top = -1;
         for (int y = 0; shot && y < gdk_pixbuf_get_height(shot) && Top < 0; y++)
             if (PixelOf(shot, 0, y) == kBlack) Top = y;
+        Bar = -1;
+        for (int y = shot ? gdk_pixbuf_get_height(shot) - 1 : -1; y > Top && Bar < 0; y--)
+            if (PixelOf(shot, 0, y) == kGray) Bar = gdk_pixbuf_get_height(shot) - 1 - y;
         if (shot) g_object_unref(shot);
         if (Top < 0) Top = 0;
-        return shot != nullptr;
+        return shot != nullptr && Bar > 0;
     }
     int Rows() {
         int x, y, w, h;
         X.Geometry(Window, x, y, w, h);
         return (h - Top - BarHeight()) / Font.CellHeight;
     }
-    int BarHeight() { return 14; }
+    int BarHeight() { return Bar; }
     // The colour at the top-left pixel of a cell: its background.
     unsigned Background(int cx, int cy) {
         GdkPixbuf *shot = X.Shot(Window);
@@ -93,7 +99,7 @@ class PmProgram : public ::testing::Test {
     XSession X;
     CellFont Font{""};
     unsigned long Window = 0;
-    int Top = 0;
+    int Top = 0, Bar = 0;
 };
 
 } // namespace

@@ -43,17 +43,21 @@ TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
 TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
     Open("a.txt", "hello\n");
     int rows = Rows();
-    // Not narrower than the menu bar, which the window keeps whole.
-    X.Xdotool({"windowsize", std::to_string(Window), "603", "301"});
     int x, y, w, h;
+    ASSERT_TRUE(X.Geometry(Window, x, y, w, h));
+    // Never whole cells, whatever the font: a few cells and a half less. Not narrower than the
+    // menu bar, which the window keeps whole.
+    int askW = w - 2 * Font.CellWidth - Font.CellWidth / 2,
+        askH = h - 5 * Font.CellHeight - Font.CellHeight / 2;
+    X.Xdotool({"windowsize", std::to_string(Window), std::to_string(askW), std::to_string(askH)});
     ASSERT_TRUE(WaitUntil(kWaitMs,
                           [&] {
                               X.Geometry(Window, x, y, w, h);
-                              return w < 603 && h < 301;
+                              return w < askW && h < askH;
                           }))
-        << w << "x" << h;
-    EXPECT_GT(w, 603 - Font.CellWidth);
-    EXPECT_GT(h, 301 - Font.CellHeight);
+        << w << "x" << h << " asked " << askW << "x" << askH;
+    EXPECT_GT(w, askW - Font.CellWidth);
+    EXPECT_GT(h, askH - Font.CellHeight);
     EXPECT_EQ((h - Top - BarHeight()) % Font.CellHeight, 0) << h;
     ASSERT_LT(Rows(), rows);
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
