@@ -24,6 +24,7 @@ struct FrameWindow {
     gint64 LayoutUntil = 0;                        // monotonic µs: the editor's layout is still on its way
     int LayoutFromWidth = 0, LayoutFromHeight = 0; // the allocation it was asked from
     bool AltFunctionKeysToView = false;
+    bool BarsMade = false; // the menu and tool bars, by the first SetMenu
     int LastWidth = 0, LastHeight = 0; // of the stack's last allocation
 };
 
