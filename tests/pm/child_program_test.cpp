@@ -10,13 +10,19 @@ namespace {
 
 class PmChildren : public PmProgram {
   protected:
-    void Pause(const char *seconds = "0.4") { X.Xdotool({"sleep", seconds}); }
     // The prompt's text replaced by line, then accepted.
     void Answer(const std::string &line) {
-        Pause();
+        ASSERT_NE(X.WaitForWindow("^Compile$"), 0u) << "no prompt";
         Keys("ctrl+a");
         Type(line);
         Keys("Return");
+        ASSERT_TRUE(X.WaitForWindowGone("^Compile$")) << "the prompt stays";
+    }
+    // Whether some row of the view starts with the text.
+    bool SomeRowShows(const std::string &text) {
+        for (int row = 0; row < Rows(); row++)
+            if (RowShows(row, text)) return true;
+        return false;
     }
     // A shell command line on this display: its standard output.
     std::string Shell(const std::string &command) {
@@ -52,9 +58,8 @@ TEST_F(PmChildren, F9FillsTheMessagesAndF12GoesToTheError) {
     Answer("gcc -c bad.c; touch compiled");
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return access(X.Dir.File("compiled").c_str(), F_OK) == 0; }))
         << "the compiler did not run";
-    Pause("0.5");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return SomeRowShows("[done"); })) << "the messages do not end";
     Keys("F12");
-    Pause();
     Type("X");
     Keys("F2");
     // The error's line; the cursor starts it.

@@ -84,6 +84,38 @@ class PmProgram : public ::testing::Test {
         if (shot) g_object_unref(shot);
         return found;
     }
+    // Whether the row starts with the text: the pixels of each of its cells agree with the text
+    // drawn in the measured font, told apart only as the cell's background or not, so whatever
+    // the colours (not under the caret). Another character agrees in at most 92 of 100.
+    bool RowShows(int row, const std::string &text) {
+        int cw = Font.CellWidth, ch = Font.CellHeight, w = int(text.size()) * cw;
+        std::vector<TCell> cells;
+        for (unsigned char c : text)
+            cells.push_back({char32_t(c), 0x07});
+        cairo_surface_t *drawn = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(w, 1), ch);
+        cairo_t *cr = cairo_create(drawn);
+        RenderCells(cr, Font, cells.data(), int(cells.size()), int(cells.size()), 1);
+        cairo_destroy(cr);
+        cairo_surface_flush(drawn);
+        const unsigned char *data = cairo_image_surface_get_data(drawn);
+        int stride = cairo_image_surface_get_stride(drawn);
+        GdkPixbuf *shot = X.Shot(Window);
+        int worst = 100, top = Top + row * ch;
+        for (std::size_t i = 0; i < text.size(); i++) {
+            int left = int(i) * cw, same = 0;
+            for (int y = 0; y < ch; y++)
+                for (int x = left; x < left + cw; x++) {
+                    bool ink =
+                        (reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] & 0xFFFFFF) != 0;
+                    bool shown = PixelOf(shot, x, top + y) != PixelOf(shot, left, top);
+                    if (ink == shown) same++;
+                }
+            worst = std::min(worst, same * 100 / (cw * ch));
+        }
+        if (shot) g_object_unref(shot);
+        cairo_surface_destroy(drawn);
+        return !text.empty() && worst >= 95;
+    }
     void Keys(const std::string &keys) { X.Xdotool({"key", "--delay", "30", keys}); }
     void Type(const std::string &text) { X.Xdotool({"type", "--delay", "30", text}); }
     // Pointer to the middle of a cell.

@@ -114,7 +114,7 @@ TEST_F(PmProgram, ClickDragAndWheel) {
     // The wheel scrolls the pane under the pointer: three rows a notch.
     X.Xdotool(At(10, 10));
     X.Xdotool({"click", "5"});
-    X.Xdotool({"sleep", "0.3"});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return RowShows(0, "line3"); })) << "no scroll";
     auto top = At(0, 0);
     top.insert(top.end(), {"click", "1"});
     X.Xdotool(top);
