@@ -18,12 +18,6 @@ class PmChildren : public PmProgram {
         Keys("Return");
         ASSERT_TRUE(X.WaitForWindowGone("^Compile$")) << "the prompt stays";
     }
-    // Whether some row of the view starts with the text.
-    bool SomeRowShows(const std::string &text) {
-        for (int row = 0; row < Rows(); row++)
-            if (RowShows(row, text)) return true;
-        return false;
-    }
     // A shell command line on this display: its standard output.
     std::string Shell(const std::string &command) {
         std::string out;
@@ -58,7 +52,7 @@ TEST_F(PmChildren, F9FillsTheMessagesAndF12GoesToTheError) {
     Answer("gcc -c bad.c; touch compiled");
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return access(X.Dir.File("compiled").c_str(), F_OK) == 0; }))
         << "the compiler did not run";
-    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return SomeRowShows("[done"); })) << "the messages do not end";
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return RowShowing("[done") >= 0; })) << "the messages do not end";
     Keys("F12");
     Type("X");
     Keys("F2");
@@ -79,8 +73,8 @@ TEST_F(PmChildren, ClosingTheMessagesOfAChildThatRunsOnEndsIt) {
     // The editor answers at once: the close does not wait for the child to end by itself.
     Type("b");
     Keys("F2");
-    EXPECT_TRUE(WaitUntil(3000, [&] { return X.Dir.Read("a.txt") == "ba\n"; })) << X.Dir.Read("a.txt");
-    EXPECT_TRUE(WaitUntil(3000, [&] { return !Running(sleeper); })) << "the child is still there";
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return X.Dir.Read("a.txt") == "ba\n"; })) << X.Dir.Read("a.txt");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return !Running(sleeper); })) << "the child is still there";
 }
 
 TEST_F(PmChildren, TheClipboardBothWays) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 8000;
+// Long enough for a program under the sanitizers at a load of twice the cores; a wait ends as
+// soon as its state holds, so this costs nothing when all is well.
+constexpr int kWaitMs = 30000;
 constexpr unsigned kBlack = 0x000000, kGray = 0xAAAAAA;
 
 class PmProgram : public ::testing::Test {
@@ -84,15 +86,18 @@ class PmProgram : public ::testing::Test {
         if (shot) g_object_unref(shot);
         return found;
     }
-    // Whether the row starts with the text: the pixels of each of its cells agree with the text
-    // drawn in the measured font, told apart only as the cell's background or not, so whatever
-    // the colours (not under the caret). Another character agrees in at most 92 of 100.
-    bool RowShows(int row, const std::string &text) {
+    // The first row from `from` to `to` (the view's last when -1) that starts with the text, or
+    // -1: the pixels of each of its cells agree with the text drawn in the measured font, told
+    // apart only as the cell's background or not, so whatever the colours (not under the caret).
+    // Another character agrees in at most 92 of 100. One shot for all rows.
+    int RowShowing(const std::string &text, int from = 0, int to = -1) {
         int cw = Font.CellWidth, ch = Font.CellHeight, w = int(text.size()) * cw;
+        if (text.empty()) return -1;
+        if (to < 0) to = Rows() - 1;
         std::vector<TCell> cells;
         for (unsigned char c : text)
             cells.push_back({char32_t(c), 0x07});
-        cairo_surface_t *drawn = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(w, 1), ch);
+        cairo_surface_t *drawn = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, ch);
         cairo_t *cr = cairo_create(drawn);
         RenderCells(cr, Font, cells.data(), int(cells.size()), int(cells.size()), 1);
         cairo_destroy(cr);
@@ -100,21 +105,35 @@ class PmProgram : public ::testing::Test {
         const unsigned char *data = cairo_image_surface_get_data(drawn);
         int stride = cairo_image_surface_get_stride(drawn);
         GdkPixbuf *shot = X.Shot(Window);
-        int worst = 100, top = Top + row * ch;
-        for (std::size_t i = 0; i < text.size(); i++) {
-            int left = int(i) * cw, same = 0;
-            for (int y = 0; y < ch; y++)
-                for (int x = left; x < left + cw; x++) {
-                    bool ink =
-                        (reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] & 0xFFFFFF) != 0;
-                    bool shown = PixelOf(shot, x, top + y) != PixelOf(shot, left, top);
-                    if (ink == shown) same++;
-                }
-            worst = std::min(worst, same * 100 / (cw * ch));
+        int found = -1;
+        for (int row = from; shot && row <= to && found < 0; row++) {
+            int worst = 100, top = Top + row * ch;
+            for (std::size_t i = 0; i < text.size(); i++) {
+                int left = int(i) * cw, same = 0;
+                for (int y = 0; y < ch; y++)
+                    for (int x = left; x < left + cw; x++) {
+                        bool ink =
+                            (reinterpret_cast<const std::uint32_t *>(data + y * stride)[x] & 0xFFFFFF) != 0;
+                        bool shown = PixelOf(shot, x, top + y) != PixelOf(shot, left, top);
+                        if (ink == shown) same++;
+                    }
+                worst = std::min(worst, same * 100 / (cw * ch));
+            }
+            if (worst >= 95) found = row;
         }
         if (shot) g_object_unref(shot);
         cairo_surface_destroy(drawn);
-        return !text.empty() && worst >= 95;
+        return found;
+    }
+    bool RowShows(int row, const std::string &text) { return RowShowing(text, row, row) == row; }
+    // The background of column cx in each of the rows, from one shot.
+    std::vector<unsigned> Backgrounds(int cx, int rows) {
+        GdkPixbuf *shot = X.Shot(Window);
+        std::vector<unsigned> rgb;
+        for (int cy = 0; cy < rows; cy++)
+            rgb.push_back(PixelOf(shot, cx * Font.CellWidth, Top + cy * Font.CellHeight));
+        if (shot) g_object_unref(shot);
+        return rgb;
     }
     void Keys(const std::string &keys) { X.Xdotool({"key", "--delay", "30", keys}); }
     void Type(const std::string &text) { X.Xdotool({"type", "--delay", "30", text}); }

@@ -73,10 +73,11 @@ TEST_F(PmProgram, CtrlF4SplitsTheView) {
     // layout's and the configuration's (their own tests check the rows).
     int upper = -1;
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::vector<unsigned> left = Backgrounds(0, 25);
         upper = -1;
         for (int row = 1; row < 24 && upper < 0; row++)
-            if (Background(0, row) != kBlack) upper = row;
-        return upper > 0 && Background(0, 24) != kBlack;
+            if (left[std::size_t(row)] != kBlack) upper = row;
+        return upper > 0 && left[24] != kBlack;
     })) << "no second status line";
     EXPECT_GE(upper, 10);
     EXPECT_LE(upper, 13);

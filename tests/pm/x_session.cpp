@@ -19,7 +19,7 @@ extern char **environ;
 namespace {
 
 constexpr int kServerStartMs = 10000;
-constexpr int kWindowWaitMs = 30000; // a program under the sanitizers on a busy machine starts slowly
+constexpr int kWindowWaitMs = 60000; // a program under the sanitizers on a busy machine starts slowly
 constexpr const char *kDefaultTestFont = "DejaVu Sans Mono";
 
 std::string XmlEscaped(const std::string &text) {

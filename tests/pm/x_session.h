@@ -28,10 +28,10 @@ class XSession {
     bool FontInstalled() const { return FontFound; }
     // Starts wibpm in the temporary folder with the arguments; its standard output goes to a file.
     bool Start(const std::vector<std::string> &args);
-    // The window whose title holds text, waited for up to half a minute; 0 when none came.
+    // The window whose title holds text, waited for up to a minute; 0 when none came.
     unsigned long WaitForWindow(const std::string &title);
     // Until no window whose title holds text (a regular expression, as for WaitForWindow, letter
-    // case aside) is shown, up to half a minute; false if one stays.
+    // case aside) is shown, up to a minute; false if one stays.
     bool WaitForWindowGone(const std::string &title);
     // Runs xdotool with the arguments on this display; its output.
     std::string Xdotool(const std::vector<std::string> &args);
