@@ -10,24 +10,24 @@
 
 int GFrame::SetMenu(const char *name) {
     std::string wanted = name ? name : "";
-    FrameWindow *fw = Peer ? Peer->Window : nullptr;
-    if (!fw) {
-        Menu = wanted;
-        return 1;
-    }
-    bool first = !g_object_get_data(G_OBJECT(fw->Window), "wib-menu-set");
-    if (!first && Menu == wanted) return 1;
+    bool same = Menu == wanted;
     Menu = wanted;
+    FrameWindow *fw = Peer ? Peer->Window : nullptr;
+    if (!fw) return 1;
     // A name the menu table lacks leaves the frame without a bar rather than ending the program.
     int menu = ShowMenuBar ? LookupMenu(Menu.c_str()) : -1;
     int toolBar = ToolBarMode;
+    bool made = false;
+    // Whether the window has its bars yet is for its own thread to say.
     RunOnWindowThread([&] {
-        g_object_set_data(G_OBJECT(fw->Window), "wib-menu-set", GINT_TO_POINTER(1));
+        if (same && fw->BarsMade) return;
+        fw->BarsMade = true;
         MakeFrameToolBar(fw, toolBar);
         SetFrameMenuBar(fw, menu);
+        made = true;
     });
     // The bars change the window's height around its views.
-    Peer->Layout();
+    if (made) Peer->Layout();
     return 1;
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr gint64 kLayoutGraceUs = 500000;
 constexpr int kMinColumns = 16;
 constexpr int kMinRowsPerView = 2;
 
@@ -94,25 +93,21 @@ void StackAllocate(GtkWidget *widget, GtkAllocation *a) {
     const PmMetrics &m = Metrics;
     ClientSize most = MaximumClient(n, m.CellWidth, m.CellHeight, m.VBarWidth, m.HBarHeight);
     int width = std::min(a->width, most.Width), height = std::min(a->height, most.Height);
-    int natW = 0, natH = 0;
-    NaturalSize(f, natW, natH);
-    bool asked = height == natH && width == natW;
-    if (asked) f->LayoutUntil = 0;
-    // The editor's layout keeps each view's rows until the window has taken its size; any other
-    // size is the user's.
-    bool stale = a->width == f->LayoutFromWidth && a->height == f->LayoutFromHeight;
-    bool keep = asked || (stale && g_get_monotonic_time() < f->LayoutUntil);
+    ColumnAllocation column{{width, height},
+                            {std::min(f->LastWidth, most.Width), std::min(f->LastHeight, most.Height)},
+                            {},
+                            false};
+    NaturalSize(f, column.Rows.Width, column.Rows.Height);
     std::vector<int> rows(static_cast<std::size_t>(n)), cols(static_cast<std::size_t>(n));
     {
         std::lock_guard<std::mutex> lock(PmDataMutex);
-        // A view added, removed or resized by the editor, with its layout not here yet: the
-        // sizes are half old and half new, and none of them is the user's.
-        keep = keep || f->Peer->LayoutPending;
+        column.LayoutPending = f->Peer->LayoutPending;
         for (int i = 0; i < n; i++) {
             rows[std::size_t(i)] = std::max(f->Order[std::size_t(i)]->Peer->Height, 1);
             cols[std::size_t(i)] = f->Order[std::size_t(i)]->Peer->Width;
         }
     }
+    bool keep = KeepsEditorRows(column);
     if (!keep) {
         std::vector<int> heights = ShareHeight(height, n, m.CellHeight, m.HBarHeight);
         int c = std::clamp((width - m.VBarWidth) / m.CellWidth, 1, kMaxViewColumns);
@@ -262,9 +257,6 @@ void LayoutFrameWindow(FrameWindow *f, std::vector<ViewWindow *> order) {
     }
     f->Order = std::move(order);
     SetHints(f);
-    f->LayoutUntil = g_get_monotonic_time() + kLayoutGraceUs;
-    f->LayoutFromWidth = f->LastWidth;
-    f->LayoutFromHeight = f->LastHeight;
     gtk_widget_queue_resize(f->Stack);
     if (Maximized(f)) return;
     GtkRequisition box;

@@ -17,13 +17,12 @@ struct FrameWindow {
     FramePeer *Peer = nullptr;
     GtkWidget *Window = nullptr;
     GtkWidget *Box = nullptr;
-    GtkWidget *MenuSlot = nullptr;                 // for the menu bar
-    GtkWidget *ToolSlot = nullptr;                 // for the tool bar
-    GtkWidget *Stack = nullptr;                    // the views and their bars
-    std::vector<ViewWindow *> Order;               // the views from the top down
-    gint64 LayoutUntil = 0;                        // monotonic µs: the editor's layout is still on its way
-    int LayoutFromWidth = 0, LayoutFromHeight = 0; // the allocation it was asked from
+    GtkWidget *MenuSlot = nullptr;   // for the menu bar
+    GtkWidget *ToolSlot = nullptr;   // for the tool bar
+    GtkWidget *Stack = nullptr;      // the views and their bars
+    std::vector<ViewWindow *> Order; // the views from the top down
     bool AltFunctionKeysToView = false;
+    bool BarsMade = false;             // the menu and tool bars, by the first SetMenu
     int LastWidth = 0, LastHeight = 0; // of the stack's last allocation
 };
 

@@ -36,3 +36,7 @@ ClientSize SnapClient(int width, int height, int views, int cellWidth, int cellH
 ClientSize MaximumClient(int views, int cellWidth, int cellHeight, int vbarWidth, int hbarHeight) {
     return {kMaxViewColumns * cellWidth + vbarWidth, kMaxViewRows * cellHeight + views * hbarHeight};
 }
+
+bool KeepsEditorRows(const ColumnAllocation &a) {
+    return a.LayoutPending || a.Given == a.Rows || a.Given == a.Last;
+}

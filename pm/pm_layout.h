@@ -31,8 +31,21 @@ std::vector<int> ShareHeight(int height, int views, int cellHeight, int hbarHeig
 // and to the largest view size.
 struct ClientSize {
     int Width = 0, Height = 0;
+    bool operator==(const ClientSize &) const = default;
 };
 ClientSize SnapClient(int width, int height, int views, int cellWidth, int cellHeight, int vbarWidth,
                       int hbarHeight);
 // The largest client: 160 columns beside a vertical bar, 96 rows with a bar under each view.
 ClientSize MaximumClient(int views, int cellWidth, int cellHeight, int vbarWidth, int hbarHeight);
+
+// Whose size a frame's column of views is given. The editor's layout keeps each view's rows: at
+// the size they make, at the size the window had before (the window manager has not given the
+// new one yet, however long it takes) and while the editor is changing the views. Any other size
+// is the user's, and the height is shared out again.
+struct ColumnAllocation {
+    ClientSize Given;   // within the largest client
+    ClientSize Last;    // the allocation before this one
+    ClientSize Rows;    // what the views' own rows and columns make
+    bool LayoutPending; // the editor's layout is on its way
+};
+bool KeepsEditorRows(const ColumnAllocation &a);

@@ -38,9 +38,12 @@ struct ViewPeer {
     int CaretVisible = 1, CaretStart = 0, CaretEnd = 100;
     std::vector<TCell> Cells; // kMaxViewColumns per row
 
-    // editor thread
-    int VPos = 0, VAmount = 0, VTotal = 0;
-    int HPos = 0, HAmount = 0, HTotal = 0;
+    // editor thread: the last numbers given to each scroll bar
+    struct ScrollNumbers {
+        int Pos = 0, Amount = 0, Total = 0;
+        bool operator==(const ScrollNumbers &) const = default;
+    };
+    ScrollNumbers VScroll, HScroll;
     int LastMouseX = 65535, LastMouseY = 65535;
 
     // made and destroyed by the editor thread through the window thread; used there

@@ -120,11 +120,10 @@ void ViewPeer::RefreshCaret() {
 }
 
 int ViewPeer::SetScroll(bool vertical, int pos, int amount, int total) {
-    int *stored = vertical ? &VPos : &HPos;
-    if (stored[0] == pos && stored[1] == amount && stored[2] == total) return 1;
-    stored[0] = pos;
-    stored[1] = amount;
-    stored[2] = total;
+    ScrollNumbers &stored = vertical ? VScroll : HScroll;
+    ScrollNumbers given{pos, amount, total};
+    if (stored == given) return 1;
+    stored = given;
     if (!View->Parent || !Window) return 0;
     g_object_ref(Window->Area);
     g_idle_add_full(G_PRIORITY_DEFAULT, BarIdle,

@@ -10,13 +10,13 @@ namespace {
 
 class PmChildren : public PmProgram {
   protected:
-    void Pause(const char *seconds = "0.4") { X.Xdotool({"sleep", seconds}); }
     // The prompt's text replaced by line, then accepted.
     void Answer(const std::string &line) {
-        Pause();
+        ASSERT_NE(X.WaitForWindow("^Compile$"), 0u) << "no prompt";
         Keys("ctrl+a");
         Type(line);
         Keys("Return");
+        ASSERT_TRUE(X.WaitForWindowGone("^Compile$")) << "the prompt stays";
     }
     // A shell command line on this display: its standard output.
     std::string Shell(const std::string &command) {
@@ -52,9 +52,8 @@ TEST_F(PmChildren, F9FillsTheMessagesAndF12GoesToTheError) {
     Answer("gcc -c bad.c; touch compiled");
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return access(X.Dir.File("compiled").c_str(), F_OK) == 0; }))
         << "the compiler did not run";
-    Pause("0.5");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return RowShowing("[done") >= 0; })) << "the messages do not end";
     Keys("F12");
-    Pause();
     Type("X");
     Keys("F2");
     // The error's line; the cursor starts it.
@@ -74,8 +73,8 @@ TEST_F(PmChildren, ClosingTheMessagesOfAChildThatRunsOnEndsIt) {
     // The editor answers at once: the close does not wait for the child to end by itself.
     Type("b");
     Keys("F2");
-    EXPECT_TRUE(WaitUntil(3000, [&] { return X.Dir.Read("a.txt") == "ba\n"; })) << X.Dir.Read("a.txt");
-    EXPECT_TRUE(WaitUntil(3000, [&] { return !Running(sleeper); })) << "the child is still there";
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return X.Dir.Read("a.txt") == "ba\n"; })) << X.Dir.Read("a.txt");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return !Running(sleeper); })) << "the child is still there";
 }
 
 TEST_F(PmChildren, TheClipboardBothWays) {

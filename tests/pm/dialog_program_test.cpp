@@ -6,16 +6,18 @@ namespace {
 
 class PmDialogs : public PmProgram {
   protected:
-    void Pause() { X.Xdotool({"sleep", "0.4"}); }
+    // Keys go to the dialog once it is shown, and to the view again once it is gone.
+    void Shown(const std::string &title) { ASSERT_NE(X.WaitForWindow(title), 0u) << "no " << title; }
+    void Gone(const std::string &title) { ASSERT_TRUE(X.WaitForWindowGone(title)) << title << " stays"; }
 };
 
 TEST_F(PmDialogs, FindPutsTheCursorOnTheMatch) {
     Open("a.txt", "one two\nthree four\n");
     Keys("ctrl+f");
-    Pause();
+    Shown("Find text");
     Type("four");
     Keys("Return");
-    Pause();
+    Gone("Find text");
     Type("X");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "one two\nthree Xfour\n")) << X.Dir.Read("a.txt");
@@ -37,7 +39,7 @@ TEST_F(PmDialogs, APositionOffTheScreenIsClampedAndKept) {
     EXPECT_EQ(y, 0);
     Type("two");
     Keys("Escape");
-    Pause();
+    Gone("Find text");
     Type("X");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "Xone two\n")) << "the cursor stayed: " << X.Dir.Read("a.txt");
@@ -48,14 +50,14 @@ TEST_F(PmDialogs, APositionOffTheScreenIsClampedAndKept) {
 TEST_F(PmDialogs, ReplaceAllReplacesEveryMatch) {
     Open("a.txt", "a cat\ncat and cat\n");
     Keys("ctrl+r");
-    Pause();
+    Shown("Find and replace");
     Type("cat");
     Keys("alt+p"); // "Re_place"
     Type("dog");
     Keys("alt+a"); // "All occurences"
     Keys("alt+n"); // "No prompting"
     Keys("Return");
-    Pause();
+    Gone("Find and replace");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "a dog\ndog and dog\n")) << X.Dir.Read("a.txt");
 }
@@ -64,9 +66,8 @@ TEST_F(PmDialogs, F3OpensTheTypedPath) {
     X.Dir.Write("b.txt", "bee\n");
     Open("a.txt", "a\n");
     Keys("F3");
-    X.Xdotool({"sleep", "1"});
+    Shown("Open file");
     Type(X.Dir.File("b.txt"));
-    Pause();
     Keys("Return");
     EXPECT_NE(X.WaitForWindow("b.txt"), 0u) << "the frame shows b.txt";
 }
@@ -84,21 +85,14 @@ TEST_F(PmDialogs, ExitAsksAboutAModifiedBuffer) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Answer);
-        XSession session;
-        ASSERT_TRUE(session.ServerUp());
-        session.Dir.Write("a.txt", "a\n");
-        ASSERT_TRUE(session.Start({"a.txt"}));
-        unsigned long window = session.WaitForWindow("a.txt");
-        ASSERT_NE(window, 0u);
-        session.Xdotool({"mousemove", "--window", std::to_string(window), "40", "200"});
-        session.Xdotool({"sleep", "0.5"});
-        session.Xdotool({"type", "x"});
-        session.Xdotool({"key", "alt+x"});
-        ASSERT_NE(session.WaitForWindow("File Modified"), 0u) << "no choice box";
-        session.Xdotool({"key", c.Answer});
-        int status = session.WaitForExit(c.Ends ? kWaitMs : 1000);
+        Open("a.txt", "a\n");
+        Type("x");
+        Keys("alt+x");
+        Shown("File Modified");
+        Keys(c.Answer);
+        int status = X.WaitForExit(c.Ends ? kWaitMs : 1000);
         EXPECT_EQ(status, c.Ends ? 0 : -1);
-        EXPECT_EQ(session.Dir.Read("a.txt"), c.File);
+        EXPECT_EQ(X.Dir.Read("a.txt"), c.File);
     }
 }
 

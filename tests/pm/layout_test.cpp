@@ -62,4 +62,25 @@ TEST(PmLayout, SnappingToWholeCellsAndLimits) {
     EXPECT_EQ(most.Height, 96 * 16 + 3 * 14);
 }
 
+// Whose size the column is given decides whether the views keep the editor's rows or share the
+// height again; no time enters into it, so a slow window manager cannot turn a layout into a
+// user's resize.
+TEST(PmLayout, EditorRowsHoldUntilTheUserGivesASize) {
+    const ClientSize before{654, 428}, rows{654, 411}, dragged{654, 600};
+    struct Case {
+        const char *Name;
+        ClientSize Given, Last;
+        bool Pending, Keeps;
+    } cases[] = {
+        {"the size the layout asked for", rows, before, false, true},
+        {"the old size again: the window manager has not resized yet", before, before, false, true},
+        {"a size the user dragged to", dragged, before, false, false},
+        {"the user's size again", dragged, dragged, false, true},
+        {"the old size back from the user", before, dragged, false, false},
+        {"any size while the editor changes the views", dragged, before, true, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeepsEditorRows({c.Given, c.Last, rows, c.Pending}), c.Keeps) << c.Name;
+}
+
 } // namespace

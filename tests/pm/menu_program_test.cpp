@@ -12,18 +12,21 @@ class PmMenus : public PmProgram {
         return {"mousemove", "--window", std::to_string(Window),
                 std::to_string(22 + 37 * buttons + 13 * separators), std::to_string(Top - 22)};
     }
+    // A menu lies over the cell, which the view leaves black.
+    bool MenuOver(int cx, int cy) { return Background(cx, cy) != kBlack; }
 };
 
 TEST_F(PmMenus, F10AndAltFOpenTheFileMenuAndSaveWrites) {
     Open("a.txt", "hello\n");
     Type("x");
     Keys("F10");
-    X.Xdotool({"sleep", "0.3"});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return MenuOver(1, 1); })) << "no menu";
     Keys("s"); // "&Save"
     EXPECT_TRUE(FileIs("a.txt", "xhello\n")) << X.Dir.Read("a.txt");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return !MenuOver(1, 1); })) << "the menu stays";
     Type("y");
     Keys("alt+f");
-    X.Xdotool({"sleep", "0.3"});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return MenuOver(1, 1); })) << "no menu";
     Keys("s");
     EXPECT_TRUE(FileIs("a.txt", "xyhello\n")) << X.Dir.Read("a.txt");
 }
@@ -35,7 +38,7 @@ TEST_F(PmMenus, RightClickOpensTheLocalMenuAndItsCutCuts) {
     auto at = At(20, 3);
     at.insert(at.end(), {"click", "3"});
     X.Xdotool(at);
-    X.Xdotool({"sleep", "0.3"});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return MenuOver(22, 5); })) << "no menu";
     Keys("t"); // "Cu&t"
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", " world\n")) << X.Dir.Read("a.txt");

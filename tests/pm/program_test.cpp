@@ -43,17 +43,21 @@ TEST_F(PmProgram, ClosingTheWindowAsksForAModifiedFile) {
 TEST_F(PmProgram, ResizeSnapsToWholeCellsAndLaysTheViewsOut) {
     Open("a.txt", "hello\n");
     int rows = Rows();
-    // Not narrower than the menu bar, which the window keeps whole.
-    X.Xdotool({"windowsize", std::to_string(Window), "603", "301"});
     int x, y, w, h;
+    ASSERT_TRUE(X.Geometry(Window, x, y, w, h));
+    // Never whole cells, whatever the font: a few cells and a half less. Not narrower than the
+    // menu bar, which the window keeps whole.
+    int askW = w - 2 * Font.CellWidth - Font.CellWidth / 2,
+        askH = h - 5 * Font.CellHeight - Font.CellHeight / 2;
+    X.Xdotool({"windowsize", std::to_string(Window), std::to_string(askW), std::to_string(askH)});
     ASSERT_TRUE(WaitUntil(kWaitMs,
                           [&] {
                               X.Geometry(Window, x, y, w, h);
-                              return w < 603 && h < 301;
+                              return w < askW && h < askH;
                           }))
-        << w << "x" << h;
-    EXPECT_GT(w, 603 - Font.CellWidth);
-    EXPECT_GT(h, 301 - Font.CellHeight);
+        << w << "x" << h << " asked " << askW << "x" << askH;
+    EXPECT_GT(w, askW - Font.CellWidth);
+    EXPECT_GT(h, askH - Font.CellHeight);
     EXPECT_EQ((h - Top - BarHeight()) % Font.CellHeight, 0) << h;
     ASSERT_LT(Rows(), rows);
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Background(0, Rows() - 1) == kGray; }))
@@ -69,10 +73,11 @@ TEST_F(PmProgram, CtrlF4SplitsTheView) {
     // layout's and the configuration's (their own tests check the rows).
     int upper = -1;
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::vector<unsigned> left = Backgrounds(0, 25);
         upper = -1;
         for (int row = 1; row < 24 && upper < 0; row++)
-            if (Background(0, row) != kBlack) upper = row;
-        return upper > 0 && Background(0, 24) != kBlack;
+            if (left[std::size_t(row)] != kBlack) upper = row;
+        return upper > 0 && left[24] != kBlack;
     })) << "no second status line";
     EXPECT_GE(upper, 10);
     EXPECT_LE(upper, 13);
@@ -110,7 +115,7 @@ TEST_F(PmProgram, ClickDragAndWheel) {
     // The wheel scrolls the pane under the pointer: three rows a notch.
     X.Xdotool(At(10, 10));
     X.Xdotool({"click", "5"});
-    X.Xdotool({"sleep", "0.3"});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return RowShows(0, "line3"); })) << "no scroll";
     auto top = At(0, 0);
     top.insert(top.end(), {"click", "1"});
     X.Xdotool(top);

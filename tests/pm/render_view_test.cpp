@@ -118,6 +118,10 @@ TEST(PmView, CellOperationsKeepToTheView) {
     EXPECT_EQ(view.SetVScroll(0, 0, 0), 1) << "the stored values start at 0: nothing to do";
     EXPECT_EQ(view.SetVScroll(10, 25, 100), 0) << "no frame for the bar";
     EXPECT_EQ(view.SetVScroll(10, 25, 100), 1) << "the same values again";
+    EXPECT_EQ(view.SetHScroll(10, 25, 100), 0) << "the horizontal bar keeps numbers of its own";
+    EXPECT_EQ(view.SetHScroll(10, 25, 100), 1);
+    EXPECT_EQ(view.SetVScroll(10, 25, 101), 0) << "a new total alone";
+    EXPECT_EQ(view.SetVScroll(10, 25, 101), 1);
     EXPECT_EQ(view.GrowHeight(2), -1) << "not in a frame";
 }
 

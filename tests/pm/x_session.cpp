@@ -4,8 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -16,7 +19,57 @@ extern char **environ;
 namespace {
 
 constexpr int kServerStartMs = 10000;
-constexpr int kWindowWaitMs = 30000; // a program under the sanitizers on a busy machine starts slowly
+constexpr int kWindowWaitMs = 60000; // a program under the sanitizers on a busy machine starts slowly
+constexpr const char *kDefaultTestFont = "DejaVu Sans Mono";
+
+std::string XmlEscaped(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The system's own configuration, then family in front of whatever "monospace" would give.
+std::string FontConfigText(const std::string &family) {
+    FcChar8 *system = FcConfigFilename(nullptr);
+    std::string base = system ? reinterpret_cast<const char *>(system) : "";
+    FcStrFree(system);
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+           "\"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+           "  <include ignore_missing=\"yes\">" +
+           XmlEscaped(base) +
+           "</include>\n"
+           "  <match target=\"pattern\">\n"
+           "    <test name=\"family\"><string>monospace</string></test>\n"
+           "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>" +
+           XmlEscaped(family) +
+           "</string></edit>\n"
+           "  </match>\n</fontconfig>\n";
+}
+
+// The family that "Monospace" comes to under the configuration.
+std::string MonospaceOf(FcConfig *config) {
+    std::string family;
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("Monospace"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern *match = FcFontMatch(config, pattern, &result);
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        family = reinterpret_cast<const char *>(name);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
 
 // Runs argv with the environment changes; the child's pid, its output on outFd and its errors on
 // errFd when given.
@@ -75,6 +128,7 @@ void StopProcess(pid_t &pid) {
 } // namespace
 
 XSession::XSession() {
+    ChooseFont();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // -displayfd: the server takes a free display number and writes it to that descriptor.
@@ -110,6 +164,26 @@ XSession::~XSession() {
     StopProcess(Server);
 }
 
+// Cells measured on this thread after this use the same font map as the program: a CellFont
+// made now takes the thread's default map.
+void XSession::ChooseFont() {
+    const char *wanted = std::getenv("WIB_TEST_FONT");
+    FontFamily = wanted && *wanted ? wanted : kDefaultTestFont;
+    FontConfigFile = Dir.Write(".fonts.conf", FontConfigText(FontFamily));
+    FcConfig *config = FcConfigCreate();
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8 *>(FontConfigFile.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return;
+    }
+    FontFound = MonospaceOf(config) == FontFamily;
+    PangoFontMap *map = pango_cairo_font_map_new();
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    FcConfigDestroy(config);
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    g_object_unref(map);
+}
+
 bool XSession::Start(const std::vector<std::string> &args) {
     std::vector<std::string> argv{WIBPM_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -122,7 +196,8 @@ bool XSession::Start(const std::vector<std::string> &args) {
                                  "XDG_RUNTIME_DIR=" + Dir.Path,
                                  "NO_AT_BRIDGE=1",
                                  "GSETTINGS_BACKEND=memory", // the file chooser keeps its settings
-                                 "GTK_IM_MODULE=gtk-im-context-simple"};
+                                 "GTK_IM_MODULE=gtk-im-context-simple",
+                                 "FONTCONFIG_FILE=" + FontConfigFile};
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(Dir.Path);
@@ -154,6 +229,12 @@ unsigned long XSession::WaitForWindow(const std::string &title) {
         return window != 0;
     });
     return window;
+}
+
+bool XSession::WaitForWindowGone(const std::string &title) {
+    return WaitUntil(kWindowWaitMs, [&] {
+        return Xdotool({"search", "--onlyvisible", "--name", title}).empty();
+    });
 }
 
 // Asked of the server each time: GDK's wrapper of a foreign window keeps the size it first saw.
@@ -231,7 +312,7 @@ int XSession::WaitForExit(int ms) {
 }
 
 pid_t XSession::Spawn(const std::vector<std::string> &argv) {
-    return SpawnWith(argv, {"DISPLAY=" + Display, "NO_AT_BRIDGE=1"}, -1);
+    return SpawnWith(argv, {"DISPLAY=" + Display, "NO_AT_BRIDGE=1", "FONTCONFIG_FILE=" + FontConfigFile}, -1);
 }
 
 void XSession::Stop(pid_t &pid) {

@@ -4,6 +4,10 @@
 // picks the number itself), wibpm started with its home, configuration and state in a temporary
 // folder, driven with xdotool and read back by screenshots through GDK. Nothing is shared
 // between tests; everything started is stopped at the end.
+//
+// "Monospace" is the family that WIB_TEST_FONT names (DejaVu Sans Mono when unset), chosen by a
+// fontconfig file in the folder, for the program and for the cells this thread measures, so that
+// a test computes its sizes from the font the program draws with.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <string>
@@ -20,10 +24,15 @@ class XSession {
     XSession &operator=(const XSession &) = delete;
 
     bool ServerUp() const { return !Display.empty(); }
+    // Whether fontconfig has the family; without it, it would quietly take another.
+    bool FontInstalled() const { return FontFound; }
     // Starts wibpm in the temporary folder with the arguments; its standard output goes to a file.
     bool Start(const std::vector<std::string> &args);
-    // The window whose title holds text, waited for up to half a minute; 0 when none came.
+    // The window whose title holds text, waited for up to a minute; 0 when none came.
     unsigned long WaitForWindow(const std::string &title);
+    // Until no window whose title holds text (a regular expression, as for WaitForWindow, letter
+    // case aside) is shown, up to a minute; false if one stays.
+    bool WaitForWindowGone(const std::string &title);
     // Runs xdotool with the arguments on this display; its output.
     std::string Xdotool(const std::vector<std::string> &args);
     // Where the window lies on the screen and how big it is.
@@ -50,10 +59,14 @@ class XSession {
     TempDir Dir;
     std::string Display; // ":N"
     pid_t Program = -1;
+    std::string FontFamily;
 
   private:
     pid_t Server = -1;
     void *GdkDisplayHandle = nullptr;
+    std::string FontConfigFile;
+    bool FontFound = false;
+    void ChooseFont();
 };
 
 // Everything that comes from the descriptor, which is closed.
