@@ -10,6 +10,7 @@
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
+#include "pm/pm_text.h"
 #include "pm/pm_viewwin.h"
 #include "views/g_frontend.h"
 
@@ -202,7 +203,8 @@ void GFrame::UpdateMenu() {}
 
 void GFrame::SetTitle(const char *title, const char *) {
     if (!Peer->Window) return;
-    std::string text = title ? title : "";
+    // A file name's bytes as the view shows them: valid UTF-8 without a control in it.
+    std::string text = DisplayUtf8(title ? title : "", true);
     GtkWidget *window = Peer->Window->Window;
     RunOnWindowThread([&] { gtk_window_set_title(GTK_WINDOW(window), text.c_str()); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pm/pm_icon.h"
 #include "pm/pm_keys.h"
 #include "pm/pm_layout.h"
 #include "pm/pm_peer.h"
@@ -215,6 +216,9 @@ FrameWindow *CreateFrameWindow(FramePeer *peer) {
     f->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(f->Window);
     gtk_window_set_title(GTK_WINDOW(f->Window), "wibpm");
+    // The dialogs made after the first frame take the default; the frame carries its own.
+    gtk_window_set_default_icon_list(ProgramIcons());
+    gtk_window_set_icon_list(GTK_WINDOW(f->Window), ProgramIcons());
     f->Box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     f->MenuSlot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     f->ToolSlot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

@@ -21,6 +21,51 @@ void OnItemActivate(GtkMenuItem *item, gpointer data) {
     PostFrameCommand(GPOINTER_TO_INT(data), command);
 }
 
+// The bar or pop-up menu that the item's menu hangs from.
+GtkWidget *OutermostShell(GtkWidget *item) {
+    GtkWidget *shell = gtk_widget_get_parent(item);
+    while (GTK_IS_MENU(shell)) {
+        GtkWidget *from = gtk_menu_get_attach_widget(GTK_MENU(shell));
+        if (!GTK_IS_MENU_ITEM(from)) break;
+        shell = gtk_widget_get_parent(from);
+    }
+    return GTK_IS_MENU_SHELL(shell) ? shell : nullptr;
+}
+
+bool IsCascade(GtkWidget *item) {
+    return item && g_object_get_data(G_OBJECT(item), "wib-cascade");
+}
+
+bool Contains(GtkWidget *item, double rootX, double rootY) {
+    GdkWindow *window = gtk_widget_get_window(item);
+    if (!window) return false;
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(item, &a);
+    return rootX >= x + a.x && rootX < x + a.x + a.width && rootY >= y + a.y && rootY < y + a.y + a.height;
+}
+
+// A click on a conditional cascade chooses its first entry; pointing at it opens the submenu. The
+// release reaches the menu holding the item, or the submenu once that is open and holds the
+// pointer.
+gboolean OnCascadeMenuRelease(GtkWidget *menu, GdkEventButton *event, gpointer data) {
+    GtkWidget *item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu));
+    if (!IsCascade(item) && GTK_IS_MENU(menu)) item = gtk_menu_get_attach_widget(GTK_MENU(menu));
+    if (!IsCascade(item) || !Contains(item, event->x_root, event->y_root)) return FALSE;
+    int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "wib-command"));
+    if (GtkWidget *shell = OutermostShell(item)) gtk_menu_shell_deactivate(GTK_MENU_SHELL(shell));
+    PostFrameCommand(GPOINTER_TO_INT(data), command);
+    return TRUE;
+}
+
+void WatchCascadeRelease(GtkWidget *menu, int frameId) {
+    if (g_object_get_data(G_OBJECT(menu), "wib-cascade-watched")) return;
+    g_object_set_data(G_OBJECT(menu), "wib-cascade-watched", GINT_TO_POINTER(1));
+    g_signal_connect(menu, "button-release-event", G_CALLBACK(OnCascadeMenuRelease),
+                     GINT_TO_POINTER(frameId));
+}
+
 // The label with its mnemonic, and the key hint at the right in the theme's accelerator style.
 GtkWidget *ItemWidget(const PmMenuItem &it, bool bold) {
     GtkWidget *item = gtk_menu_item_new();
@@ -65,6 +110,14 @@ void FillMenu(GtkWidget *shell, int menu, int frameId, bool cascade, int depth) 
                 GtkWidget *sub = gtk_menu_new();
                 FillMenu(sub, it.SubMenu, frameId, it.Cascade, depth + 1);
                 gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), sub);
+                std::vector<PmMenuItem> entries =
+                    it.Cascade ? PmMenuItems(it.SubMenu) : std::vector<PmMenuItem>{};
+                if (!entries.empty() && entries[0].What == PmMenuItem::Kind::Command) {
+                    g_object_set_data(G_OBJECT(item), "wib-command", GINT_TO_POINTER(entries[0].Cmd));
+                    g_object_set_data(G_OBJECT(item), "wib-cascade", GINT_TO_POINTER(1));
+                    WatchCascadeRelease(shell, frameId);
+                    WatchCascadeRelease(sub, frameId);
+                }
             } else {
                 gtk_widget_set_sensitive(item, FALSE);
             }

@@ -167,14 +167,19 @@ void RenderCells(cairo_t *cr, CellFont &font, const TCell *cells, int stride, in
     }
 }
 
-void RenderCaret(cairo_t *cr, const CellFont &font, TCell cell, int x, int y, int start, int end) {
+void RenderCaret(cairo_t *cr, CellFont &font, TCell cell, int x, int y, int start, int end) {
     start = std::clamp(start, 0, 100);
     end = std::clamp(end, start, 100);
     int top = font.CellHeight * start / 100;
     int height = font.CellHeight * end / 100 - top;
     if (height <= 0) height = 1;
-    // The caret takes the text's colour, so it shows on any background.
-    SetSource(cr, cell.Attr & 15);
+    // The part of the cell under the caret is drawn inverted, so its character stays readable.
+    const TAttr inverse = TAttr((cell.Attr & 0x0F) << 4 | (cell.Attr >> 4 & 0x0F));
+    const TCell shown{cell.Ch, inverse};
+    cairo_save(cr);
     cairo_rectangle(cr, x * font.CellWidth, y * font.CellHeight + top, font.CellWidth, height);
-    cairo_fill(cr);
+    cairo_clip(cr);
+    cairo_translate(cr, x * font.CellWidth, y * font.CellHeight);
+    RenderCells(cr, font, &shown, 1, 1, 1);
+    cairo_restore(cr);
 }

@@ -51,5 +51,6 @@ unsigned PaletteRgb(int index);
 
 // Cells row by row, stride cells apart; drawn at the surface origin. Character 0 is a blank.
 void RenderCells(cairo_t *cr, CellFont &font, const TCell *cells, int stride, int columns, int rows);
-// The caret over cell (x, y): start and end are percent of the cell height from its top.
-void RenderCaret(cairo_t *cr, const CellFont &font, TCell cell, int x, int y, int start, int end);
+// The caret over cell (x, y), given as it is drawn there: start and end are percent of the cell
+// height from its top.
+void RenderCaret(cairo_t *cr, CellFont &font, TCell cell, int x, int y, int start, int end);

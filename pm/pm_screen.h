@@ -9,5 +9,6 @@
 
 // The work area of the primary monitor (else of the first); empty without one.
 GdkRectangle ScreenWorkArea();
-// Moves the window to the saved position, clamped onto the work area when there is one.
+// Moves the window to the saved position, clamped onto the work area (when there is one) with the
+// size the window takes, whatever size was saved.
 void MoveOntoScreen(GtkWindow *window, FramePosition saved);

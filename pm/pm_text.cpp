@@ -33,12 +33,26 @@ int Utf8SequenceLength(std::string_view text) {
     return n;
 }
 
-std::string DisplayUtf8(std::string_view bytes) {
+namespace {
+
+// C0 codes, DEL, and the two bytes of a C1 code (U+0080 to U+009F).
+bool IsControl(std::string_view sequence) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
+    return sequence.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0;
+}
+
+} // namespace
+
+std::string DisplayUtf8(std::string_view bytes, bool controlsAsGlyphs) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         int n = Utf8SequenceLength(bytes);
-        if (n > 0) {
+        if (n > 0 && controlsAsGlyphs && IsControl(bytes.substr(0, std::size_t(n)))) {
+            for (int i = 0; i < n; i++)
+                AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(bytes[std::size_t(i)])));
+        } else if (n > 0) {
             out.append(bytes.substr(0, std::size_t(n)));
         } else {
             n = 1;

@@ -113,7 +113,12 @@ void EView::FocusChange(int gotFocus) {
         Port->SavePosition();
         Port->RepaintAll();
     }
-    if (gotFocus) ActiveView = this;
+    // The model of the view with the focus is the current one: commands, messages and the
+    // frame's title follow it.
+    if (gotFocus) {
+        ActiveView = this;
+        if (Model) ActiveModel = Model;
+    }
 }
 
 void EView::AsCurrentView(const std::function<void()> &fn) {

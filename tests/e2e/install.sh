@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what lands there: the programs, the
-# compiled default configuration, its source, the documentation and a manual page for each
-# program that man -l shows. Then the installed wib, with no configuration of the user's or the
-# machine's, must find the installed configuration (a C file drawn in colour).
+# compiled default configuration, its source, the documentation, a manual page for each program
+# that man -l shows, and for wibpm its icon at the theme's sizes and its desktop entry. Then the
+# installed wib, with no configuration of the user's or the machine's, must find the installed
+# configuration (a C file drawn in colour).
 #
 # Usage: install.sh path/to/cmake build-folder. Exit 77 (skipped) without tmux.
 set -u
@@ -15,14 +16,31 @@ prefix=$tmp/prefix
 
 pages="wib zore"
 files="bin/wib bin/zore share/wib/wib.cnf share/doc/wib/examples/wib.zore share/doc/wib/configuration.md"
+sizes="16 32 48 64 128 256"
 if [ -e "$BUILD/wibpm" ]; then
     pages="$pages wibpm"
-    files="$files bin/wibpm"
+    files="$files bin/wibpm share/applications/wibpm.desktop share/icons/hicolor/scalable/apps/wibpm.svg"
+    for s in $sizes; do files="$files share/icons/hicolor/${s}x$s/apps/wibpm.png"; done
 fi
 for p in $pages; do files="$files share/man/man1/$p.1"; done
 for f in $files; do
     [ -e "$prefix/$f" ] || fail "not installed: $f ($(cd "$prefix" && find . -type f | tr '\n' ' '))"
 done
+if [ -e "$BUILD/wibpm" ]; then
+    # Each picture is as large as the folder it lies in says: a PNG's width and height are the
+    # big-endian words at bytes 16 and 20.
+    for s in $sizes; do
+        png=$prefix/share/icons/hicolor/${s}x$s/apps/wibpm.png
+        size=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+        [ "$size" = "${s}x$s" ] || fail "$png is $size"
+    done
+    grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/wibpm.svg" || fail "no SVG document"
+    entry=$prefix/share/applications/wibpm.desktop
+    grep -qx 'Exec=wibpm %F' "$entry" && grep -qx 'Icon=wibpm' "$entry" || fail "the desktop entry: $(cat "$entry")"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$entry" >"$tmp/validate.txt" 2>&1 || fail "desktop-file-validate: $(cat "$tmp/validate.txt")"
+    fi
+fi
 [ -e "$prefix/bin/wib.cnf" ] && fail "a wib.cnf beside the installed program would hide the search"
 for p in $pages; do
     MANWIDTH=80 man -l "$prefix/share/man/man1/$p.1" >"$tmp/man.txt" 2>&1 || fail "man -l $p.1: $(cat "$tmp/man.txt")"

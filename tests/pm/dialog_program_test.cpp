@@ -35,7 +35,7 @@ TEST_F(PmDialogs, APositionOffTheScreenIsClampedAndKept) {
     ASSERT_NE(dialog, 0u);
     int x, y, w, h;
     ASSERT_TRUE(X.Geometry(dialog, x, y, w, h));
-    EXPECT_EQ(x, 1280 - 200);
+    EXPECT_EQ(x, 1280 - w) << "whole on the screen with its own width, not the one stored";
     EXPECT_EQ(y, 0);
     Type("two");
     Keys("Escape");
@@ -43,7 +43,8 @@ TEST_F(PmDialogs, APositionOffTheScreenIsClampedAndKept) {
     Type("X");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "Xone two\n")) << "the cursor stayed: " << X.Dir.Read("a.txt");
-    EXPECT_NE(X.Dir.Read("state/wib/wibpm-positions").find("FindDlg.X=1080\n"), std::string::npos)
+    EXPECT_NE(X.Dir.Read("state/wib/wibpm-positions").find("FindDlg.X=" + std::to_string(1280 - w) + "\n"),
+              std::string::npos)
         << X.Dir.Read("state/wib/wibpm-positions");
 }
 

@@ -1,5 +1,9 @@
 // Menus and the tool bar of the whole windowed program, driven as a user would.
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
 #include "program_fixture.h"
 
 namespace {
@@ -54,6 +58,66 @@ TEST_F(PmMenus, ToolBarUndoUndoes) {
     X.Xdotool(undo);
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "hello\n")) << X.Dir.Read("a.txt");
+}
+
+// A configuration of the user's whose Edit menu holds one conditional cascade.
+class PmCascade : public PmMenus {
+  protected:
+    void SetUp() override {
+        PmMenus::SetUp();
+        if (IsSkipped()) return;
+        X.Dir.Write("cascade.zore", R"(
+menu Case {
+    item "&Upper" { InsertString "U" FileSave }
+    item "&Lower" { InsertString "L" FileSave }
+}
+menu Edit {
+    cascade "&Case" Case
+}
+menu Main {
+    submenu "&Edit" Edit
+}
+eventmap PLAIN {
+    set MainMenu "Main"
+}
+colorizer PLAIN {
+    set Highlighter PLAIN
+    colors { Normal "7 0" }
+}
+mode PLAIN {
+    set Colorizer PLAIN
+}
+)");
+        std::filesystem::create_directories(X.Dir.File("config/wib"));
+        std::string command = std::string(ZORE_PATH) + " '" + X.Dir.File("cascade.zore") + "' '" +
+                              X.Dir.File("config/wib/wib.cnf") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // The program's visible windows other than the frame: the menus that are open.
+    std::vector<unsigned long> Menus() {
+        std::istringstream out(X.Xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--class", "wibpm"}));
+        std::vector<unsigned long> found;
+        for (unsigned long w = 0; out >> w;)
+            if (w != Window) found.push_back(w);
+        return found;
+    }
+};
+
+// A click on the cascade chooses its first entry, and the menus close.
+TEST_F(PmCascade, AClickOnACascadeChoosesItsFirstEntry) {
+    Open("a.txt", "hello\n");
+    // The bar's one item begins at the window's top-left corner.
+    X.Xdotool({"mousemove", "--window", std::to_string(Window), "10", "6", "click", "1"});
+    std::vector<unsigned long> open;
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return (open = Menus()).size() == 1; })) << "no Edit menu";
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(X.Geometry(open[0], x, y, w, h));
+    // The menu's one item lies across its middle; pointing at it opens the submenu.
+    X.Xdotool({"mousemove", std::to_string(x + w / 2), std::to_string(y + h / 2)});
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Menus().size() == 2; })) << "no submenu";
+    X.Xdotool({"click", "1"});
+    EXPECT_TRUE(FileIs("a.txt", "Uhello\n")) << X.Dir.Read("a.txt");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Menus().empty(); })) << "the menus close";
 }
 
 } // namespace

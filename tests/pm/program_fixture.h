@@ -29,10 +29,13 @@ class PmProgram : public ::testing::Test {
         EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("WARNING"), std::string::npos) << errors;
     }
-    // Starts wibpm on the file and waits for its window with the text drawn.
-    void Open(const std::string &name, const std::string &text) {
+    // Starts wibpm on the file (and the further arguments) and waits for its window with the text
+    // drawn.
+    void Open(const std::string &name, const std::string &text, const std::vector<std::string> &more = {}) {
         X.Dir.Write(name, text);
-        ASSERT_TRUE(X.Start({name}));
+        std::vector<std::string> args{name};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_TRUE(X.Start(args));
         Window = X.WaitForWindow(name);
         ASSERT_NE(Window, 0u) << "no window titled with " << name;
         // Under load the first frame can be drawn before the bars have their height and the window

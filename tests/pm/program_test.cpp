@@ -1,5 +1,6 @@
 // The whole windowed program on an X server of each test's own, driven as a user would.
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -166,6 +167,91 @@ TEST_F(PmProgram, TheFramePositionIsKeptForTheNextRun) {
     ASSERT_NE(Window, 0u);
     EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return X.Geometry(Window, x, y, w, h) && x == 200 && y == 150; }))
         << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+class PmWindow : public PmProgram {
+  protected:
+    std::string Title(unsigned long window) { return X.Xdotool({"getwindowname", std::to_string(window)}); }
+    bool TitleHas(const std::string &text) {
+        return WaitUntil(kWaitMs, [&] { return Title(Window).find(text) != std::string::npos; });
+    }
+    // Whether the window lies whole on the server's 1280 by 1024 screen.
+    bool Whole(unsigned long window) {
+        int x = 0, y = 0, w = 0, h = 0;
+        return X.Geometry(window, x, y, w, h) && x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024;
+    }
+    // The sizes of the icons that the window offers the desktop.
+    std::string Icons(unsigned long window) {
+        std::string out =
+            X.Tool({"xprop", "-len", "100000000", "-id", std::to_string(window), "_NET_WM_ICON"});
+        std::string sizes;
+        for (std::size_t at = out.find("Icon ("); at != std::string::npos; at = out.find("Icon (", at + 1))
+            sizes += out.substr(at + 6, out.find(')', at) - at - 6) + ";";
+        return sizes;
+    }
+};
+
+TEST_F(PmWindow, TheTitleNamesTheFileOfTheViewWithTheFocus) {
+    X.Dir.Write("lines.txt", "lines\n");
+    Open("hello.c", "int x;\n", {"lines.txt"});
+    ASSERT_TRUE(TitleHas("hello.c")) << Title(Window);
+    Keys("ctrl+F4"); // both views show hello.c, the lower one has the focus
+    Keys("F6");      // the lower one shows lines.txt
+    ASSERT_TRUE(TitleHas("lines.txt")) << Title(Window);
+    Keys("F4"); // back to the upper view
+    EXPECT_TRUE(TitleHas("hello.c")) << Title(Window);
+    Type("Z");
+    Keys("F2");
+    EXPECT_TRUE(FileIs("hello.c", "Zint x;\n")) << "typing goes to the file the title names";
+    auto lower = At(2, 20);
+    lower.insert(lower.end(), {"click", "1"});
+    X.Xdotool(lower);
+    EXPECT_TRUE(TitleHas("lines.txt")) << Title(Window);
+}
+
+TEST_F(PmWindow, TheTitleShowsControlBytesAsGlyphs) {
+    X.Dir.Write("a\x1b\x07\xff.txt", "hello\n");
+    ASSERT_TRUE(X.Start({"a\x1b\x07\xff.txt"}));
+    Window = X.WaitForWindow("txt");
+    ASSERT_NE(Window, 0u);
+    // ESC, BEL and the byte 0xFF as the view draws them: a left arrow, a bullet, a no-break space.
+    EXPECT_TRUE(TitleHas("a\xE2\x86\x90\xE2\x80\xA2\xC2\xA0.txt")) << Title(Window);
+}
+
+// Values no window of this screen could have: every window still opens whole on the screen.
+TEST_F(PmWindow, SavedPositionsOutsideTheScreenAreBroughtOntoIt) {
+    std::filesystem::create_directories(X.Dir.File("state/wib"));
+    std::string extreme;
+    for (const char *key : {"Frame1", "MsgBox: File Modified"})
+        extreme += std::string(key) + ".X=-2147483648\n" + key + ".Y=2147483647\n" + key +
+                   ".Width=2147483647\n" + key + ".Height=0\n";
+    X.Dir.Write("state/wib/wibpm-positions", extreme);
+    Open("a.txt", "hello\n");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(Window); }));
+    Type("new ");
+    X.Close(Window);
+    unsigned long box = X.WaitForWindow("File Modified");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(box); }));
+    Keys("alt+d");
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
+}
+
+TEST_F(PmWindow, FramesAndDialogsCarryTheProgramsIcon) {
+    Open("a.txt", "hello\n");
+    const std::string sizes = "16 x 16;32 x 32;48 x 48;64 x 64;128 x 128;256 x 256;";
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Icons(Window) == sizes; })) << Icons(Window);
+    Type("new ");
+    X.Close(Window);
+    unsigned long box = X.WaitForWindow("File Modified");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Icons(box) == sizes; })) << Icons(box);
+    Keys("alt+d");
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
 }
 
 } // namespace

@@ -75,6 +75,20 @@ TEST(PmRender, CaretShapeCoversItsPartOfTheCell) {
     cairo_surface_destroy(s);
 }
 
+// The overtype caret covers the whole cell: its character must still show, inverted.
+TEST(PmRender, TheCaretShowsTheCharacterItCoversInverted) {
+    CellFont font("");
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, font.CellWidth, font.CellHeight);
+    cairo_t *cr = cairo_create(s);
+    const TCell cell{U'M', 0x1F}; // white on blue
+    RenderCells(cr, font, &cell, 1, 1, 1);
+    RenderCaret(cr, font, cell, 0, 0, 0, 100);
+    cairo_destroy(cr);
+    EXPECT_EQ(PixelAt(s, 0, 0), PaletteRgb(15)) << "the background takes the text's colour";
+    EXPECT_TRUE(CellHas(s, font, 0, 0, PaletteRgb(1))) << "the M drawn in the background's colour";
+    cairo_surface_destroy(s);
+}
+
 TEST(PmRender, WindowFontPicksTheClosestCell) {
     CellFont standard("");
     CellFont small("6x10");

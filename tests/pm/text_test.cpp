@@ -25,6 +25,24 @@ TEST(PmText, DisplayUtf8) {
         EXPECT_EQ(DisplayUtf8(c.Bytes), c.Shown) << c.Bytes;
 }
 
+// A window title shows no control: C0 codes, DEL and C1 codes become their glyphs, as in a view.
+TEST(PmText, DisplayUtf8ForATitle) {
+    struct Case {
+        std::string Bytes, Shown;
+    } cases[] = {
+        {"a.c", "a.c"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\x1B]0;x\x07", "\xE2\x86\x90]0;x\xE2\x80\xA2"}, // ESC and BEL
+        {"a\tb\nc\x7F", "a\xE2\x97\x8B"
+                        "b\xE2\x97\x99"
+                        "c\xE2\x8C\x82"},
+        {"\xC2\x85", "\xE2\x94\xAC\xC3\xA0"}, // U+0085 as its two bytes
+        {"\xFF.c", "\xC2\xA0.c"},             // not UTF-8
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DisplayUtf8(c.Bytes, true), c.Shown) << c.Bytes;
+}
+
 TEST(PmText, Utf8HeadKeepsWholeCharacters) {
     EXPECT_EQ(Utf8Head("abc", 2), "ab");
     EXPECT_EQ(Utf8Head("a\xC3\xA9", 2), "a");

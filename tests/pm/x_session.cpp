@@ -210,10 +210,14 @@ bool XSession::Start(const std::vector<std::string> &args) {
 }
 
 std::string XSession::Xdotool(const std::vector<std::string> &args) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
+    return Tool(argv);
+}
+
+std::string XSession::Tool(const std::vector<std::string> &argv) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     pid_t pid = SpawnWith(argv, {"DISPLAY=" + Display}, fds[1]);
     close(fds[1]);
     std::string out = ReadToEnd(fds[0]);

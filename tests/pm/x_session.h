@@ -35,6 +35,8 @@ class XSession {
     bool WaitForWindowGone(const std::string &title);
     // Runs xdotool with the arguments on this display; its output.
     std::string Xdotool(const std::vector<std::string> &args);
+    // Runs another tool (xprop, say) on this display; its output.
+    std::string Tool(const std::vector<std::string> &argv);
     // Where the window lies on the screen and how big it is.
     bool Geometry(unsigned long window, int &x, int &y, int &w, int &h);
     // Gives a spare key the keysym (an X keysym name) for good. xdotool otherwise maps a character

@@ -277,4 +277,27 @@ TEST_F(FrameTest, TitleAndMenuFollowTheModelAndItsEventMap) {
     EXPECT_EQ(frame->TitleModel, nullptr) << "a closed model's address is not kept";
 }
 
+// A split, another file in the lower view, then back to the upper one as F4 or a click does: the
+// model of the view with the focus is the current one, and the title names it.
+TEST_F(FrameTest, TheViewTakingTheFocusMakesItsModelCurrent) {
+    EBuffer *b = NewBuffer("/src/b.c", {"b"});
+    EBuffer *a = NewBuffer("/src/a.c", {"a"});
+    OpenFrame(a);
+    EView *upper = ActiveView;
+    ASSERT_EQ(app.WinHSplit(Pane()), 1);
+    ActiveView->ShowModel(b);
+    frames->Update();
+    EXPECT_EQ(headless::Title(), "/src/b.c");
+    MacroCursor none;
+    ASSERT_EQ(app.RunCommand(Pane(), cmd::WinNext, none), 1);
+    ASSERT_EQ(ActiveView, upper);
+    EXPECT_EQ(ActiveModel, a);
+    frames->Update();
+    EXPECT_EQ(headless::Title(), "/src/a.c");
+    frames->SelectNextView(0);
+    EXPECT_EQ(ActiveModel, b);
+    frames->Update();
+    EXPECT_EQ(headless::Title(), "/src/b.c");
+}
+
 } // namespace
