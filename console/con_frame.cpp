@@ -75,41 +75,16 @@ void InsertView(GFrame *frame, GView *after, GView *view) {
 }
 
 void RemoveView(GFrame *frame, GView *view) {
-    bool wasActive = frame->Active == view;
-    if (wasActive) view->Activate(0);
-    if (view->Next == view || !view->Next) {
-        frame->Active = frame->Top = nullptr;
-        view->Parent = nullptr;
-        if (!frame->Peer->Dying) delete frame;
-        return;
-    }
-    GView *prev = view->Prev;
-    GView *next = view->Next;
-    prev->Next = next;
-    next->Prev = prev;
-    view->Next = view->Prev = nullptr;
-    view->Parent = nullptr;
-    const ViewPeer &vp = *view->Peer;
-    int rows = vp.Height + HScrollRows();
-    if (frame->Top == view) {
-        frame->Top = next;
-        next->Peer->Y = vp.Y;
-        SetViewGridSize(next, next->Peer->Width, next->Peer->Height + rows);
-    } else {
-        SetViewGridSize(prev, prev->Peer->Width, prev->Peer->Height + rows);
-    }
-    if (wasActive) {
-        frame->Active = prev;
-        prev->Activate(1);
-    }
+    TakeViewOut(frame, view, [](GView *grows, GView *removed, bool wasTop) {
+        const ViewPeer &rp = *removed->Peer;
+        ViewPeer &gp = *grows->Peer;
+        if (wasTop) gp.Y = rp.Y;
+        SetViewGridSize(grows, gp.Width, gp.Height + rp.Height + HScrollRows());
+    });
 }
 
 int SelectView(GFrame *frame, GView *view) {
-    if (!frame->Top) return 0;
-    if (frame->Active) frame->Active->Activate(0);
-    frame->Active = view;
-    if (view) view->Activate(1);
-    return 1;
+    return SelectFrameView(frame, view, FocusGrabView, MouseGrabView);
 }
 
 // With horizontal bars each view keeps its own bar row below it, so the views need 2 rows each and
@@ -169,11 +144,7 @@ GFrame::GFrame(int width, int height) {
 }
 
 GFrame::~GFrame() {
-    // The frame owns its views.
-    Peer->Dying = true;
-    while (Top)
-        delete Top;
-    Peer.reset();
+    DeleteFrameViews(this);
     UnlinkFrame(this);
 }
 
@@ -209,16 +180,7 @@ void GFrame::SetTitle(const char *title, const char *shortTitle) {
 }
 
 void GFrame::SelectNextView(int backward) {
-    if ((!Active && !Top) || FocusGrabView) return;
-    if (!Active) {
-        Active = Top;
-        return;
-    }
-    GView *to = backward ? Active->Prev : Active->Next;
-    if (to == Active) return;
-    Active->Activate(0);
-    Active = to;
-    to->Activate(1);
+    SelectNextFrameView(this, backward, FocusGrabView);
 }
 
 int GFrame::SetMenu(const char *name) {

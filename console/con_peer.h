@@ -55,7 +55,6 @@ struct ViewPeer {
 struct FramePeer {
     int Width, Height; // the screen size as last queried
     GFrame *Frame;
-    bool Dying = false; // the frame is deleting its views: the last one must not delete it again
 
     FramePeer(GFrame *frame, int width, int height);
 };
@@ -73,7 +72,7 @@ int SplitView(GFrame *frame, GView *old, GView *view);
 void InsertView(GFrame *frame, GView *after, GView *view);
 // The last view takes the frame with it; otherwise a neighbour takes the rows.
 void RemoveView(GFrame *frame, GView *view);
-int SelectView(GFrame *frame, GView *view);
+int SelectView(GFrame *frame, GView *view); // 0 when refused (no views, a grab)
 // Lays the views out again for a screen of w by h cells, and repaints.
 void ResizeFrame(GFrame *frame, int w, int h);
 // The view whose band (its horizontal bar row included) holds the screen row, searched from the

@@ -13,11 +13,6 @@ GView *FocusGrabView = nullptr;
 
 namespace {
 
-int ClampInto(int v, int last) {
-    if (v > last) v = last;
-    return v < 0 ? 0 : v;
-}
-
 // First and last track cell of a thumb; the whole track when everything is shown.
 void Thumb(int track, int pos, int amount, int total, int &begin, int &end) {
     if (track > 0 && track < total) {
@@ -71,8 +66,8 @@ int ViewPeer::QueryGridSize(int *w, int *h) {
 }
 
 int ViewPeer::SetCaret(int x, int y) {
-    CaretX = ClampInto(x, Width - 1);
-    CaretY = ClampInto(y, Height - 1);
+    CaretX = ClampToCells(x, Width);
+    CaretY = ClampToCells(y, Height);
     if (HasFocus()) ScreenSetCaret(X + CaretX, Y + CaretY);
     return 1;
 }

@@ -19,6 +19,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_format.h"
 #include "editor/e_gap.h"
 #include "views/e_view.h"
 #include "views/gx_view.h"
@@ -413,12 +414,7 @@ void RemoveCreated(const char *path, const struct stat &made) {
 void FileErrorBox(const EBuffer &b, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    std::string text(std::size_t(n > 0 ? n : 0), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
+    std::string text = FormatV(format, args);
     va_end(args);
     // The message line no longer says what was being tried ("Writing ...").
     if (b.View) b.View->ShowMessage(text.c_str());

@@ -17,6 +17,7 @@
 
 #include "config/c_globals.h"
 #include "editor/e_check.h"
+#include "editor/e_format.h"
 #include "platform/exit_rescue.h"
 #include "platform/exit_signals.h"
 #include "platform/loop_wake.h"
@@ -183,13 +184,8 @@ int MultipleFramesAllowed() {
 void FatalError(int exitCode, const char *fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string message = FormatV(fmt, args);
     va_end(args);
-    std::string message(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) std::vsnprintf(message.data(), message.size() + 1, fmt, again);
-    va_end(again);
     std::fputs(message.c_str(), stderr);
     if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/e_check.h"
+#include "editor/e_format.h"
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
 #include "pm/pm_menu_model.h"
@@ -20,17 +21,6 @@ namespace {
 
 constexpr const char *kCheckUnit = "g_pm";
 
-std::string Format(const char *fmt, va_list args) {
-    if (!fmt) return "";
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, again);
-    va_end(again);
-    std::string text(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-    return text;
-}
-
 } // namespace
 
 int DialogChoice(GView *view, const char *title, int count, va_list args, int flags) {
@@ -40,7 +30,7 @@ int DialogChoice(GView *view, const char *title, int count, va_list args, int fl
         labels.push_back(label ? label : "");
     }
     const char *fmt = va_arg(args, const char *);
-    std::string message = Format(fmt, args);
+    std::string message = FormatV(fmt, args);
     std::string heading = title ? title : "";
     GtkWindow *parent = DialogParent(view);
     std::string file = PositionsFile(), key = ChoicePositionKey(heading);

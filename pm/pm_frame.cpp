@@ -85,41 +85,18 @@ void AddView(GFrame *frame, GView *view) {
 
 void RemoveView(GFrame *frame, GView *view) {
     if (!view) return;
-    bool wasActive = frame->Active == view;
-    if (wasActive) view->Activate(0);
-    if (view->Next == view || !view->Next) {
-        frame->Active = frame->Top = nullptr;
-        view->Parent = nullptr;
-        view->Next = view->Prev = nullptr;
-        delete frame;
-        return;
-    }
-    frame->Peer->BeginLayout();
-    GView *prev = view->Prev, *next = view->Next;
-    prev->Next = next;
-    next->Prev = prev;
-    view->Next = view->Prev = nullptr;
-    view->Parent = nullptr;
-    int removedCols = 0, removedRows = 0;
-    view->Peer->QuerySize(removedCols, removedRows);
-    GView *grows = frame->Top == view ? next : prev;
-    if (frame->Top == view) frame->Top = next;
-    int cols = 0, rows = 0;
-    grows->Peer->QuerySize(cols, rows);
-    grows->Peer->SetGridSize(cols, rows + RowsFreedByRemoval(removedRows));
-    if (wasActive) {
-        frame->Active = prev;
-        prev->Peer->TakeFocus();
-        prev->Activate(1);
-    }
-    frame->Peer->Layout();
+    auto giveRows = [frame](GView *grows, GView *removed, bool) {
+        frame->Peer->BeginLayout();
+        int removedCols = 0, removedRows = 0, cols = 0, rows = 0;
+        removed->Peer->QuerySize(removedCols, removedRows);
+        grows->Peer->QuerySize(cols, rows);
+        grows->Peer->SetGridSize(cols, rows + RowsFreedByRemoval(removedRows));
+    };
+    if (TakeViewOut(frame, view, giveRows, [](GView *v) { v->Peer->TakeFocus(); })) frame->Peer->Layout();
 }
 
 int SelectView(GFrame *frame, GView *view) {
-    if (!frame->Top || FocusGrabView || MouseGrabView) return 0;
-    if (frame->Active) frame->Active->Activate(0);
-    frame->Active = view;
-    if (view) view->Activate(1);
+    if (!SelectFrameView(frame, view, FocusGrabView, MouseGrabView)) return 0;
     frames = frame;
     return 1;
 }
@@ -171,20 +148,8 @@ GFrame::GFrame(int width, int height) {
 }
 
 GFrame::~GFrame() {
-    while (GView *v = Top) {
-        // Unlinked first, so that the view does not remove itself from the frame.
-        if (v->Next == v) {
-            Top = nullptr;
-        } else {
-            Top = v->Next;
-            v->Prev->Next = v->Next;
-            v->Next->Prev = v->Prev;
-        }
-        v->Parent = nullptr;
-        v->Next = v->Prev = nullptr;
-        delete v;
-    }
-    Top = Active = nullptr;
+    DeleteFrameViews(this);
+    // The window goes, its position kept, before another frame is brought forward.
     Peer.reset();
     UnlinkFrame(this);
     if (frames) frames->Activate();
@@ -210,16 +175,7 @@ void GFrame::SetTitle(const char *title, const char *) {
 }
 
 void GFrame::SelectNextView(int backward) {
-    if (!Active) {
-        Active = Top;
-        return;
-    }
-    GView *to = backward ? Active->Prev : Active->Next;
-    if (!to || to == Active) return;
-    Active->Activate(0);
-    Active = to;
-    to->Peer->TakeFocus();
-    to->Activate(1);
+    SelectNextFrameView(this, backward, FocusGrabView, [](GView *v) { v->Peer->TakeFocus(); });
 }
 
 void GFrame::Show() {

@@ -43,10 +43,6 @@ gboolean BarIdle(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-int ClampInto(int v, int last) {
-    return std::max(std::min(v, last), 0);
-}
-
 } // namespace
 
 ViewPeer::ViewPeer(GView *view, int width, int height)
@@ -90,8 +86,8 @@ void ViewPeer::QuerySize(int &w, int &h) {
 int ViewPeer::SetCaret(int x, int y) {
     {
         std::lock_guard<std::mutex> lock(PmDataMutex);
-        CaretX = ClampInto(x, Width - 1);
-        CaretY = ClampInto(y, Height - 1);
+        CaretX = ClampToCells(x, Width);
+        CaretY = ClampToCells(y, Height);
     }
     RequestRedraw();
     return 1;

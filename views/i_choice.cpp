@@ -5,21 +5,10 @@
 #include <vector>
 
 #include "config/c_color.h"
+#include "editor/e_format.h"
 #include "views/gx_view.h"
 
 namespace {
-
-std::string FormatV(const char *fmt, va_list args) {
-    if (!fmt) return {};
-    va_list sizing;
-    va_copy(sizing, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, sizing);
-    va_end(sizing);
-    if (n <= 0) return {};
-    std::string text(std::size_t(n), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-    return text;
-}
 
 // Columns a label takes on screen: the "&" marks are not shown, "&&" shows one "&".
 int ShownLength(const std::string &label) {
