@@ -7,6 +7,24 @@ namespace {
 class PmDialogs : public PmProgram {
   protected:
     void Pause() { X.Xdotool({"sleep", "0.4"}); }
+    unsigned long FocusedWindow() { return std::strtoul(X.Xdotool({"getwindowfocus"}).c_str(), nullptr, 10); }
+    void Focus(unsigned long window) { X.Xdotool({"windowfocus", std::to_string(window)}); }
+    // A second frame on the same file, through the Window menu; its window.
+    unsigned long NewFrame() {
+        Keys("alt+w");
+        Keys("f"); // "New &frame"
+        unsigned long other = 0;
+        WaitUntil(kWaitMs, [&] {
+            std::string found = X.Xdotool({"search", "--onlyvisible", "--name", "a.txt"});
+            for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
+                unsigned long id = std::strtoul(found.c_str() + at, nullptr, 10);
+                if (id && id != Window) other = id;
+                if (found.find('\n', at) == std::string::npos) break;
+            }
+            return other != 0;
+        });
+        return other;
+    }
 };
 
 TEST_F(PmDialogs, FindPutsTheCursorOnTheMatch) {
@@ -69,6 +87,87 @@ TEST_F(PmDialogs, F3OpensTheTypedPath) {
     Pause();
     Keys("Return");
     EXPECT_NE(X.WaitForWindow("b.txt"), 0u) << "the frame shows b.txt";
+}
+
+// Keys typed as fast as a user types them, right after Enter answered the dialog, reach the view
+// in order: none goes into the dialog, none is lost while the keyboard goes back to the frame.
+struct TypedOn {
+    const char *Opens, *Title;
+    std::vector<std::string> Keys; // the answer, Enter, then what goes into the text
+    std::string Text, Saved;
+};
+
+std::string Lines(int n, int marked = 0, const std::string &mark = "") {
+    std::string text;
+    for (int i = 1; i <= n; i++)
+        text += (i == marked ? mark : "") + "l" + std::to_string(i) + "\n";
+    return text;
+}
+
+void PrintTo(const TypedOn &c, std::ostream *os) {
+    *os << c.Opens;
+}
+
+class PmDialogKeys : public PmDialogs, public ::testing::WithParamInterface<TypedOn> {};
+
+TEST_P(PmDialogKeys, KeysRightAfterTheAnswerReachTheView) {
+    const TypedOn &c = GetParam();
+    Open("a.txt", c.Text);
+    Keys(c.Opens);
+    ASSERT_NE(X.WaitForWindow(c.Title), 0u);
+    std::vector<std::string> keys{"key", "--delay", "20"};
+    keys.insert(keys.end(), c.Keys.begin(), c.Keys.end());
+    keys.push_back("F2");
+    X.Xdotool(keys);
+    EXPECT_TRUE(FileIs("a.txt", c.Saved)) << X.Dir.Read("a.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PmDialogKeys,
+    ::testing::Values(
+        TypedOn{"ctrl+f",
+                "Find text",
+                {"m", "a", "i", "n", "Return", "X", "Y", "Z"},
+                "a main b\n",
+                "a XYZmain b\n"},
+        TypedOn{"alt+j", "Goto Line", {"2", "0", "Return", "Q", "Q"}, Lines(30), Lines(30, 20, "QQ")}));
+
+// While a prompt of one frame runs, a key typed in another frame brings the prompt to the front.
+// A status row prompt swallows the key; a dialog holds it for the other frame's view, which gets
+// it once the dialog is answered.
+class PmOtherFrame : public PmDialogs {
+  protected:
+    // Opens the prompt in the first frame, types q in a second one, then Esc and Z.
+    void TypeInTheOtherFrame(const char *opens, const char *dialog) {
+        Open("a.txt", "one\n");
+        unsigned long other = NewFrame();
+        ASSERT_NE(other, 0u) << "no second frame";
+        Focus(Window);
+        Keys(opens);
+        unsigned long front = dialog ? X.WaitForWindow(dialog) : Window;
+        ASSERT_NE(front, 0u);
+        Focus(other);
+        Keys("q");
+        EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return FocusedWindow() == front; }))
+            << "the focus is on " << FocusedWindow() << ", the prompt's window is " << front;
+        Keys("Escape");
+        Type("Z");
+        Keys("F2");
+    }
+};
+
+TEST_F(PmOtherFrame, AStatusRowPromptSwallowsTheKey) {
+    TypeInTheOtherFrame("ctrl+s", nullptr);
+    EXPECT_TRUE(FileIs("a.txt", "Zone\n")) << X.Dir.Read("a.txt");
+}
+
+TEST_F(PmOtherFrame, ADialogHoldsTheKeyForTheOtherView) {
+    TypeInTheOtherFrame("ctrl+f", "Find text");
+    // The q comes first, at the other view's cursor; this view's cursor may or may not move past it.
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::string text = X.Dir.Read("a.txt");
+        return text == "qZone\n" || text == "Zqone\n";
+    })) << X.Dir.Read("a.txt");
 }
 
 // Alt+X on a modified buffer asks, and each answer does what the console's prompt does.
