@@ -89,13 +89,19 @@ TEST_F(PmDialogs, F3OpensTheTypedPath) {
     EXPECT_NE(X.WaitForWindow("b.txt"), 0u) << "the frame shows b.txt";
 }
 
-// Keys typed as fast as a user types them, right after Enter answered the dialog, reach the view
-// in order: none goes into the dialog, none is lost while the keyboard goes back to the frame.
+// Keys typed as fast as a user types them, right after the dialog got its answer, reach the view
+// in order: none goes into the dialog, none is lost while the keyboard goes back to the frame
+// (which a window manager does in its own time).
 struct TypedOn {
-    const char *Opens, *Title;
-    std::vector<std::string> Keys; // the answer, Enter, then what goes into the text
+    std::vector<std::string> Opens;
+    const char *Title;
+    std::vector<std::string> Keys; // the answer, then what goes into the text
     std::string Text, Saved;
 };
+
+void PrintTo(const TypedOn &c, std::ostream *os) {
+    *os << c.Title;
+}
 
 std::string Lines(int n, int marked = 0, const std::string &mark = "") {
     std::string text;
@@ -104,33 +110,42 @@ std::string Lines(int n, int marked = 0, const std::string &mark = "") {
     return text;
 }
 
-void PrintTo(const TypedOn &c, std::ostream *os) {
-    *os << c.Opens;
-}
-
-class PmDialogKeys : public PmDialogs, public ::testing::WithParamInterface<TypedOn> {};
+class PmDialogKeys : public PmDialogs, public ::testing::WithParamInterface<std::tuple<TypedOn, bool>> {};
 
 TEST_P(PmDialogKeys, KeysRightAfterTheAnswerReachTheView) {
-    const TypedOn &c = GetParam();
+    const auto &[c, managed] = GetParam();
+    pid_t manager = -1;
+    if (managed) {
+        manager = X.Spawn({"openbox"});
+        // It counts the desktops once it manages the screen.
+        ASSERT_TRUE(WaitUntil(kWaitMs, [&] {
+            return std::atoi(X.Xdotool({"get_num_desktops"}).c_str()) > 0;
+        })) << "no window manager";
+    }
     Open("a.txt", c.Text);
-    Keys(c.Opens);
+    for (const std::string &key : c.Opens)
+        Keys(key);
     ASSERT_NE(X.WaitForWindow(c.Title), 0u);
     std::vector<std::string> keys{"key", "--delay", "20"};
     keys.insert(keys.end(), c.Keys.begin(), c.Keys.end());
     keys.push_back("F2");
     X.Xdotool(keys);
     EXPECT_TRUE(FileIs("a.txt", c.Saved)) << X.Dir.Read("a.txt");
+    X.Stop(manager);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, PmDialogKeys,
-    ::testing::Values(
-        TypedOn{"ctrl+f",
-                "Find text",
-                {"m", "a", "i", "n", "Return", "X", "Y", "Z"},
-                "a main b\n",
-                "a XYZmain b\n"},
-        TypedOn{"alt+j", "Goto Line", {"2", "0", "Return", "Q", "Q"}, Lines(30), Lines(30, 20, "QQ")}));
+    ::testing::Combine(
+        ::testing::Values(
+            TypedOn{{"ctrl+f"},
+                    "Find text",
+                    {"m", "a", "i", "n", "Return", "X", "Y", "Z"},
+                    "a main b\n",
+                    "a XYZmain b\n"},
+            TypedOn{{"alt+j"}, "Goto Line", {"2", "0", "Return", "Q", "Q"}, Lines(30), Lines(30, 20, "QQ")},
+            TypedOn{{"x", "alt+x"}, "File Modified", {"alt+c", "Q"}, "a\n", "xQa\n"}), // "&Cancel"
+        ::testing::Bool()));
 
 // While a prompt of one frame runs, a key typed in another frame brings the prompt to the front.
 // A status row prompt swallows the key; a dialog holds it for the other frame's view, which gets
