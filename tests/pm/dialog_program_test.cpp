@@ -1,5 +1,7 @@
 // The dialogs of the whole windowed program, driven as a user would.
 
+#include <sstream>
+
 #include "program_fixture.h"
 
 namespace {
@@ -9,18 +11,23 @@ class PmDialogs : public PmProgram {
     void Pause() { X.Xdotool({"sleep", "0.4"}); }
     unsigned long FocusedWindow() { return std::strtoul(X.Xdotool({"getwindowfocus"}).c_str(), nullptr, 10); }
     void Focus(unsigned long window) { X.Xdotool({"windowfocus", std::to_string(window)}); }
+    std::vector<unsigned long> VisibleWindows(const std::string &name) {
+        std::istringstream found(X.Xdotool({"search", "--onlyvisible", "--name", name}));
+        std::vector<unsigned long> ids;
+        for (unsigned long id; found >> id;)
+            ids.push_back(id);
+        return ids;
+    }
     // A second frame on the same file, through the Window menu; its window.
     unsigned long NewFrame() {
+        std::size_t shown = VisibleWindows("").size();
         Keys("alt+w");
-        Keys("f"); // "New &frame"
+        WaitUntil(kWaitMs, [&] { return VisibleWindows("").size() > shown; }); // the menu is up
+        Keys("f");                                                             // "New &frame"
         unsigned long other = 0;
         WaitUntil(kWaitMs, [&] {
-            std::string found = X.Xdotool({"search", "--onlyvisible", "--name", "a.txt"});
-            for (std::size_t at = 0; at < found.size(); at = found.find('\n', at) + 1) {
-                unsigned long id = std::strtoul(found.c_str() + at, nullptr, 10);
-                if (id && id != Window) other = id;
-                if (found.find('\n', at) == std::string::npos) break;
-            }
+            for (unsigned long id : VisibleWindows("a.txt"))
+                if (id != Window) other = id;
             return other != 0;
         });
         return other;
