@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/exit_signals.h"
+#include "pm/pm_dialog_keys.h"
 #include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_position.h"
@@ -101,6 +102,7 @@ void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    RouteDialogKeys(dialog, parent);
     FramePosition saved;
     if (!ReadFramePosition(file, key, saved) || ScreenWorkArea().width <= 0) return;
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_NONE);
@@ -114,7 +116,6 @@ int RunPlacedDialog(GtkWidget *dialog, const std::string &file, const std::strin
     FramePosition pos;
     gtk_window_get_position(GTK_WINDOW(dialog), &pos.X, &pos.Y);
     gtk_window_get_size(GTK_WINDOW(dialog), &pos.Width, &pos.Height);
-    gtk_widget_hide(dialog);
     WriteFramePosition(file, key, pos);
     return response;
 }

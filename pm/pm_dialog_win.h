@@ -21,7 +21,9 @@ GtkWidget *HistoryCombo(const std::vector<std::string> &entries, const std::stri
 GtkEntry *ComboEntry(GtkWidget *combo);
 // The entry's text; a text offered as it was comes back as its bytes.
 std::string EntryText(GtkWidget *combo);
-// A dialog made modal for its parent and placed where it was last, kept on the screen.
+// A dialog made modal for its parent and placed where it was last, kept on the screen; its keys
+// are routed as pm_dialog_keys says.
 void PrepareDialog(GtkWidget *dialog, GtkWindow *parent, const std::string &file, const std::string &key);
-// gtk_dialog_run, then the position stored and the dialog hidden.
+// gtk_dialog_run, then the position stored. The dialog stays shown: its answer is read, then it
+// goes with FinishDialog.
 int RunPlacedDialog(GtkWidget *dialog, const std::string &file, const std::string &key);

@@ -8,6 +8,7 @@
 
 #include "editor/e_check.h"
 #include "editor/e_format.h"
+#include "pm/pm_dialog_keys.h"
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
 #include "pm/pm_menu_model.h"
@@ -56,7 +57,7 @@ int DialogChoice(GView *view, const char *title, int count, va_list args, int fl
         gtk_widget_show_all(box);
         if (flags & 0x0C) gtk_widget_error_bell(box);
         response = RunPlacedDialog(box, file, key);
-        gtk_widget_destroy(box);
+        FinishDialog(box);
     });
     return ChoiceAnswer(response, count);
 }
@@ -85,7 +86,7 @@ int DialogPrompt(GView *view, const char *prompt, int bufLen, char *buffer, int 
         gtk_widget_show_all(dialog);
         response = RunPlacedDialog(dialog, file, "PromptDlg");
         typed = EntryText(combo);
-        gtk_widget_destroy(dialog);
+        FinishDialog(dialog);
     });
     if (response != GTK_RESPONSE_OK) return 0;
     StorePromptText(typed, bufLen, buffer);

@@ -7,8 +7,10 @@
 #include "platform/loop_wake.h"
 #include "platform/pipe_slots.h"
 #include "pm/pm_frame.h"
+#include "pm/pm_framewin.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
+#include "pm/pm_viewwin.h"
 
 namespace {
 
@@ -18,6 +20,17 @@ std::string DropPath; // what the last drop's command 30 points at
 // Rows marked "selects": input for a view that is not active makes it the active one.
 void Select(GView *view) {
     if (!view->IsActive() && view->Parent) PmFrames::SelectView(view->Parent, view);
+}
+
+// Input for a view outside a modal prompt: the window holding the prompt comes to the front with
+// the keyboard, so that the user sees why the input did nothing.
+void ShowGrabView(GView *grab) {
+    ViewWindow *w = grab->Peer->Window;
+    if (!w) return;
+    RunOnWindowThread([w] {
+        if (w->Frame) gtk_window_present(GTK_WINDOW(w->Frame->Window));
+        FocusViewWindow(w);
+    });
 }
 
 void CommandEvent(GEvent *event, GView *view, int command, long param1 = 0, void *param2 = nullptr) {
@@ -133,8 +146,7 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
     GView *target = TargetOf(m);
     if (!target) return 0;
     if (FocusGrabView && target != FocusGrabView && HeldBackDuringGrab(m.What)) {
-        // Input for a view outside a modal prompt: the keyboard goes back to the prompt.
-        FocusGrabView->Peer->TakeFocus();
+        ShowGrabView(FocusGrabView);
         return 0;
     }
     if (view) *view = target;

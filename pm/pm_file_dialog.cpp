@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pm/pm_dialog_keys.h"
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
 #include "pm/pm_position.h"
@@ -83,7 +84,7 @@ int DialogFileName(GView *view, const char *title, int bufLen, char *name, int f
                 g_free(picked);
             }
         }
-        gtk_widget_destroy(dialog);
+        FinishDialog(dialog);
     });
     if (!accepted) return 0;
     if (!StoreFileName(chosen, bufLen, name)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/e_search.h"
+#include "pm/pm_dialog_keys.h"
 #include "pm/pm_dialog_model.h"
 #include "pm/pm_dialog_win.h"
 #include "pm/pm_position.h"
@@ -77,7 +78,7 @@ int RunFindDialog(GView *view, SearchReplaceRecord *record, bool replace) {
         if (withCombo) with = EntryText(withCombo);
         for (std::size_t i = 0; i < boxes.size(); i++)
             checks[i] = boxes[i] && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(boxes[i]));
-        gtk_widget_destroy(dialog);
+        FinishDialog(dialog);
     });
     if (response != GTK_RESPONSE_OK) return 0;
     AcceptFind(*record, replace, find, with, checks);

@@ -51,8 +51,7 @@ int ScrollCommandFor(BarMove move, bool vertical) {
 bool HeldBackDuringGrab(PmKind kind) {
     switch (kind) {
     case PmKind::Size:
-    case PmKind::Focus:
-    case PmKind::Drop: return false;
+    case PmKind::Focus: return false;
     default: return true;
     }
 }

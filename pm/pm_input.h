@@ -28,6 +28,6 @@ int ScrollCommandFor(BarMove move, bool vertical);
 
 // Kinds of what the window thread posts to the editor thread.
 enum class PmKind { Key, Text, Mouse, Move, Wheel, Scroll, Command, Close, Size, Focus, Drop };
-// While a modal prompt holds the focus, input meant for another view is held back; a size, a
-// focus change and a dropped file still reach their views.
+// While a modal prompt holds the focus, input meant for another view is held back, a dropped file
+// as a key is; a size and a focus change still reach their views.
 bool HeldBackDuringGrab(PmKind kind);

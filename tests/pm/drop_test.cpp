@@ -5,9 +5,28 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "x_session.h"
+#include "program_fixture.h"
 
 namespace {
+
+// Starts the drag source on the session and drags its file to the screen point, in steps as a hand
+// does; true once the source says the drag is over.
+bool DragFile(XSession &x, const std::string &path, int toX, int toY, pid_t &source) {
+    gchar *escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
+    std::string uri = std::string("file://") + escaped + "\r\n";
+    g_free(escaped);
+    source = x.Spawn({PM_DRAG_SOURCE_PATH, x.Display, uri});
+    if (source <= 0 || x.WaitForWindow("drag-source") == 0) return false;
+    const int fromX = 950, fromY = 150, steps = 10;
+    x.Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"});
+    for (int step = 1; step <= steps; step++) {
+        x.Xdotool({"mousemove", std::to_string(fromX + (toX - fromX) * step / steps),
+                   std::to_string(fromY + (toY - fromY) * step / steps)});
+        x.Xdotool({"sleep", "0.05"});
+    }
+    x.Xdotool({"mouseup", "1"});
+    return x.WaitForWindow("drag-source done") != 0;
+}
 
 TEST(PmDropFile, DraggedFileOpensInTheView) {
     XSession x;
@@ -17,21 +36,32 @@ TEST(PmDropFile, DraggedFileOpensInTheView) {
     ASSERT_TRUE(x.Start({"a.txt"}));
     unsigned long window = x.WaitForWindow("a.txt");
     ASSERT_NE(window, 0u);
-
-    gchar *escaped = g_uri_escape_string(dropped.c_str(), "/", FALSE);
-    std::string uri = std::string("file://") + escaped + "\r\n";
-    g_free(escaped);
-    pid_t source = x.Spawn({PM_DRAG_SOURCE_PATH, x.Display, uri});
-    ASSERT_GT(source, 0);
-    ASSERT_NE(x.WaitForWindow("drag-source"), 0u);
-    x.Xdotool({"mousemove", "950", "150", "mousedown", "1"});
-    for (int step = 1; step <= 10; step++) {
-        x.Xdotool({"mousemove", std::to_string(950 - step * 80), std::to_string(150 + step * 10)});
-        x.Xdotool({"sleep", "0.05"});
-    }
-    x.Xdotool({"mouseup", "1"});
+    pid_t source = -1;
+    EXPECT_TRUE(DragFile(x, dropped, 150, 250, source));
     EXPECT_NE(x.WaitForWindow("dropped file.txt"), 0u) << "the dropped file did not open";
     x.Stop(source);
+}
+
+// While a prompt runs in one view, a file dropped on another view is held back as a key is: it
+// opens nowhere behind the prompt.
+class PmDropHeld : public PmProgram {};
+
+TEST_F(PmDropHeld, ADropWhileAPromptRunsIsHeldBack) {
+    std::string dropped = X.Dir.Write("dropped file.txt", "dropped\n");
+    Open("a.txt", "first\n");
+    Keys("ctrl+F4"); // a second view below, which becomes the active one
+    Keys("ctrl+s");  // a prompt there
+    int x, y, w, h;
+    ASSERT_TRUE(X.Geometry(Window, x, y, w, h));
+    pid_t source = -1;
+    EXPECT_TRUE(DragFile(X, dropped, x + 10 * Font.CellWidth, y + Top + 3 * Font.CellHeight, source));
+    X.Stop(source);
+    Keys("Escape");
+    Type("Z");
+    Keys("F2");
+    EXPECT_TRUE(FileIs("a.txt", "Zfirst\n")) << X.Dir.Read("a.txt");
+    EXPECT_EQ(X.Xdotool({"search", "--name", "dropped file"}), "") << "the dropped file opened";
+    EXPECT_EQ(X.Dir.Read("dropped file.txt"), "dropped\n");
 }
 
 } // namespace

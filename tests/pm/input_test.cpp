@@ -91,9 +91,9 @@ TEST(PmInput, BarMovesToCommands) {
 
 TEST(PmInput, ModalPromptHoldsBackOnlyInput) {
     for (PmKind k : {PmKind::Key, PmKind::Text, PmKind::Mouse, PmKind::Move, PmKind::Wheel, PmKind::Scroll,
-                     PmKind::Command, PmKind::Close})
+                     PmKind::Command, PmKind::Close, PmKind::Drop})
         EXPECT_TRUE(HeldBackDuringGrab(k)) << int(k);
-    for (PmKind k : {PmKind::Size, PmKind::Focus, PmKind::Drop})
+    for (PmKind k : {PmKind::Size, PmKind::Focus})
         EXPECT_FALSE(HeldBackDuringGrab(k)) << int(k);
 }
 
