@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -148,25 +149,29 @@ int ReplaceLineText(EBuffer &b, int row, std::string_view text) {
     return added == 0 || b.InsertChars(row, int(head), added, text.data() + head);
 }
 
-// The line with every tab turned into blanks up to the next tab stop.
-std::string UnTabbed(std::string_view line, int tabSize) {
-    std::string out;
+// The line with every tab turned into blanks up to the next tab stop into out; false when the blanks
+// would make it longer than a line can be.
+bool UnTabbed(std::string_view line, int tabSize, std::string &out) {
+    out.clear();
     out.reserve(line.size());
     for (char c : line) {
-        if (c == '\t')
-            out.append(std::size_t(tabSize - int(out.size()) % tabSize), ' ');
-        else
+        if (c != '\t') {
             out += c;
+            continue;
+        }
+        const std::size_t blanks = std::size_t(tabSize) - out.size() % std::size_t(tabSize);
+        if (blanks > std::size_t(INT_MAX) - out.size()) return false;
+        out.append(blanks, ' ');
     }
-    return out;
+    return out.size() <= std::size_t(INT_MAX);
 }
 
 // The line with runs of blanks that reach a tab stop turned into tabs; columns are kept.
 std::string EnTabbed(std::string_view line, int tabSize, bool expandTabs) {
     std::string out;
     out.reserve(line.size());
-    int col = 0;      // the screen column of the character in hand
-    int runStart = 0; // where the spaces at the end of out begin
+    long long col = 0;      // the screen column of the character in hand, wide for wide tabs
+    long long runStart = 0; // where the spaces at the end of out begin
     int run = 0;      // how many spaces end out
     for (char c : line) {
         if (c == ' ') {
@@ -175,7 +180,7 @@ std::string EnTabbed(std::string_view line, int tabSize, bool expandTabs) {
             run++;
             if ((col + 1) % tabSize == 0 && col > runStart) {
                 // The spaces of this tab cell become one tab; a lone space at a cell end stays.
-                int n = col - std::max(runStart, col + 1 - tabSize) + 1;
+                int n = int(col - std::max(runStart, col + 1 - tabSize) + 1);
                 out.resize(out.size() - std::size_t(n));
                 out += '\t';
                 run = 0;
@@ -183,7 +188,7 @@ std::string EnTabbed(std::string_view line, int tabSize, bool expandTabs) {
             col++;
         } else if (c == '\t') {
             // The tab absorbs the spaces before it in its own cell.
-            int n = std::min(run, col % tabSize);
+            int n = int(std::min<long long>(run, col % tabSize));
             if (!expandTabs) n = 0;
             out.resize(out.size() - std::size_t(n));
             out += '\t';
@@ -390,7 +395,8 @@ template <typename Convert> int ConvertBlockLines(EBuffer &b, Convert convert) {
         const ETextLine *line = b.RealLine(row);
         std::string_view text(line->Chars.get(), std::size_t(line->Count));
         if (text.find_first_of(" \t") == std::string_view::npos) continue;
-        if (!ReplaceLineText(b, row, convert(text))) return 0;
+        std::string converted;
+        if (!convert(text, converted) || !ReplaceLineText(b, row, converted)) return 0;
     }
     return 1;
 }
@@ -399,11 +405,15 @@ template <typename Convert> int ConvertBlockLines(EBuffer &b, Convert convert) {
 
 int EBuffer::BlockUnTab() {
     const int tabSize = TabSize();
-    return ConvertBlockLines(*this, [&](std::string_view text) { return UnTabbed(text, tabSize); });
+    return ConvertBlockLines(
+        *this, [&](std::string_view text, std::string &out) { return UnTabbed(text, tabSize, out); });
 }
 
 int EBuffer::BlockEnTab() {
     const int tabSize = TabSize();
     const bool expand = Flag(bf::ExpandTabs) != 0;
-    return ConvertBlockLines(*this, [&](std::string_view text) { return EnTabbed(text, tabSize, expand); });
+    return ConvertBlockLines(*this, [&](std::string_view text, std::string &out) {
+        out = EnTabbed(text, tabSize, expand);
+        return true;
+    });
 }

@@ -126,6 +126,8 @@ int EBuffer::EnsureLine(int row) {
 
 int EBuffer::MoveTo(int col, int vrow, int tabMode) {
     E_CHECK_TEXT(col >= 0 && vrow >= 0 && vrow < VCount, "Col >= 0 && Row >= 0 && Row < VCount");
+    // No column lies right of the largest one: a move past it stays there.
+    col = std::min(col, kMaxPosition);
     if (Flag(bf::Undo) == 1 && Flag(bf::RecordCursorMoves) == 1) {
         if (!PushUndoLong(Cursor.Col) || !PushUndoLong(Cursor.Row) || !PushUndoByte(uk::Position)) return 0;
     }

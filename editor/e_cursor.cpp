@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "editor/e_buffer.h"
+#include "editor/e_tabindex.h"
 #include "views/o_buffer.h"
 
 namespace {
@@ -286,7 +287,7 @@ int EBuffer::MovePrevTab() {
 }
 
 int EBuffer::MoveNextTab() {
-    return MoveTo((Cursor.Col / TabSize() + 1) * TabSize(), Cursor.Row, 0);
+    return MoveTo(tabwalk::NextTabStop(Cursor.Col, TabSize()), Cursor.Row, 0);
 }
 
 int EBuffer::MoveTabStart() {

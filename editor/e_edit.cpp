@@ -143,9 +143,11 @@ int EBuffer::SplitTabAt(int row, int col) {
     if (ofs >= line->Count || line->Chars[ofs] != '\t') return 1;
     int start = ScreenColumn(line, ofs);
     if (start >= col) return 1;
-    int tabSize = TabSize();
-    if (!DeleteChars(row, ofs, 1)) return 0;
-    return InsertChars(row, ofs, tabSize * (start / tabSize + 1) - start, nullptr);
+    const long long tabSize = TabSize();
+    const long long blanks = tabSize * (start / tabSize + 1) - start;
+    // The blanks go in before the tab goes out, so a line that cannot hold them keeps its tab.
+    if (blanks > INT_MAX - line->Count || !InsertChars(row, ofs + 1, int(blanks), nullptr)) return 0;
+    return DeleteChars(row, ofs, 1);
 }
 
 int EBuffer::DeleteText(int row, int col, int count, int shiftMarks) {
@@ -177,11 +179,13 @@ int EBuffer::InsertText(int row, int col, int count, const char *text, int shift
     }
     if (shiftMarks) ShiftAllMarks(1, row, col, 0, count);
     int width = LineWidth(row);
-    if (width < col) {
-        if (!InsertChars(row, RealLine(row)->Count, col - width, nullptr)) return 0;
-    } else if (!SplitTabAt(row, col)) {
-        return 0;
+    // At or past the width the text goes at the end, also after characters that the largest column
+    // hides.
+    if (width <= col) {
+        if (width < col && !InsertChars(row, RealLine(row)->Count, col - width, nullptr)) return 0;
+        return InsertChars(row, RealLine(row)->Count, count, text);
     }
+    if (!SplitTabAt(row, col)) return 0;
     return InsertChars(row, ColumnToOffset(RealLine(row), col), count, text);
 }
 
@@ -243,8 +247,10 @@ int EBuffer::SplitLine(int row, int col) {
             if (!SplitTabAt(row, col)) return 0;
             const ETextLine *line = RealLine(row);
             int ofs = ColumnToOffset(line, col);
-            if (!InsertText(row + 1, 0, line->Count - ofs, line->Chars.get() + ofs, 0)) return 0;
-            if (!DeleteText(row, col, LineWidth(row) - col, 0)) return 0;
+            const int moved = line->Count - ofs;
+            if (!InsertText(row + 1, 0, moved, line->Chars.get() + ofs, 0)) return 0;
+            // By characters: columns would miss those at the largest column.
+            if (!DeleteChars(row, ofs, moved)) return 0;
         }
     } else if (!InsertLine(row, 0, 1)) {
         return 0;
@@ -304,7 +310,9 @@ void EBuffer::ShiftMark(EPos &pos, int kind, int row, int col, int rows, int col
             if (pos.Row >= row) pos.Row += rows;
             break;
         }
-        if (cols != 0 && pos.Row == row && pos.Col >= col) pos.Col += cols;
+        // Text inserted left of the largest column pushes what follows no further than it.
+        if (cols != 0 && pos.Row == row && pos.Col >= col)
+            pos.Col = int(std::min<long long>(static_cast<long long>(pos.Col) + cols, kMaxPosition));
         if (rows != 0 && pos.Row >= row) pos.Row += rows;
         break;
     case 2:
@@ -315,7 +323,7 @@ void EBuffer::ShiftMark(EPos &pos, int kind, int row, int col, int rows, int col
         break;
     case 3:
         if (stream && pos.Row == row + 1)
-            pos = EPos{row, pos.Col + col};
+            pos = EPos{row, int(std::min<long long>(static_cast<long long>(pos.Col) + col, kMaxPosition))};
         else if (pos.Row > row)
             pos.Row -= 1;
         break;

@@ -75,8 +75,8 @@ void FixColumn(EBuffer &b, SyntaxProc proc, const ETextLine *line, EHilitMarks &
     }
 }
 
-// Past this a column may have met the cap that keeps columns from overflowing: not moved, walked.
-constexpr int kSafeCol = INT_MAX / 2;
+// From here on a column may have met the largest one, where columns stop: not moved, walked.
+constexpr int kSafeCol = kMaxPosition - 1;
 
 // The old marks from first on, of a highlighter with columns of its own: the one at first has its
 // new column, the others and oldEnd (the column at the line's end) those the old pass gave them.
@@ -180,7 +180,9 @@ unsigned short LongLineEndState(EBuffer &b, SyntaxProc proc, int row, unsigned s
             for (std::size_t i = first + 1; i < marks.size(); i++) {
                 EHilitMark &k = marks[i];
                 const long long col = k.Col + moved;
-                k.Col = shift && k.Col >= 0 && col >= 0 && col <= INT_MAX ? int(col) : -1;
+                k.Col = shift && k.Col >= 0 && k.Col < kMaxPosition && col >= 0 && col < kMaxPosition
+                            ? int(col)
+                            : -1;
             }
             endCol = -1;
         }

@@ -13,6 +13,7 @@
 
 #include "editor/e_check.h"
 #include "editor/e_hilit_marks.h"
+#include "editor/e_pos.h"
 #include "editor/e_tabindex.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -264,23 +265,37 @@ void ETextLine::DropTabIndex() const {
     Where &= ~kIndexed;
 }
 
-// Both walks start at the first tab: every character before it is one column wide.
+// Both walks start at the first tab: every character before it is one column wide. Columns are
+// counted wide and stop at kMaxPosition; there, the offset of a column is that of the first
+// character that starts at or past it, so that no edit at that column reaches the text after it.
 int ETextLine::ColumnOf(int offset, int tabSize) const {
     const int firstTab = FirstTab();
-    if (offset <= firstTab || firstTab == Count) return offset;
+    if (offset <= firstTab || firstTab == Count) return std::min(offset, kMaxPosition);
     const int n = std::min(offset, Count);
-    const int col = Count >= kIndexedLine ? TabIndex(tabSize).Column(Chars.get(), n)
-                                          : tabwalk::ColumnAfter(Chars.get(), firstTab, n, firstTab, tabSize);
-    return col + (offset - n);
+    const long long col = Count >= kIndexedLine
+                              ? TabIndex(tabSize).Column(Chars.get(), n)
+                              : tabwalk::ColumnAfter(Chars.get(), firstTab, n, firstTab, tabSize);
+    return int(std::min<long long>(col + (offset - n), kMaxPosition));
 }
 
 int ETextLine::OffsetOf(int column, int tabSize) const {
     const int firstTab = FirstTab();
-    if (column <= firstTab || firstTab == Count) return column;
-    if (Count >= kIndexedLine) return TabIndex(tabSize).Offset(Chars.get(), Count, column);
-    int end = 0;
-    const int at = tabwalk::OffsetOf(Chars.get(), firstTab, Count, firstTab, column, tabSize, &end);
-    return at < Count ? at : Count + (column - end);
+    long long end = 0;
+    int at = 0;
+    if (column <= firstTab || firstTab == Count) {
+        at = std::min({column, kMaxPosition, Count});
+        end = Count;
+    } else if (Count >= kIndexedLine) {
+        at = TabIndex(tabSize).Offset(Chars.get(), Count, std::min(column, kMaxPosition), &end);
+    } else {
+        at = tabwalk::OffsetOf(Chars.get(), firstTab, Count, firstTab, std::min(column, kMaxPosition),
+                               tabSize, &end);
+    }
+    if (at == Count) return int(Count + (column - std::min<long long>(end, kMaxPosition)));
+    if (column < kMaxPosition) return at;
+    // Every character from the largest column on sits at it: the first of them, the one after a
+    // tab that starts left of it and reaches past it.
+    return Chars[std::size_t(at)] == '\t' && ColumnOf(at, tabSize) < kMaxPosition ? at + 1 : at;
 }
 
 ELineCarver::~ELineCarver() {

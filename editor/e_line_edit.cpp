@@ -5,6 +5,7 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_check.h"
+#include "editor/e_tabindex.h"
 #include "highlight/h_cindent.h"
 #include "highlight/h_indent.h"
 #include "highlight/h_rexx.h"
@@ -27,9 +28,9 @@ int EBuffer::LineIndentWidth(int row) const {
     for (int i = 0; i < line->Count; i++) {
         char c = line->Chars[i];
         if (c == ' ')
-            width++;
+            width = std::min(width + 1, kMaxPosition);
         else if (c == '\t' && Flag(bf::ExpandTabs))
-            width = tabSize * (width / tabSize + 1);
+            width = tabwalk::NextTabStop(width, tabSize);
         else
             break;
     }
@@ -40,6 +41,8 @@ int EBuffer::ReplaceIndent(int row, int width, int *col) {
     width = std::max(width, 0);
     int old = LineIndentWidth(row);
     if (old == width) return 1;
+    // Indentation that reaches the largest column would be a billion blanks no one can see.
+    if (width >= kMaxPosition) return 0;
     const ETextLine *line = RealLine(row);
     int oldCount = line->Count;
     int cursorOfs = col ? ColumnToOffset(line, *col) : 0;

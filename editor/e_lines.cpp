@@ -76,12 +76,14 @@ int EBuffer::TabSize() const {
 }
 
 int EBuffer::ScreenColumn(const ETextLine *line, int offset) const {
-    if (!Settings.Num[bf::ExpandTabs]) return offset;
+    if (!Settings.Num[bf::ExpandTabs]) return std::min(offset, kMaxPosition);
     return line->ColumnOf(offset, TabSize());
 }
 
 int EBuffer::ColumnToOffset(const ETextLine *line, int column) const {
-    if (!Settings.Num[bf::ExpandTabs]) return column;
+    // Without tabs too, the characters from the largest column on all sit at it.
+    if (!Settings.Num[bf::ExpandTabs])
+        return column > kMaxPosition && line->Count >= kMaxPosition ? kMaxPosition : column;
     return line->OffsetOf(column, TabSize());
 }
 

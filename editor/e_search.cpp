@@ -105,6 +105,14 @@ class KeepBlockWhile {
 
 } // namespace
 
+int ShownEnd(const EBuffer &b, const ETextLine *line) {
+    // A line too short to reach the largest column is not walked.
+    const long long widest =
+        b.Settings.Num[bf::ExpandTabs] ? static_cast<long long>(line->Count) * b.TabSize() : line->Count;
+    if (widest < kMaxPosition) return line->Count;
+    return std::min(b.ColumnToOffset(line, kMaxPosition), line->Count);
+}
+
 // The found text becomes the match at offsets [from, to) of row; the cursor follows unless the
 // options keep it.
 int EBuffer::MarkFound(int row, int from, int to, uint32_t options) {
@@ -180,7 +188,8 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r <= area.Last; r++, d = 0) {
             int g, f;
             area.Range(r, g, f);
-            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::max(d, g), g, f - n, f, 1);
+            const int last = std::min(f - n, ShownEnd(*this, RealLine(r)) - 1);
+            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::max(d, g), g, last, f, 1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     } else {
@@ -191,7 +200,8 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r >= area.First; r--, d = INT_MAX) {
             int g, f;
             area.Range(r, g, f);
-            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::min(d, f - n), g, f - n, f, -1);
+            const int last = std::min(f - n, ShownEnd(*this, RealLine(r)) - 1);
+            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::min(d, last), g, last, f, -1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     }
@@ -253,6 +263,9 @@ int EBuffer::FindRegexFrom(const RegexNode *pattern, uint32_t options, EPos star
             return -1;
         }
         if (!found) continue;
+        // The leftmost match lies where no column can show it: none on this row can be reached.
+        const int shown = ShownEnd(*this, RealLine(r));
+        if (shown < RealLine(r)->Count && g + match.Open[0] >= shown) continue;
         for (int i = 0; i <= RegexMaxGroups; i++) {
             if (match.Open[i] != -1) match.Open[i] += g;
             if (match.Close[i] != -1) match.Close[i] += g;

@@ -10,6 +10,14 @@
 #include "config/c_settings.h"
 #include "editor/e_regex_char.h"
 
+class EBuffer;
+class ETextLine;
+
+// The offset of the first character of the line that sits at the largest column, its count when
+// none does: a match that starts there has no column of its own, and one that reaches past it
+// cannot be edited by columns.
+int ShownEnd(const EBuffer &b, const ETextLine *line);
+
 // The n characters at s equal text, with a-z taken as A-Z when ignoreCase.
 inline bool SameText(const char *s, const char *text, int n, bool ignoreCase) {
     if (!ignoreCase) return std::memcmp(s, text, std::size_t(n)) == 0;

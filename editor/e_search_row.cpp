@@ -124,8 +124,10 @@ void FindRegexSteps(RowRun &run, const RegexNode *pattern, RegexMatch &match, st
 
 // The column after count characters of p that start at column col.
 int ColumnAfter(const EBuffer &b, const char *p, int count, int col) {
-    if (!b.Settings.Num[bf::ExpandTabs]) return col + count;
-    return tabwalk::ColumnAfter(p, 0, count, col, b.TabSize());
+    const long long after = b.Settings.Num[bf::ExpandTabs]
+                                ? tabwalk::ColumnAfter(p, 0, count, col, b.TabSize())
+                                : static_cast<long long>(col) + count;
+    return int(std::min<long long>(after, kMaxPosition));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editor/e_regex.h"
 #include "editor/e_replace.h"
 #include "editor/e_search.h"
+#include "editor/e_search_plain.h"
 #include "views/gx_view.h"
 
 namespace {
@@ -112,8 +113,13 @@ int EBuffer::RunFind(SearchReplaceRecord *record) {
                 // Without questions, the rest of a row's matches go at once.
                 const uint32_t alone =
                     FindOpt_JoinLine | FindOpt_DeleteLine | FindOpt_InBlock | FindOpt_KeepCursor;
-                if (!backward && answer == kYes && (options & FindOpt_NoPrompt) &&
-                    (options & FindOpt_AllMatches) && !(options & alone))
+                // Text at the largest column has no column of its own that could say where it
+                // lies: a match that reaches it stays as it is.
+                const ETextLine *line = RealLine(FoundRow);
+                if (ColumnToOffset(line, FoundCol) + FoundLength > ShownEnd(*this, line))
+                    replaced = -1;
+                else if (!backward && answer == kYes && (options & FindOpt_NoPrompt) &&
+                         (options & FindOpt_AllMatches) && !(options & alone))
                     replaced = ReplaceRestOfRow(pattern.get(), std::string_view(r.Find, std::size_t(n)),
                                                 r.Replace, options, &r.MatchCount, &matchLength);
                 else

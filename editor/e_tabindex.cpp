@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/e_pos.h"
+
 namespace {
 
 // The next tab at or after from, below to; to when there is none.
@@ -12,7 +14,7 @@ int NextTab(const char *text, int from, int to) {
     return tab ? int(static_cast<const char *>(tab) - text) : to;
 }
 
-int AfterTab(int col, int tabSize) {
+long long AfterTab(long long col, int tabSize) {
     return tabSize * (col / tabSize + 1);
 }
 
@@ -20,7 +22,11 @@ int AfterTab(int col, int tabSize) {
 
 namespace tabwalk {
 
-int ColumnAfter(const char *text, int from, int to, int col, int tabSize) {
+int NextTabStop(int col, int tabSize) {
+    return int(std::min<long long>(AfterTab(col, tabSize), kMaxPosition));
+}
+
+long long ColumnAfter(const char *text, int from, int to, long long col, int tabSize) {
     while (from < to) {
         const int tab = NextTab(text, from, to);
         col += tab - from;
@@ -31,14 +37,15 @@ int ColumnAfter(const char *text, int from, int to, int col, int tabSize) {
     return col;
 }
 
-int OffsetOf(const char *text, int from, int to, int col, int column, int tabSize, int *end) {
+int OffsetOf(const char *text, int from, int to, long long col, long long column, int tabSize,
+             long long *end) {
     while (from < to) {
         const int tab = NextTab(text, from, to);
         // Every character before the tab is one column wide.
-        if (column < col + (tab - from)) return from + (column - col);
+        if (column < col + (tab - from)) return from + int(column - col);
         col += tab - from;
         if (tab == to) break;
-        const int next = AfterTab(col, tabSize);
+        const long long next = AfterTab(col, tabSize);
         if (column < next) return tab;
         col = next;
         from = tab + 1;
@@ -52,7 +59,7 @@ int OffsetOf(const char *text, int from, int to, int col, int column, int tabSiz
 void ETabIndex::Append(const char *text) {
     const Point &last = Points.back();
     const int to = last.Ofs + kStep;
-    const int col = tabwalk::ColumnAfter(text, last.Ofs, to, last.Col, TabSize);
+    const long long col = tabwalk::ColumnAfter(text, last.Ofs, to, last.Col, TabSize);
     const bool tab = NextTab(text, last.Ofs, to) < to;
     Points.push_back({to, col, tab});
 }
@@ -63,26 +70,24 @@ int ETabIndex::PointAtOffset(int offset) const {
     return int(it - Points.begin()) - 1;
 }
 
-int ETabIndex::PointAtColumn(int column) const {
+int ETabIndex::PointAtColumn(long long column) const {
     auto it = std::upper_bound(Points.begin(), Points.end(), column,
-                               [](int col, const Point &p) { return col < p.Col; });
+                               [](long long col, const Point &p) { return col < p.Col; });
     return int(it - Points.begin()) - 1;
 }
 
-int ETabIndex::Column(const char *text, int offset) {
+long long ETabIndex::Column(const char *text, int offset) {
     while (offset - Points.back().Ofs >= kStep)
         Append(text);
     const Point &p = Points[std::size_t(PointAtOffset(offset))];
     return tabwalk::ColumnAfter(text, p.Ofs, offset, p.Col, TabSize);
 }
 
-int ETabIndex::Offset(const char *text, int count, int column) {
+int ETabIndex::Offset(const char *text, int count, long long column, long long *end) {
     while (Points.back().Col <= column && count - Points.back().Ofs >= kStep)
         Append(text);
     const Point &p = Points[std::size_t(PointAtColumn(column))];
-    int end = 0;
-    const int at = tabwalk::OffsetOf(text, p.Ofs, count, p.Col, column, TabSize, &end);
-    return at < count ? at : count + (column - end);
+    return tabwalk::OffsetOf(text, p.Ofs, count, p.Col, column, TabSize, end);
 }
 
 void ETabIndex::Replaced(const char *text, int ofs, int oldCount, int newCount) {
@@ -108,8 +113,8 @@ void ETabIndex::Replaced(const char *text, int ofs, int oldCount, int newCount) 
         fresh.push_back(from);
     }
     Point &first = Points[a + 1];
-    const int col = tabwalk::ColumnAfter(text, from.Ofs, first.Ofs, from.Col, TabSize);
-    const int shift = col - first.Col;
+    const long long col = tabwalk::ColumnAfter(text, from.Ofs, first.Ofs, from.Col, TabSize);
+    const long long shift = col - first.Col;
     first.Col = col;
     first.TabBefore = NextTab(text, from.Ofs, first.Ofs) < first.Ofs;
     ShiftFrom(text, a + 2, shift);
@@ -122,14 +127,14 @@ void ETabIndex::Replaced(const char *text, int ofs, int oldCount, int newCount) 
     }
 }
 
-void ETabIndex::ShiftFrom(const char *text, std::size_t i, int shift) {
+void ETabIndex::ShiftFrom(const char *text, std::size_t i, long long shift) {
     // Until a tab is passed the shift is the edit's own; after one, both columns are at a tab stop,
     // so it is a multiple of the tab size and stays that for the rest of the line.
     for (; i < Points.size() && shift % TabSize != 0; i++) {
         Point &p = Points[i];
         if (p.TabBefore) {
             const Point &q = Points[i - 1];
-            const int col = tabwalk::ColumnAfter(text, q.Ofs, p.Ofs, q.Col, TabSize);
+            const long long col = tabwalk::ColumnAfter(text, q.Ofs, p.Ofs, q.Col, TabSize);
             shift = col - p.Col;
             p.Col = col;
         } else {

@@ -8,6 +8,7 @@
 #include "config/c_bind.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
+#include "editor/e_tabindex.h"
 #include "views/egui.h"
 #include "views/gui.h"
 
@@ -107,7 +108,7 @@ int BreakAtOnce(EBuffer &b, int row, int left, int right, int &curRow, int &curC
         // The pass re-indents the piece's row first: that must change nothing.
         int indent = 0;
         for (int i = 0; i < probe.Count && indentable(probe.Chars[i]); i++)
-            indent = probe.Chars[i] == '\t' ? tabSize * (indent / tabSize + 1) : indent + 1;
+            indent = probe.Chars[i] == '\t' ? tabwalk::NextTabStop(indent, tabSize) : indent + 1;
         if (indent != left) break;
         const BreakPoint p = FindBreak(b, &probe, left, right);
         if (!IsBlank(probe.Chars[p.Ofs]) || p.Col <= left) break;

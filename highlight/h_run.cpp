@@ -77,10 +77,9 @@ bool HilitRun::AtMark(int state, unsigned ctx) {
 }
 
 void HilitRun::PutTab(TAttr attr) {
-    // Capped so that the columns of the characters after it can never overflow; the cap always
-    // lies beyond the tab's own column.
+    // Columns stop at the largest one, as the line's own do.
     long long next = static_cast<long long>(TabSize) * (Col / TabSize + 1);
-    next = std::min<long long>(next, INT_MAX - (Len - I));
+    next = std::min<long long>(next, kMaxPosition);
     if (Out) {
         long long first = std::max<long long>(Col, Pos);
         long long last = std::min<long long>(next, static_cast<long long>(Pos) + Width);

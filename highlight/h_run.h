@@ -5,6 +5,7 @@
 
 #include "editor/e_cell.h"
 #include "editor/e_hilit_marks.h"
+#include "editor/e_pos.h"
 #include "highlight/c_hilit.h"
 
 class EBuffer;
@@ -98,6 +99,8 @@ class HilitRun {
             PutTab(attr);
             return;
         }
+        // Characters from the largest column on all sit at it, unseen.
+        if (Col >= kMaxPosition) return;
         long long cell = static_cast<long long>(Col) - Pos;
         if (Out && cell >= 0 && cell < Width) Out[cell] = TCell{Cp437Glyph(c), attr};
         Col++;

@@ -73,7 +73,8 @@ void EEditPort::Resize(int width, int height) {
 int EEditPort::SetTop(int col, int row) {
     row = std::max(std::min(row, Buffer->VCount - 1), 0);
     TopRow = row;
-    TopCol = col;
+    // Scrolling may go on past the largest column, so it stops there.
+    TopCol = std::clamp(col, -kMaxPosition, kMaxPosition);
     Buffer->InvalidateRows(Buffer->VisToReal(row), -1);
     return 1;
 }
