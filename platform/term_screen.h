@@ -6,7 +6,10 @@
 // glyphs as UTF-8, then the cursor's place, visibility and shape.
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,7 +69,17 @@ class ShadowScreen {
   private:
     // A cell as one number, so that rows compare and move as plain memory.
     using Packed = std::uint64_t;
-    static Packed Pack(TCell c) { return Packed(c.Ch) | Packed(c.Attr) << 32; }
+    static Packed Pack(TCell c) {
+        // The cell's own bytes with its padding masked off, where that is the same number.
+        if constexpr (std::endian::native == std::endian::little && sizeof(TCell) == sizeof(Packed) &&
+                      offsetof(TCell, Attr) == 4) {
+            Packed p;
+            std::memcpy(&p, &c, sizeof p);
+            return p & 0xFF'FFFF'FFFF;
+        } else {
+            return Packed(c.Ch) | Packed(c.Attr) << 32;
+        }
+    }
     static TCell Unpack(Packed p) { return TCell{char32_t(p & 0xFFFFFFFF), TAttr(p >> 32)}; }
     static char32_t ChOf(Packed p) { return char32_t(p & 0xFFFFFFFF); }
     static int AttrOf(Packed p) { return int(p >> 32); }

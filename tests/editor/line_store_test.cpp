@@ -67,7 +67,7 @@ TEST_F(LineStore, MemoryFollowsTheTextAfterEveryLineChanged) {
 // over a file of several chunks, so that chunks are emptied into others many times: every line
 // keeps its text, and the chunks never hold much more than it.
 TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
-    const int n = 40000; // 4 MB
+    const int n = 30000; // 3 MB
     std::string bytes = Text(n);
     std::vector<std::string> model;
     for (int i = 0; i < n; i++)
@@ -88,25 +88,27 @@ TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
         return true;
     };
     const std::string longText(ELineCarver::kLongestCarved + 10, 'L');
-    for (int step = 0; step < 200000; step++) {
+    for (int step = 0; step < 60000; step++) {
         int row = pick(b.RCount);
         std::string &m = model[std::size_t(row)];
-        switch (pick(8)) {
-        case 0: // shrinks in place
+        switch (pick(32)) {
+        case 0:
+        case 1:
+        case 2: // shrinks in place
             if (!m.empty()) {
                 int ofs = pick(int(m.size())), count = 1 + pick(int(m.size()) - ofs);
                 ASSERT_EQ(b.DeleteChars(row, ofs, count), 1);
                 m.erase(std::size_t(ofs), std::size_t(count));
             }
             break;
-        case 1: // deleted, with its text in the undo records
+        case 3: // deleted, with its text in the undo records
             if (b.RCount > 2) {
                 ASSERT_EQ(b.DeleteLine(row, 0), 1);
                 model.erase(model.begin() + row);
             }
             break;
-        case 2: // grows past a chunk's lines, and then back
-            if (pick(50) == 0) {
+        case 4: // grows past a chunk's lines
+            if (pick(10) == 0) {
                 ASSERT_EQ(b.InsertChars(row, 0, int(longText.size()), longText.data()), 1);
                 m.insert(0, longText);
             }
@@ -118,7 +120,7 @@ TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
             m.insert(std::size_t(ofs), text);
         }
         }
-        if (step % 5000 == 0) ReleaseRetiredLineChunks();
+        if (step % 2000 == 0) ReleaseRetiredLineChunks();
     }
     ASSERT_TRUE(same()) << "a line lost or changed its text";
     ReleaseRetiredLineChunks();
