@@ -65,9 +65,34 @@ std::unordered_map<const ETextLine *, ETabIndex> &TabIndexes() {
     return *indexes;
 }
 
+// The chunks of every loaded line. Never destroyed: lines may still be deleted while the program
+// ends.
+struct LineStore {
+    // Every chunk, so that a record being deleted is known to be carved by its address, and the
+    // records can be walked when characters move.
+    std::unordered_set<std::uintptr_t> RecordChunks, TextChunks;
+    char *Records = nullptr, *Texts = nullptr; // the chunks being filled
+    std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
+    std::size_t ReleasedSinceCompaction = 0;
+    std::vector<char *> Retired; // emptied, still readable
+    std::vector<char *> Spare;   // unused, to be filled again
+    bool Compacting = false;
+};
+
+LineStore &Store() {
+    static auto *store = new LineStore;
+    return *store;
+}
+
 // A chunk aligned to its size, straight from the system: pages never written take no memory, and a
 // chunk freed goes back whole. Null when the system has no room.
 char *NewChunk() {
+    LineStore &s = Store();
+    if (!s.Spare.empty()) {
+        char *chunk = s.Spare.back();
+        s.Spare.pop_back();
+        return chunk;
+    }
     constexpr std::size_t size = ELineCarver::kChunkSize;
     void *p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
@@ -79,22 +104,14 @@ char *NewChunk() {
     return reinterpret_cast<char *>(aligned);
 }
 
-// The chunks of every loaded line. Never destroyed: lines may still be deleted while the program
-// ends.
-struct LineStore {
-    // Every chunk, so that a record being deleted is known to be carved by its address, and the
-    // records can be walked when characters move.
-    std::unordered_set<std::uintptr_t> RecordChunks, TextChunks;
-    char *Records = nullptr, *Texts = nullptr; // the chunks being filled
-    std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
-    std::size_t ReleasedSinceCompaction = 0;
-    std::vector<char *> Retired; // emptied, still readable
-    bool Compacting = false;
-};
-
-LineStore &Store() {
-    static auto *store = new LineStore;
-    return *store;
+// A chunk no line uses waits for the next one needed, up to a few: lines that move on and on
+// would otherwise map and fault in new pages all the time.
+void Unmap(char *chunk) {
+    LineStore &s = Store();
+    if (s.Spare.size() < 2)
+        s.Spare.push_back(chunk);
+    else
+        munmap(chunk, ELineCarver::kChunkSize);
 }
 
 void FreeChunk(ChunkHead *head, bool text) {
@@ -108,7 +125,7 @@ void FreeChunk(ChunkHead *head, bool text) {
         s.RecordChunks.erase(at);
         ShowChunkToLeakCheck(head, false);
     }
-    munmap(head, ELineCarver::kChunkSize);
+    Unmap(reinterpret_cast<char *>(head));
 }
 
 void Unuse(ChunkHead *head, bool text) {
@@ -520,6 +537,10 @@ ETextLine *ELineCarver::Adopt(char *block, int count) {
 
 void ReleaseRetiredLineChunks() {
     FreeRetired();
+    LineStore &s = Store();
+    for (char *chunk : s.Spare)
+        munmap(chunk, ELineCarver::kChunkSize);
+    s.Spare.clear();
 }
 
 ELineStoreFigures LineStoreFigures() {
