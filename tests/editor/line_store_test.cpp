@@ -58,7 +58,9 @@ TEST_F(LineStore, MemoryFollowsTheTextAfterEveryLineChanged) {
     });
     EXPECT_NE(ratio, -2) << "a line lost or changed its text";
     EXPECT_GT(ratio, 0) << "the load failed";
-    EXPECT_LE(ratio, 1.4) << "the lines take " << ratio << " times the file's size";
+    // Loaded, the lines take some 1.3 times the file; the chunks may hold a 32nd more and two
+    // chunks, which on this small file is another quarter. Chunks held whole took 2.5 times.
+    EXPECT_LE(ratio, 1.8) << "the lines take " << ratio << " times the file's size";
     view->CloseModel(&b);
 #endif
 }
