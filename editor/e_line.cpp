@@ -10,6 +10,7 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "editor/e_check.h"
 #include "editor/e_hilit_marks.h"
@@ -36,42 +37,63 @@ void ShowChunkToLeakCheck([[maybe_unused]] void *chunk, [[maybe_unused]] bool ma
 #endif
 }
 
-// The head of a chunk: how many lines still use it. Chunks are aligned to their size, so a line
-// finds the head of its chunk from its own address.
+// The head of a chunk. Chunks are aligned to their size, so a line finds the head of its chunk
+// from its own address.
 struct ChunkHead {
-    std::size_t Users;
+    std::uint32_t Users;  // records or places in use, and the store's hold on a chunk it fills
+    std::uint32_t Used;   // bytes taken, the head's included
+    std::uint32_t Live;   // chunks of characters: the bytes of the places in use
+    std::uint32_t Marked; // chunks of characters: being emptied into others
 };
 constexpr std::size_t kHeadSize = 16;
+static_assert(sizeof(ChunkHead) <= kHeadSize);
 
 ChunkHead *HeadOf(const void *p) {
     auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(ELineCarver::kChunkSize - 1);
     return reinterpret_cast<ChunkHead *>(at);
 }
 
-// The chunks of records, so that a record being deleted is known to be carved by its address. Never
-// destroyed: lines may still be deleted while the program ends.
-std::unordered_set<std::uintptr_t> &RecordChunks() {
-    static auto *chunks = new std::unordered_set<std::uintptr_t>;
-    return *chunks;
+// The bytes of a line's place in a chunk. A line keeps its place when it shrinks, and what it no
+// longer uses counts as unused at once.
+std::size_t PlaceSize(int count) {
+    return std::size_t(std::max(count, 1));
 }
 
-// The tab indexes of long lines, by line. Never destroyed, like the set of chunks. Lines are only
+// The tab indexes of long lines, by line. Never destroyed, like the store below. Lines are only
 // made, changed and deleted on the editor's one thread.
 std::unordered_map<const ETextLine *, ETabIndex> &TabIndexes() {
     static auto *indexes = new std::unordered_map<const ETextLine *, ETabIndex>;
     return *indexes;
 }
 
-void Release(const void *p) {
-    ChunkHead *head = HeadOf(p);
-    if (--head->Users > 0) return;
-    if (RecordChunks().erase(reinterpret_cast<std::uintptr_t>(head))) ShowChunkToLeakCheck(head, false);
-    munmap(head, ELineCarver::kChunkSize);
+// The chunks of every loaded line. Never destroyed: lines may still be deleted while the program
+// ends.
+struct LineStore {
+    // Every chunk, so that a record being deleted is known to be carved by its address, and the
+    // records can be walked when characters move.
+    std::unordered_set<std::uintptr_t> RecordChunks, TextChunks;
+    char *Records = nullptr, *Texts = nullptr; // the chunks being filled
+    std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
+    std::size_t ReleasedSinceCompaction = 0;
+    std::vector<char *> Retired; // emptied, still readable
+    std::vector<char *> Spare;   // unused, to be filled again
+    bool Compacting = false;
+};
+
+LineStore &Store() {
+    static auto *store = new LineStore;
+    return *store;
 }
 
 // A chunk aligned to its size, straight from the system: pages never written take no memory, and a
 // chunk freed goes back whole. Null when the system has no room.
 char *NewChunk() {
+    LineStore &s = Store();
+    if (!s.Spare.empty()) {
+        char *chunk = s.Spare.back();
+        s.Spare.pop_back();
+        return chunk;
+    }
     constexpr std::size_t size = ELineCarver::kChunkSize;
     void *p = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
@@ -83,6 +105,177 @@ char *NewChunk() {
     return reinterpret_cast<char *>(aligned);
 }
 
+// A chunk no line uses waits for the next one needed, up to a few: lines that move on and on
+// would otherwise map and fault in new pages all the time.
+void Unmap(char *chunk) {
+    LineStore &s = Store();
+    if (s.Spare.size() < 2)
+        s.Spare.push_back(chunk);
+    else
+        munmap(chunk, ELineCarver::kChunkSize);
+}
+
+void FreeChunk(ChunkHead *head, bool text) {
+    LineStore &s = Store();
+    auto at = reinterpret_cast<std::uintptr_t>(head);
+    if (text) {
+        s.TextChunks.erase(at);
+        s.Used -= head->Used - kHeadSize;
+        s.Live -= head->Live;
+    } else {
+        s.RecordChunks.erase(at);
+        ShowChunkToLeakCheck(head, false);
+    }
+    Unmap(reinterpret_cast<char *>(head));
+}
+
+void Unuse(ChunkHead *head, bool text) {
+    if (--head->Users == 0 && !head->Marked) FreeChunk(head, text);
+}
+
+// n bytes from the chunk being filled, a new one when they do not fit; null when the system has
+// no room.
+void *Take(bool text, std::size_t n, std::size_t align) {
+    LineStore &s = Store();
+    char *&fill = text ? s.Texts : s.Records;
+    std::size_t at = fill ? (HeadOf(fill)->Used + align - 1) & ~(align - 1) : 0;
+    if (!fill || at + n > ELineCarver::kChunkSize) {
+        char *chunk = NewChunk();
+        if (!chunk) return nullptr;
+        new (chunk) ChunkHead{1, std::uint32_t(kHeadSize), 0, 0};
+        (text ? s.TextChunks : s.RecordChunks).insert(reinterpret_cast<std::uintptr_t>(chunk));
+        if (!text) ShowChunkToLeakCheck(chunk, true);
+        if (fill) Unuse(HeadOf(fill), text);
+        fill = chunk;
+        at = kHeadSize;
+    }
+    ChunkHead *head = HeadOf(fill);
+    if (text) {
+        s.Used += at + n - head->Used;
+        s.Live += n;
+        head->Live += std::uint32_t(n);
+    }
+    head->Used = std::uint32_t(at + n);
+    head->Users++;
+    return fill + at;
+}
+
+char *TakePlace(int count) {
+    return static_cast<char *>(Take(true, PlaceSize(count), 1));
+}
+
+// The place taken last grows where it is while the chunk has room, so that typing into the line
+// just changed moves nothing.
+bool GrowInPlace(char *place, int count, int newCount) {
+    LineStore &s = Store();
+    ChunkHead *head = HeadOf(place);
+    auto *chunk = reinterpret_cast<char *>(head);
+    std::size_t end = std::size_t(place - chunk) + PlaceSize(count);
+    if (chunk != s.Texts || end != head->Used ||
+        end - PlaceSize(count) + PlaceSize(newCount) > ELineCarver::kChunkSize)
+        return false;
+    std::size_t more = PlaceSize(newCount) - PlaceSize(count);
+    head->Used += std::uint32_t(more);
+    head->Live += std::uint32_t(more);
+    s.Used += more;
+    s.Live += more;
+    return true;
+}
+
+// n bytes of a place are no longer used.
+void Unused(ChunkHead *head, std::size_t n) {
+    LineStore &s = Store();
+    n = std::min(n, std::size_t(head->Live));
+    head->Live -= std::uint32_t(n);
+    s.Live -= n;
+    s.ReleasedSinceCompaction += n;
+}
+
+void Compact();
+
+void ReleasePlace(char *place, int count) {
+    ChunkHead *head = HeadOf(place);
+    Unused(head, PlaceSize(count));
+    Unuse(head, true);
+    LineStore &s = Store();
+    // Places are at most kLongestCarved bytes, so between two compactions at least sixteen lines
+    // change: what compaction leaves behind outlives any pointer an operation took before it.
+    if (!s.Compacting && s.ReleasedSinceCompaction >= ELineCarver::kChunkSize &&
+        s.Used - s.Live > s.Live / 32 + ELineCarver::kChunkSize)
+        Compact();
+}
+
+void FreeRetired() {
+    LineStore &s = Store();
+    for (char *chunk : s.Retired)
+        munmap(chunk, ELineCarver::kChunkSize);
+    s.Retired.clear();
+}
+
+} // namespace
+
+// The store's side of a line: moving its characters out of a chunk being emptied.
+struct LineStoreAccess {
+    static void MoveIfMarked(ETextLine &line) {
+        if (!(line.Where & ETextLine::kCarvedChars)) return;
+        ChunkHead *from = HeadOf(line.Chars.P);
+        if (!from->Marked) return;
+        char *to = TakePlace(line.Count);
+        if (!to) return; // the chunk then stays
+        std::memcpy(to, line.Chars.P, std::size_t(line.Count));
+        Unused(from, PlaceSize(line.Count));
+        from->Users--;
+        line.Chars.P = to;
+    }
+};
+
+namespace {
+
+// The lines of the chunks with the least in use move into new chunks, until what the chunks hold
+// beyond their lines is a sixty-fourth of the text. A compaction moves at most the text, and
+// comes only after a thirty-second of it was released, so each released byte pays for a constant
+// number of bytes moved.
+void Compact() {
+    LineStore &s = Store();
+    s.Compacting = true;
+    FreeRetired();
+    s.ReleasedSinceCompaction = 0;
+    std::vector<ChunkHead *> chunks;
+    for (std::uintptr_t at : s.TextChunks) {
+        auto *head = reinterpret_cast<ChunkHead *>(at);
+        if (reinterpret_cast<char *>(head) != s.Texts && head->Live < head->Used - kHeadSize)
+            chunks.push_back(head);
+    }
+    auto share = [](const ChunkHead *h) { return double(h->Live) / double(h->Used - kHeadSize); };
+    std::sort(chunks.begin(), chunks.end(),
+              [&](const ChunkHead *a, const ChunkHead *b) { return share(a) < share(b); });
+    std::size_t unused = s.Used - s.Live, goal = s.Live / 64;
+    std::size_t marked = 0;
+    for (; marked < chunks.size() && unused > goal; marked++) {
+        chunks[marked]->Marked = 1;
+        unused -= chunks[marked]->Used - kHeadSize - chunks[marked]->Live;
+    }
+    if (marked > 0) {
+        for (std::uintptr_t at : s.RecordChunks) {
+            auto *head = reinterpret_cast<ChunkHead *>(at);
+            for (std::size_t slot = kHeadSize; slot + sizeof(ETextLine) <= head->Used;
+                 slot += sizeof(ETextLine))
+                LineStoreAccess::MoveIfMarked(
+                    *reinterpret_cast<ETextLine *>(reinterpret_cast<char *>(head) + slot));
+        }
+    }
+    for (std::size_t i = 0; i < marked; i++) {
+        ChunkHead *head = chunks[i];
+        head->Marked = 0;
+        if (head->Users > 0) continue; // a line that could not move keeps it
+        auto at = reinterpret_cast<std::uintptr_t>(head);
+        s.TextChunks.erase(at);
+        s.Used -= head->Used - kHeadSize;
+        s.Live -= head->Live;
+        s.Retired.push_back(reinterpret_cast<char *>(head));
+    }
+    s.Compacting = false;
+}
 } // namespace
 
 char *NewLineBlock(std::size_t n) {
@@ -121,12 +314,15 @@ ETextLine::~ETextLine() {
 }
 
 void ETextLine::FreeChars() {
-    if (Where & kOwnChars)
-        FreeLineBlock(Chars.P);
-    else if (Where & kCarvedChars)
-        Release(Chars.P);
+    char *chars = Chars.P;
+    unsigned char where = Where;
+    // Cleared first: a compaction that the release sets off must not see the line in its chunk.
     Chars.P = nullptr;
     Where &= ~(kOwnChars | kCarvedChars);
+    if (where & kOwnChars)
+        FreeLineBlock(chars);
+    else if (where & kCarvedChars)
+        ReleasePlace(chars, Count);
 }
 
 // Out of line, so that the compiler pairs it with the operator delete below.
@@ -135,10 +331,15 @@ __attribute__((noinline)) void *ETextLine::operator new(std::size_t size) {
 }
 
 void ETextLine::operator delete(void *p) {
-    if (RecordChunks().count(reinterpret_cast<std::uintptr_t>(HeadOf(p))))
-        Release(p);
-    else
+    ChunkHead *head = HeadOf(p);
+    if (!Store().RecordChunks.count(reinterpret_cast<std::uintptr_t>(head))) {
         ::operator delete(p);
+        return;
+    }
+    // The slot stays a record without characters, as a compaction walking the chunk expects.
+    auto *blank = new (p) ETextLine();
+    blank->Where = 0;
+    Unuse(head, false);
 }
 
 std::unique_ptr<ETextLine> ETextLine::Adopt(std::unique_ptr<char[]> chars, int count) {
@@ -147,8 +348,24 @@ std::unique_ptr<ETextLine> ETextLine::Adopt(std::unique_ptr<char[]> chars, int c
 }
 
 int ETextLine::Allocate(int count) {
-    if ((Where & kOwnChars) && Capacity(count) == Capacity(Count)) return 1;
-    // A carved block holds exactly Count bytes: any change of size moves the text out.
+    if (Where & kCarvedChars) {
+        if (count <= Count) {
+            Unused(HeadOf(Chars.P), PlaceSize(Count) - PlaceSize(count));
+            return 1;
+        }
+        if (count <= ELineCarver::kLongestCarved) {
+            if (GrowInPlace(Chars.P, Count, count)) return 1;
+            if (char *place = TakePlace(count)) {
+                char *old = Chars.P;
+                std::memcpy(place, old, std::size_t(Count));
+                Chars.P = place;
+                ReleasePlace(old, Count);
+                return 1;
+            }
+        }
+    } else if ((Where & kOwnChars) && Capacity(count) == Capacity(Count)) {
+        return 1;
+    }
     char *block = NewLineBlock(std::size_t(Capacity(count)));
     if (Chars.P) std::memcpy(block, Chars.P, std::size_t(std::min(Count, count)));
     FreeChars();
@@ -298,42 +515,8 @@ int ETextLine::OffsetOf(int column, int tabSize) const {
     return Chars[std::size_t(at)] == '\t' && ColumnOf(at, tabSize) < kMaxPosition ? at + 1 : at;
 }
 
-ELineCarver::~ELineCarver() {
-    // The carver's own hold on the chunks it was filling.
-    if (Records.Chunk) Release(Records.Chunk);
-    if (Texts.Chunk) Release(Texts.Chunk);
-}
-
-void *ELineCarver::Take(Arena &arena, std::size_t n, std::size_t align) {
-    std::size_t at = (arena.Used + align - 1) & ~(align - 1);
-    if (!arena.Chunk || at + n > kChunkSize) {
-        char *chunk = NewChunk();
-        if (!chunk) return nullptr;
-        if (arena.Chunk) Release(arena.Chunk);
-        arena.Chunk = chunk;
-        if (&arena == &Records) {
-            RecordChunks().insert(reinterpret_cast<std::uintptr_t>(arena.Chunk));
-            ShowChunkToLeakCheck(arena.Chunk, true);
-        }
-        new (arena.Chunk) ChunkHead{1};
-        at = kHeadSize;
-    }
-    arena.Used = at + n;
-    HeadOf(arena.Chunk)->Users++;
-    return arena.Chunk + at;
-}
-
-ETextLine *ELineCarver::NewRecord() {
-    void *at = Take(Records, sizeof(ETextLine), alignof(ETextLine));
-    if (!at) return nullptr;
-    auto *line = new (at) ETextLine();
-    line->Where = 0;
-    return line;
-}
-
 ETextLine *ELineCarver::Copy(const char *text, int count) {
-    // A long line gets a block of its own, so that chunks stay small and fill well.
-    if (std::size_t(count) > kChunkSize / 16) {
+    if (count > kLongestCarved) {
         auto *block = static_cast<char *>(std::malloc(std::size_t(ETextLine::Capacity(count))));
         if (!block) return nullptr;
         std::memcpy(block, text, std::size_t(count));
@@ -342,25 +525,40 @@ ETextLine *ELineCarver::Copy(const char *text, int count) {
         return line;
     }
     // Even an empty line points at a byte of its own, never at nothing.
-    auto *chars = static_cast<char *>(Take(Texts, std::size_t(std::max(count, 1)), 1));
+    char *chars = TakePlace(count);
     if (!chars) return nullptr;
-    ETextLine *line = NewRecord();
-    if (!line) {
-        Release(chars);
+    if (count > 0) std::memcpy(chars, text, std::size_t(count));
+    void *at = Take(false, sizeof(ETextLine), alignof(ETextLine));
+    if (!at) {
+        ReleasePlace(chars, count);
         return nullptr;
     }
+    auto *line = new (at) ETextLine();
     line->Count = count;
     line->Chars.P = chars;
-    if (count > 0) std::memcpy(line->Chars.P, text, std::size_t(count));
-    line->Where |= ETextLine::kCarvedChars;
+    line->Where = ETextLine::kCarvedChars;
     return line;
 }
 
 ETextLine *ELineCarver::Adopt(char *block, int count) {
-    ETextLine *line = NewRecord();
-    if (!line) return nullptr;
+    void *at = Take(false, sizeof(ETextLine), alignof(ETextLine));
+    if (!at) return nullptr;
+    auto *line = new (at) ETextLine();
     line->Count = count;
     line->Chars.P = block;
-    line->Where |= ETextLine::kOwnChars;
+    line->Where = ETextLine::kOwnChars;
     return line;
+}
+
+void ReleaseRetiredLineChunks() {
+    FreeRetired();
+    LineStore &s = Store();
+    for (char *chunk : s.Spare)
+        munmap(chunk, ELineCarver::kChunkSize);
+    s.Spare.clear();
+}
+
+ELineStoreFigures LineStoreFigures() {
+    const LineStore &s = Store();
+    return {s.TextChunks.size(), s.Used, s.Live, s.Retired.size()};
 }

@@ -18,14 +18,18 @@ class ELineChars {
   private:
     friend class ETextLine;
     friend class ELineCarver;
+    friend struct LineStoreAccess;
     char *P = nullptr;
 };
 
 // One line of text. It owns its character block, which holds Capacity(Count) bytes: Count | 3 below
 // 64 KB, so an empty line still owns three; the text is not NUL-terminated and may hold any byte. A
-// line read from a file may instead live, with its characters, in large chunks shared by the lines
-// loaded together (ELineCarver): it then copies its characters out into a block of its own the
-// first time it is resized, and a chunk is freed with the last line that uses it.
+// line read from a file may instead live, with its characters, in large chunks shared by many lines
+// (ELineCarver): its characters then have a place of their own size in a chunk of characters. A
+// change that leaves them no longer keeps them in that place, a longer one takes a new place, so
+// the chunks hold little beyond the text; a chunk is freed with the last line that uses it, and
+// chunks that changes have left mostly unused are emptied into new ones (see
+// ReleaseRetiredLineChunks).
 //
 // Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
 // the tab hint: where the first tab is, so that columns left of it need no walk from the start. A
@@ -60,9 +64,10 @@ class ETextLine {
     // Takes over a filled block of count characters that holds at least Capacity(count) bytes.
     static std::unique_ptr<ETextLine> Adopt(std::unique_ptr<char[]> chars, int count);
 
-    // Reallocates the block to Capacity(count) bytes keeping the characters that fit. Called while
-    // Count still describes the old block; the caller sets Count afterwards. Running out of memory
-    // is fatal, so this always gives 1.
+    // Makes room for count characters keeping those that fit: the block becomes Capacity(count)
+    // bytes, or a line in a chunk keeps its place when it does not grow. Called while Count still
+    // describes the old block; the caller sets Count afterwards. Running out of memory is fatal,
+    // so this always gives 1.
     int Allocate(int count);
 
     // count characters of text (blanks when null, which must not point into this line) at ofs.
@@ -100,6 +105,7 @@ class ETextLine {
     static void operator delete(void *, void *) {}
 
   private:
+    friend struct LineStoreAccess;
     ETextLine() = default;
     void FreeChars();
     // The hint for a first tab at offset at (INT_MAX for none).
@@ -121,12 +127,12 @@ char *TryGrowLineBlock(char *block, std::size_t n);
 void FreeLineBlock(char *block);
 
 // Makes the records and characters of loaded lines from large chunks in place of two heap blocks
-// a line: a chunk of records and a chunk of characters, each freed when no line uses it any more.
-// A line may outlive its carver and the buffer that loaded it.
+// a line: chunks of records and chunks of characters, each freed when no line uses it any more.
+// The chunks are the program's, shared by every load, so a line may outlive its carver and the
+// buffer that loaded it.
 class ELineCarver {
   public:
     ELineCarver() = default;
-    ~ELineCarver();
     ELineCarver(const ELineCarver &) = delete;
     ELineCarver &operator=(const ELineCarver &) = delete;
 
@@ -138,14 +144,20 @@ class ELineCarver {
     ETextLine *Adopt(char *block, int count);
 
     static constexpr std::size_t kChunkSize = std::size_t(1) << 20;
-
-  private:
-    struct Arena {
-        char *Chunk = nullptr;
-        std::size_t Used = 0;
-    };
-    void *Take(Arena &arena, std::size_t n, std::size_t align);
-    ETextLine *NewRecord();
-
-    Arena Records, Texts;
+    // Longer lines get a block of their own, so that chunks stay small and fill well.
+    static constexpr int kLongestCarved = int(kChunkSize / 16);
 };
+
+// When the chunks of characters hold much more than their lines' text, the lines of the emptiest
+// are copied into new chunks. Those chunks stay readable, unchanged, until this is called: an
+// operation may still hold a pointer to a line's characters that it read before another line
+// changed. It is called where none is held, before a view is drawn; the next such copying, which
+// comes only after many more changes, frees them too.
+void ReleaseRetiredLineChunks();
+
+// What the chunks of characters hold, for the tests and benchmarks: Used counts the bytes taken
+// from them, Live the bytes that lines use; Retired chunks wait for ReleaseRetiredLineChunks.
+struct ELineStoreFigures {
+    std::size_t Chunks = 0, Used = 0, Live = 0, Retired = 0;
+};
+ELineStoreFigures LineStoreFigures();

@@ -347,9 +347,7 @@ void ReadFoldMarkers(EBuffer &b) {
         f.Level = (unsigned char)((mark[4] - '0') * 10 + (mark[5] - '0'));
         f.Open = open ? 1 : 0;
         found.push_back(f);
-        std::memmove(p + at, p + at + total, std::size_t(line->Count - at - total));
-        line->Count -= total;
-        line->CharsChanged();
+        line->EraseChars(at, total);
     }
     b.FF.assign(found.rbegin(), found.rend());
 }

@@ -129,6 +129,8 @@ void EBuffer::RedrawAll() {
 }
 
 void EBuffer::UpdateViews() {
+    // No operation holds a line's characters while views are drawn.
+    ReleaseRetiredLineChunks();
     if (!View || !View->MView) {
         RedrawFirst = RedrawLast = -1;
         RedrawToEnd = 0;

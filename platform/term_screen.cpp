@@ -41,19 +41,26 @@ bool ClipRun(int x, int n, int width, int &from, int &to) {
     return from < to;
 }
 
-} // namespace
-
-std::string SgrOf(TAttr attr) {
+void AppendSgr(std::string &out, TAttr attr) {
     int fg = attr & 0x0F, bg = attr >> 4;
-    std::string out = "\x1b[";
+    out += "\x1b[";
     AppendNumber(out, ((fg & 8) ? 90 : 30) + AnsiColor(fg & 7));
     out += ';';
     AppendNumber(out, ((bg & 8) ? 100 : 40) + AnsiColor(bg & 7));
     out += 'm';
+}
+
+} // namespace
+
+std::string SgrOf(TAttr attr) {
+    std::string out;
+    AppendSgr(out, attr);
     return out;
 }
 
 char32_t SafeGlyph(char32_t ch) {
+    // Most glyphs are plain text, below every range that takes other than one cell.
+    if (ch < 0x300) return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) ? U'?' : ch;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF ||
         NotOneCell(ch))
         return U'?';
@@ -85,14 +92,14 @@ ShadowScreen::ShadowScreen(int width, int height) {
 void ShadowScreen::Resize(int width, int height) {
     width = std::clamp(width, 1, kMaxWidth);
     height = std::clamp(height, 1, kMaxHeight);
-    std::vector<TCell> cells(std::size_t(width) * std::size_t(height), TCell{});
+    std::vector<Packed> cells(std::size_t(width) * std::size_t(height), Pack(TCell{}));
     for (int y = 0; y < std::min(H, height); y++)
         for (int x = 0; x < std::min(W, width); x++)
             cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] = Cells[Index(x, y)];
     W = width;
     H = height;
     Cells = std::move(cells);
-    Shown.assign(Cells.size(), TCell{});
+    Shown.assign(Cells.size(), Pack(TCell{}));
     Dirty.assign(std::size_t(H), 1);
     Written.assign(std::size_t(H), ++Writes);
     SetCursor(CurX, CurY);
@@ -104,9 +111,9 @@ void ShadowScreen::WriteBox(int x, int y, int w, int h, const TCell *cells) {
     if (!cells || !ClipRun(x, w, W, from, to)) return;
     TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
-        std::copy(cells + std::size_t(r) * std::size_t(w) + from,
-                  cells + std::size_t(r) * std::size_t(w) + to,
-                  Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)));
+        std::transform(cells + std::size_t(r) * std::size_t(w) + from,
+                       cells + std::size_t(r) * std::size_t(w) + to,
+                       Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)), Pack);
 }
 
 void ShadowScreen::WriteLineRepeat(int x, int y, int w, int h, const TCell *row) {
@@ -114,7 +121,7 @@ void ShadowScreen::WriteLineRepeat(int x, int y, int w, int h, const TCell *row)
     if (!row || !ClipRun(x, w, W, from, to)) return;
     TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
-        std::copy(row + from, row + to, Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)));
+        std::transform(row + from, row + to, Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)), Pack);
 }
 
 void ShadowScreen::FillBox(int x, int y, int w, int h, TCell cell) {
@@ -122,7 +129,7 @@ void ShadowScreen::FillBox(int x, int y, int w, int h, TCell cell) {
     if (!ClipRun(x, w, W, from, to)) return;
     TouchRows(y, h);
     for (int r = std::max(0, -y); r < h && y + r < H; r++)
-        std::fill_n(Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)), to - from, cell);
+        std::fill_n(Cells.begin() + std::ptrdiff_t(Index(x + from, y + r)), to - from, Pack(cell));
 }
 
 void ShadowScreen::ReadBox(int x, int y, int w, int h, TCell *cells) const {
@@ -134,7 +141,7 @@ void ShadowScreen::ReadBox(int x, int y, int w, int h, TCell *cells) const {
 
 TCell ShadowScreen::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= W || y >= H) return TCell{};
-    return Cells[Index(x, y)];
+    return Unpack(Cells[Index(x, y)]);
 }
 
 void ShadowScreen::ScrollBox(int way, int x, int y, int w, int h, TAttr attr, int n) {
@@ -144,17 +151,20 @@ void ShadowScreen::ScrollBox(int way, int x, int y, int w, int h, TAttr attr, in
     if (x0 >= x1 || y0 >= y1 || n <= 0 || way < 0 || way > 3) return;
     int bw = x1 - x0, bh = y1 - y0;
     TouchRows(y0, bh);
-    const TCell blank{U' ', attr};
+    const Packed blank = Pack(TCell{U' ', attr});
     bool vertical = way < 2;
     int span = vertical ? bh : bw;
     n = std::min(n, span);
-    auto cell = [&](int c, int r) -> TCell & { return Cells[Index(x0 + c, y0 + r)]; };
+    auto cell = [&](int c, int r) -> Packed & { return Cells[Index(x0 + c, y0 + r)]; };
     if (vertical) {
         for (int i = 0; i < bh; i++) {
             int r = way == 0 ? i : bh - 1 - i; // dest row, walked away from the source
             int src = way == 0 ? r + n : r - n;
-            for (int c = 0; c < bw; c++)
-                cell(c, r) = src >= 0 && src < bh ? cell(c, src) : blank;
+            Packed *to = &cell(0, r);
+            if (src >= 0 && src < bh)
+                std::copy_n(&cell(0, src), bw, to);
+            else
+                std::fill_n(to, bw, blank);
         }
     } else {
         for (int r = 0; r < bh; r++)
@@ -190,10 +200,10 @@ void ShadowScreen::MoveTo(std::string &out, int x, int y) {
     if (TermY == y && TermX >= 0 && x > TermX && x - TermX <= 4 && !Full) {
         bool same = true;
         for (int i = TermX; i < x && same; i++)
-            same = Shown[Index(i, y)].Attr == TermAttr;
+            same = AttrOf(Shown[Index(i, y)]) == TermAttr;
         if (same) {
             for (int i = TermX; i < x; i++)
-                AppendUtf8(out, SafeGlyph(Shown[Index(i, y)].Ch));
+                AppendUtf8(out, SafeGlyph(ChOf(Shown[Index(i, y)])));
             TermX = x;
             return;
         }
@@ -207,8 +217,9 @@ void ShadowScreen::MoveTo(std::string &out, int x, int y) {
     TermY = y;
 }
 
-std::string ShadowScreen::Diff() {
-    std::string out;
+const std::string &ShadowScreen::Diff() {
+    std::string &out = Out;
+    out.clear();
     bool hidden = false;
     // Locals, since the bytes appended to out could alias any member as far as the compiler knows.
     const bool full = Full;
@@ -216,27 +227,30 @@ std::string ShadowScreen::Diff() {
     for (int y = 0; y < H; y++) {
         if (!full && !Dirty[std::size_t(y)]) continue;
         Dirty[std::size_t(y)] = 0;
-        const TCell *want = Cells.data() + Index(0, y);
-        TCell *shown = Shown.data() + Index(0, y);
+        const Packed *want = Cells.data() + Index(0, y);
+        Packed *shown = Shown.data() + Index(0, y);
+        // A row written again with what it showed, as most rows are, costs one comparison.
+        if (!full && std::equal(want, want + width, shown)) continue;
         for (int x = 0; x < width; x++) {
             if (!full) {
                 while (x < width && shown[x] == want[x])
                     x++;
                 if (x == width) break;
             }
-            const TCell &c = want[x];
+            const Packed c = want[x];
+            const int attr = AttrOf(c);
             if (!hidden && TermVisible != 0) {
                 out += "\x1b[?25l"; // no cursor flicker across the screen while cells change
                 hidden = true;
                 TermVisible = 0;
             }
             MoveTo(out, x, y);
-            if (TermAttr != c.Attr) {
+            if (TermAttr != attr) {
                 if (TermAttr < 0) out += "\x1b[0m";
-                out += SgrOf(c.Attr);
-                TermAttr = c.Attr;
+                AppendSgr(out, TAttr(attr));
+                TermAttr = attr;
             }
-            AppendUtf8(out, SafeGlyph(c.Ch));
+            AppendUtf8(out, SafeGlyph(ChOf(c)));
             shown[x] = c;
             // Autowrap is off, so the cursor stays at the last column: its place is then not known.
             TermX = x + 1 < W ? x + 1 : -1;

@@ -6,7 +6,10 @@
 // glyphs as UTF-8, then the cursor's place, visibility and shape.
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,9 +63,27 @@ class ShadowScreen {
 
     // The terminal's content is unknown (a new screen, a resize, a resume): Diff writes it all.
     void Invalidate();
-    std::string Diff();
+    // The bytes, valid until the next call: the buffer is kept from frame to frame.
+    const std::string &Diff();
 
   private:
+    // A cell as one number, so that rows compare and move as plain memory.
+    using Packed = std::uint64_t;
+    static Packed Pack(TCell c) {
+        // The cell's own bytes with its padding masked off, where that is the same number.
+        if constexpr (std::endian::native == std::endian::little && sizeof(TCell) == sizeof(Packed) &&
+                      offsetof(TCell, Attr) == 4) {
+            Packed p;
+            std::memcpy(&p, &c, sizeof p);
+            return p & 0xFF'FFFF'FFFF;
+        } else {
+            return Packed(c.Ch) | Packed(c.Attr) << 32;
+        }
+    }
+    static TCell Unpack(Packed p) { return TCell{char32_t(p & 0xFFFFFFFF), TAttr(p >> 32)}; }
+    static char32_t ChOf(Packed p) { return char32_t(p & 0xFFFFFFFF); }
+    static int AttrOf(Packed p) { return int(p >> 32); }
+
     std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(W) + std::size_t(x); }
     void MoveTo(std::string &out, int x, int y);
     void TouchRows(int y, int h) { // rows y .. y + h - 1, clipped to the screen
@@ -72,8 +93,9 @@ class ShadowScreen {
     }
 
     int W = 0, H = 0;
-    std::vector<TCell> Cells;           // wanted
-    std::vector<TCell> Shown;           // on the terminal (unless Full)
+    std::vector<Packed> Cells;          // wanted
+    std::vector<Packed> Shown;          // on the terminal (unless Full)
+    std::string Out;                    // the last Diff
     std::vector<char> Dirty;            // rows written since the last Diff; the others show what they hold
     std::vector<std::uint64_t> Written; // per row, the number of the write that touched it last
     std::uint64_t Writes = 0;

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "child_figure.h"
 #include "editor/e_loadsave.h"
 #include "file_fixture.h"
 #include "views/e_signals.h"
@@ -399,33 +400,12 @@ TEST_F(LoadSave, UndoAndRedoOverLoadedLinesFollowAModel) {
 // Memory a load takes at its peak, in times the file's size, measured in a child whose peak is its
 // own; -1 when the load failed.
 double PeakOfLoad(EBuffer &b, const std::string &path, std::size_t size, int lines) {
-    auto kib = [](const char *field) {
-        std::ifstream in("/proc/self/status");
-        std::string key;
-        long long value = 0;
-        while (in >> key && key != field)
-            std::getline(in, key);
-        in >> value;
-        return value;
-    };
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        long long before = kib("VmRSS:");
+    return InChild([&] {
+        long long before = StatusKiB("VmRSS:");
         int loaded = b.LoadFrom(path.c_str());
-        double peak =
-            loaded == 1 && b.RCount == lines ? double(kib("VmHWM:") - before) * 1024 / double(size) : -1;
-        _exit(write(fds[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
-    }
-    close(fds[1]);
-    double peak = -1;
-    if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return peak;
+        return loaded == 1 && b.RCount == lines ? double(StatusKiB("VmHWM:") - before) * 1024 / double(size)
+                                                : -1;
+    });
 }
 
 #endif
