@@ -667,9 +667,11 @@ bool ReadHeaderWord(const unsigned char *data, std::size_t size, std::size_t at,
 void FailOnResult(const ConfigResult &result, const char *name) {
     if (result.Status == ConfigStatus::Ok) return;
     std::fputs(result.Diagnostics.c_str(), stderr);
+    // A file that is no configuration of ours is a failure to the shell or launcher, as one that
+    // cannot be read is: status 1, not the 0 of a good run.
     switch (result.Status) {
-    case ConfigStatus::BadSignature: FatalError(0, "Bad .CNF signature");
-    case ConfigStatus::BadVersion: FatalError(0, "Bad .CNF version.");
+    case ConfigStatus::BadSignature: FatalError(1, "Bad .CNF signature");
+    case ConfigStatus::BadVersion: FatalError(1, "Bad .CNF version.");
     default: FatalError(1, "Error %s offset %ld\n", name, result.Offset);
     }
 }

@@ -196,6 +196,9 @@ void FatalError(int exitCode, const char *fmt, ...) {
         loop = T().WindowLoopRunning;
     }
     if (T().DisplayUp && (OnWindowThread() || loop)) RunOnWindowThread([&] { ShowFatalBox(message); });
+    // Before the application object (a configuration that cannot be read, say) only this thread
+    // runs: a program started from a launcher must still say why it did not come up.
+    if (!T().DisplayUp && gtk_init_check(nullptr, nullptr)) ShowFatalBox(message);
     if (OnWindowThread() || !T().DisplayUp) std::exit(exitCode);
     // The window thread is still running GTK: the editor thread ends the process at once.
     std::_Exit(exitCode);

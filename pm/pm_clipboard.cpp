@@ -37,18 +37,45 @@ OwnText &Own() {
     return own;
 }
 
-// The request outlives a reader that gave up waiting.
-void OnText(GtkClipboard *, const gchar *text, gpointer data) {
-    auto *slot = static_cast<std::shared_ptr<ReadRequest> *>(data);
+void Answer(std::shared_ptr<ReadRequest> *slot, bool got, std::string text) {
     ReadRequest &r = **slot;
     {
         std::lock_guard<std::mutex> lock(r.Mutex);
         r.Answered = true;
-        r.Got = text != nullptr;
-        if (text) r.Text = text;
+        r.Got = got;
+        r.Text = std::move(text);
     }
     r.Done.notify_one();
     delete slot;
+}
+
+// The last way: whatever text form the owner has, as GTK converts it.
+void OnText(GtkClipboard *, const gchar *text, gpointer data) {
+    Answer(static_cast<std::shared_ptr<ReadRequest> *>(data), text != nullptr, text ? text : "");
+}
+
+// Text that is not UTF-8 (Latin-1 offered as STRING, say) comes in as its bytes.
+void OnString(GtkClipboard *clipboard, GtkSelectionData *data, gpointer slot) {
+    int length = gtk_selection_data_get_length(data);
+    if (length < 0) {
+        gtk_clipboard_request_text(clipboard, OnText, slot);
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const char *>(gtk_selection_data_get_data(data));
+    Answer(static_cast<std::shared_ptr<ReadRequest> *>(slot), true, std::string(bytes, std::size_t(length)));
+}
+
+// UTF8_STRING is asked for itself rather than through GTK's text request, which gives nothing
+// at all (and a warning) for bytes that are not UTF-8.
+void OnUtf8(GtkClipboard *clipboard, GtkSelectionData *data, gpointer slot) {
+    int length = gtk_selection_data_get_length(data);
+    const auto *bytes = reinterpret_cast<const char *>(gtk_selection_data_get_data(data));
+    if (length < 0 || (length > 0 && !g_utf8_validate(bytes, length, nullptr))) {
+        gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string("STRING"), OnString, slot);
+        return;
+    }
+    Answer(static_cast<std::shared_ptr<ReadRequest> *>(slot), true,
+           length > 0 ? std::string(bytes, std::size_t(length)) : std::string());
 }
 
 } // namespace
@@ -57,8 +84,9 @@ int ReadClipboardText(std::string &out) {
     out.clear();
     auto request = std::make_shared<ReadRequest>();
     bool asked = RunOnWindowThread([&] {
-        gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), OnText,
-                                   new std::shared_ptr<ReadRequest>(request));
+        gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                                       gdk_atom_intern_static_string("UTF8_STRING"), OnUtf8,
+                                       new std::shared_ptr<ReadRequest>(request));
     });
     if (!asked) return -1;
     std::unique_lock<std::mutex> lock(request->Mutex);
@@ -75,6 +103,8 @@ int WriteClipboardText(const std::string &text) {
     own.Offered = DisplayUtf8(text);
     const std::string &offered = own.Offered;
     RunOnWindowThread([&] {
+        // GTK marks the text as one a clipboard manager may keep, and offers it to the manager
+        // when its loop ends, so that it outlives the program.
         gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), offered.data(),
                                int(offered.size()));
     });

@@ -4,14 +4,20 @@
 
 #include "editor/e_buffer.h"
 #include "editor/e_line.h"
+#include "views/e_view.h"
 #include "views/gui.h"
 
 int ClipboardToScrap() {
     std::string text;
-    // A clipboard that could not be read leaves the scrap as it was: a paste then gives what the
-    // editor itself last cut or copied.
-    if (ReadClipboardText(text) != 0 || !SS) return 0;
+    bool read = ReadClipboardText(text) == 0;
+    if (!SS) return 0;
     SS->Clear();
+    // A clipboard that could not be read reads as empty, so that a paste never passes off an old
+    // scrap as the clipboard; the user is told why nothing came.
+    if (!read) {
+        if (ActiveView) ActiveView->Msg(3, "No text could be read from the clipboard.");
+        return 0;
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); i++) {
         if (text[i] != '\n') continue;

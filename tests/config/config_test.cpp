@@ -604,9 +604,9 @@ TEST_F(ConfigFile, WrongFilesEndTheProgram) {
     badSignature[3] = 0;
     badVersion[4] = 1;
     std::string path = Write(badSignature);
-    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0), "^Bad \\.CNF signature$");
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(1), "^Bad \\.CNF signature$");
     path = Write(badVersion);
-    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(0), "^Bad \\.CNF version\\.$");
+    EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(1), "^Bad \\.CNF version\\.$");
     path = Write(ImageWith(InMacro([](ImageBytes &b) { b.Command(0); })));
     EXPECT_EXIT(LoadConfigFile(path.c_str()), testing::ExitedWithCode(1),
                 "^Bad Command Id: 0\nError .*/wib\\.cnf offset 46\n$");

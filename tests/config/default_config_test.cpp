@@ -8,12 +8,16 @@
 #include <map>
 #include <set>
 
+#include <gdk/gdk.h>
+
 #include "config/c_commands.h"
 #include "config/c_keys.h"
 #include "config/c_modefind.h"
 #include "config_fixture.h"
 #include "editor/e_regex.h"
 #include "highlight/h_machine.h"
+#include "platform/term_keys.h"
+#include "pm/pm_keys.h"
 #include "views/o_messages.h"
 
 namespace {
@@ -344,29 +348,209 @@ TEST_F(DefaultConfig, EveryCommandHasAKeyOrAMenuItemButTheDocumentedOnes) {
     EXPECT_TRUE(documented.empty()) << "documented commands that do not exist: " << *documented.begin();
 }
 
-// A menu's key hint, "Ctrl+O Ctrl+A" or "Alt+Gray+", as the key codes of its chord.
-std::vector<TKeyCode> HintKeys(const std::string &hint) {
-    std::vector<TKeyCode> keys;
+// A keystroke on a US keyboard: the key, as its X key symbol without Shift, and the modifiers held.
+struct Keystroke {
+    unsigned Key = 0;
+    bool Ctrl = false, Alt = false, Shift = false;
+};
+
+// The named keys of the hints and the keys that type them.
+constexpr std::pair<const char *, unsigned> kNamedKeys[] = {
+    {"F1", GDK_KEY_F1},
+    {"F2", GDK_KEY_F2},
+    {"F3", GDK_KEY_F3},
+    {"F4", GDK_KEY_F4},
+    {"F5", GDK_KEY_F5},
+    {"F6", GDK_KEY_F6},
+    {"F7", GDK_KEY_F7},
+    {"F8", GDK_KEY_F8},
+    {"F9", GDK_KEY_F9},
+    {"F10", GDK_KEY_F10},
+    {"F11", GDK_KEY_F11},
+    {"F12", GDK_KEY_F12},
+    {"Esc", GDK_KEY_Escape},
+    {"Enter", GDK_KEY_Return},
+    {"BackSp", GDK_KEY_BackSpace},
+    {"Tab", GDK_KEY_Tab},
+    {"Space", GDK_KEY_space},
+    {"Ins", GDK_KEY_Insert},
+    {"Del", GDK_KEY_Delete},
+    {"Home", GDK_KEY_Home},
+    {"End", GDK_KEY_End},
+    {"PgUp", GDK_KEY_Page_Up},
+    {"PgDn", GDK_KEY_Page_Down},
+    {"Up", GDK_KEY_Up},
+    {"Down", GDK_KEY_Down},
+    {"Left", GDK_KEY_Left},
+    {"Right", GDK_KEY_Right},
+    {"Center", GDK_KEY_KP_Begin},
+    {"Gray+", GDK_KEY_KP_Add},
+    {"Gray-", GDK_KEY_KP_Subtract},
+    {"Gray*", GDK_KEY_KP_Multiply},
+    {"Gray/", GDK_KEY_KP_Divide},
+};
+
+// The characters a US keyboard types with Shift, each after the one of the same key without it.
+constexpr char kUsShifted[] = "`~1!2@3#4$5%6^7&8*9(0)-_=+[{]}\\|;:'\",<.>/?";
+
+// The keys of a menu's key hint, "Ctrl+O Ctrl+A" or "Alt+Gray+": each key's name with the
+// modifiers written before it.
+struct HintKey {
+    std::string Name;
+    bool Ctrl = false, Alt = false, Shift = false;
+};
+
+std::vector<HintKey> HintWords(const std::string &hint) {
+    std::vector<HintKey> keys;
     std::size_t at = 0;
     while (at < hint.size()) {
         std::size_t end = hint.find(' ', at);
         if (end == at) end = hint.find(' ', at + 1); // " " itself is no hint key
-        std::string word = hint.substr(at, end - at);
+        HintKey k{hint.substr(at, end - at)};
         at = end == std::string::npos ? hint.size() : end + 1;
-        std::string keyText;
         for (bool more = true; more;) {
             more = false;
-            for (auto [name, mod] : {std::pair{"Ctrl+", "C+"}, {"Alt+", "A+"}, {"Shift+", "S+"}}) {
+            for (auto [name, held] : {std::pair{"Ctrl+", &k.Ctrl}, {"Alt+", &k.Alt}, {"Shift+", &k.Shift}}) {
                 std::size_t n = std::strlen(name);
-                if (word.size() > n && word.compare(0, n, name) == 0) {
-                    keyText += mod;
-                    word.erase(0, n);
+                if (k.Name.size() > n && k.Name.compare(0, n, name) == 0) {
+                    *held = true;
+                    k.Name.erase(0, n);
                     more = true;
                 }
             }
         }
-        if (word.size() == 5 && word.compare(0, 4, "Gray") == 0) word = "G+" + word.substr(4);
-        keys.push_back(ParseKey(keyText + word).Key);
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+// The keystrokes that type a hint on a US keyboard: a letter is its key without Shift, "_" is
+// Shift and the minus key.
+std::vector<Keystroke> HintStrokes(const std::string &hint) {
+    std::vector<Keystroke> strokes;
+    for (const HintKey &word : HintWords(hint)) {
+        Keystroke k{0, word.Ctrl, word.Alt, word.Shift};
+        for (auto [name, key] : kNamedKeys)
+            if (word.Name == name) k.Key = key;
+        if (!k.Key && word.Name.size() == 1) {
+            unsigned char c = static_cast<unsigned char>(word.Name[0]);
+            const char *shifted = std::strchr(kUsShifted, c);
+            if (c >= 'A' && c <= 'Z') {
+                k.Key = c - 'A' + 'a';
+            } else if (shifted && (shifted - kUsShifted) % 2 == 1) {
+                k.Key = static_cast<unsigned char>(shifted[-1]);
+                k.Shift = true;
+            } else {
+                k.Key = c;
+            }
+        }
+        strokes.push_back(k);
+    }
+    return strokes;
+}
+
+// The key symbol X reports for the keystroke: Shift gives the upper case and the symbols above
+// the digits, and Shift+Tab is a key of its own.
+unsigned UsKeysym(const Keystroke &k) {
+    if (!k.Shift) return k.Key;
+    if (k.Key >= 'a' && k.Key <= 'z') return k.Key - 'a' + 'A';
+    if (k.Key == GDK_KEY_Tab) return GDK_KEY_ISO_Left_Tab;
+    const char *plain = k.Key < 0x80 ? std::strchr(kUsShifted, int(k.Key)) : nullptr;
+    if (plain && (plain - kUsShifted) % 2 == 0) return static_cast<unsigned char>(plain[1]);
+    return k.Key;
+}
+
+// What the windowed program makes of the keystrokes: its key translation, and a plain character
+// as the input method commits it.
+std::vector<TKeyCode> WindowedKeys(const std::vector<Keystroke> &strokes) {
+    std::vector<TKeyCode> codes;
+    for (const Keystroke &k : strokes) {
+        unsigned keyval = UsKeysym(k);
+        unsigned state =
+            (k.Ctrl ? GDK_CONTROL_MASK : 0) | (k.Alt ? GDK_MOD1_MASK : 0) | (k.Shift ? GDK_SHIFT_MASK : 0);
+        KeyTranslation t = TranslateKey(keyval, state, false);
+        if (t.What == KeyTranslation::Kind::Key) codes.push_back(t.Code);
+        if (t.What == KeyTranslation::Kind::Text && keyval < 0x80) codes.push_back(keyval);
+    }
+    return codes;
+}
+
+// The bytes xterm sends for a keystroke in the modes the console program sets: keypad-transmit
+// and modifyOtherKeys level 2.
+std::string XtermBytes(const Keystroke &k) {
+    int m = 1 + (k.Shift ? 1 : 0) + (k.Alt ? 2 : 0) + (k.Ctrl ? 4 : 0);
+    std::string mod = m > 1 ? ";" + std::to_string(m) : "";
+    auto letter = [&](char final) { return m > 1 ? "\x1b[1" + mod + final : std::string("\x1b[") + final; };
+    auto tilde = [&](int n) { return "\x1b[" + std::to_string(n) + mod + "~"; };
+    auto keypad = [&](char final) {
+        return (m > 1 ? "\x1bO" + std::to_string(m) : std::string("\x1bO")) + final;
+    };
+    switch (k.Key) {
+    case GDK_KEY_Up: return letter('A');
+    case GDK_KEY_Down: return letter('B');
+    case GDK_KEY_Right: return letter('C');
+    case GDK_KEY_Left: return letter('D');
+    case GDK_KEY_Home: return letter('H');
+    case GDK_KEY_End: return letter('F');
+    case GDK_KEY_KP_Begin: return letter('E');
+    case GDK_KEY_F1: return m > 1 ? letter('P') : "\x1bOP";
+    case GDK_KEY_F2: return m > 1 ? letter('Q') : "\x1bOQ";
+    case GDK_KEY_F3: return m > 1 ? letter('R') : "\x1bOR";
+    case GDK_KEY_F4: return m > 1 ? letter('S') : "\x1bOS";
+    case GDK_KEY_F5: return tilde(15);
+    case GDK_KEY_F6: return tilde(17);
+    case GDK_KEY_F7: return tilde(18);
+    case GDK_KEY_F8: return tilde(19);
+    case GDK_KEY_F9: return tilde(20);
+    case GDK_KEY_F10: return tilde(21);
+    case GDK_KEY_F11: return tilde(23);
+    case GDK_KEY_F12: return tilde(24);
+    case GDK_KEY_Insert: return tilde(2);
+    case GDK_KEY_Delete: return tilde(3);
+    case GDK_KEY_Page_Up: return tilde(5);
+    case GDK_KEY_Page_Down: return tilde(6);
+    case GDK_KEY_KP_Multiply: return keypad('j');
+    case GDK_KEY_KP_Add: return keypad('k');
+    case GDK_KEY_KP_Subtract: return keypad('m');
+    case GDK_KEY_KP_Divide: return keypad('o');
+    default: break;
+    }
+    if (k.Key == GDK_KEY_Tab && m == 2) return "\x1b[Z";
+    int c = k.Key == GDK_KEY_Tab         ? 9
+            : k.Key == GDK_KEY_Return    ? 13
+            : k.Key == GDK_KEY_BackSpace ? 127
+            : k.Key == GDK_KEY_Escape    ? 27
+                                         : int(UsKeysym(k));
+    bool printable = c >= 0x20 && c < 0x7F;
+    if (m == 1 || (m == 2 && printable)) return std::string(1, char(c));
+    return "\x1b[27;" + std::to_string(m) + ";" + std::to_string(c) + "~";
+}
+
+// What the console program makes of the keystrokes typed in xterm.
+std::vector<TKeyCode> ConsoleKeys(const std::vector<Keystroke> &strokes) {
+    std::vector<TKeyCode> codes;
+    KeyDecoder decoder;
+    long long now = 0;
+    for (const Keystroke &k : strokes) {
+        decoder.Feed(XtermBytes(k), now);
+        // A second apart, as typed: a lone Esc is told from the start of a sequence by the pause.
+        now += 1000;
+        for (TermInput in; decoder.Next(in, now);)
+            if (in.What == TermInput::Kind::Key) codes.push_back(in.Code);
+    }
+    return codes;
+}
+
+// The hint as key specifications, as the configuration writes them: "Ctrl+O Ctrl+A" is C+O_C+A,
+// "Alt+Gray+" A+G++.
+std::vector<TKeyCode> HintKeys(const std::string &hint) {
+    std::vector<TKeyCode> keys;
+    for (const HintKey &k : HintWords(hint)) {
+        std::string name = k.Name;
+        if (name.size() == 5 && name.compare(0, 4, "Gray") == 0) name = "G+" + name.substr(4);
+        std::string spec =
+            std::string(k.Ctrl ? "C+" : "") + (k.Alt ? "A+" : "") + (k.Shift ? "S+" : "") + name;
+        keys.push_back(ParseKey(spec).Key);
     }
     return keys;
 }
@@ -399,7 +583,7 @@ bool RunsInOrder(const std::vector<std::string> &part, const std::vector<std::st
     return at == part.size();
 }
 
-TEST_F(DefaultConfig, EveryMenuHintIsTheKeyOfItsItemInEveryMapThatShowsIt) {
+TEST_F(DefaultConfig, EveryMenuHintTypedInEitherProgramRunsItsItemInEveryMapThatShowsIt) {
     int hints = 0;
     for (const EEventMap *m : ViewMaps()) {
         for (int menu : MenusOf(m)) {
@@ -410,16 +594,26 @@ TEST_F(DefaultConfig, EveryMenuHintIsTheKeyOfItsItemInEveryMapThatShowsIt) {
                 std::string where =
                     m->Name + ": " + Menus[menu].Name + " \"" + item.Name.substr(0, tab) + "\"";
                 ASSERT_GE(item.Cmd, kMenuMacroBase) << where << " is a submenu with a hint";
-                const EKey *key = ChordLookup(m, HintKeys(hint));
                 hints++;
-                if (!key) {
-                    ADD_FAILURE() << where << ": " << hint << " is bound to nothing";
-                    continue;
-                }
+                std::vector<Keystroke> strokes = HintStrokes(hint);
                 std::vector<std::string> wanted = CommandNames(item.Cmd - kMenuMacroBase);
-                EXPECT_TRUE(RunsInOrder(wanted, CommandNames(key->Cmd)))
-                    << where << ": " << hint << " runs " << Commands(key->Cmd) << ", the item "
-                    << Commands(item.Cmd - kMenuMacroBase);
+                // The hint as written, and what each program receives when it is typed.
+                for (auto [program, codes] : {std::pair{"the hint", HintKeys(hint)},
+                                              {"wibpm", WindowedKeys(strokes)},
+                                              {"wib", ConsoleKeys(strokes)}}) {
+                    std::string keys;
+                    for (TKeyCode code : codes)
+                        keys += (keys.empty() ? "" : " ") + GetKeyName(KeySpec{0, code});
+                    const EKey *key = codes.size() == strokes.size() ? ChordLookup(m, codes) : nullptr;
+                    if (!key) {
+                        ADD_FAILURE() << where << ": " << hint << " typed in " << program << " gives ["
+                                      << keys << "], bound to nothing";
+                        continue;
+                    }
+                    EXPECT_TRUE(RunsInOrder(wanted, CommandNames(key->Cmd)))
+                        << where << ": " << hint << " typed in " << program << " runs " << Commands(key->Cmd)
+                        << ", the item " << Commands(item.Cmd - kMenuMacroBase);
+                }
             }
         }
     }

@@ -79,8 +79,7 @@ TEST_F(PmChildren, ClosingTheMessagesOfAChildThatRunsOnEndsIt) {
 
 TEST_F(PmChildren, TheClipboardBothWays) {
     Open("a.txt", "h\xE9llo w\xC3\xB6rld\n");
-    Keys("ctrl+o");
-    Keys("ctrl+s"); // the system clipboard on
+    // The shipped configuration has the system clipboard on.
     for (int i = 0; i < 9; i++)
         Keys("shift+Right");
     Keys("ctrl+Insert");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "config/c_globals.h"
 #include "editor/buffer_fixture.h"
 #include "editor/e_buffer.h"
 #include "headless/headless.h"
+#include "views/editor_fixture.h"
 #include "views/gui.h"
 
 namespace {
@@ -42,13 +44,13 @@ TEST_F(ClipboardTest, TextBecomesLines) {
     }
 }
 
-TEST_F(ClipboardTest, AFailedReadKeepsTheScrap) {
+TEST_F(ClipboardTest, AFailedReadEmptiesTheScrap) {
     headless::SetClipboard("kept\nlines");
     ClipboardToScrap();
     headless::SetClipboardFails(true);
     EXPECT_EQ(ClipboardToScrap(), 0);
     headless::SetClipboardFails(false);
-    EXPECT_EQ(TextOf(*SS), (std::vector<std::string>{"kept", "lines"}));
+    EXPECT_EQ(TextOf(*SS), std::vector<std::string>{});
 }
 
 TEST_F(ClipboardTest, LinesBecomeText) {
@@ -60,6 +62,36 @@ TEST_F(ClipboardTest, LinesBecomeText) {
     SS->Clear();
     ScrapToClipboard();
     EXPECT_EQ(headless::Clipboard(), "");
+}
+
+// A paste from a clipboard that cannot be read gives nothing, not the scrap of an earlier paste,
+// and says why.
+class ClipboardPaste : public EditorTest {
+  protected:
+    ClipboardPaste() { SS = new EBuffer(0, nullptr, ""); }
+    ~ClipboardPaste() override {
+        delete SS;
+        SS = nullptr;
+        SysClipboard = WasSysClipboard;
+        headless::SetClipboardFails(false);
+    }
+    int WasSysClipboard = SysClipboard;
+};
+
+TEST_F(ClipboardPaste, AnUnreadableClipboardPastesNothingAndSaysSo) {
+    EBuffer *b = NewBuffer("a.txt", {"text"});
+    OpenFrame(b);
+    SysClipboard = 1;
+    headless::SetClipboard("old ");
+    ASSERT_EQ(b->BlockPasteStream(), 1);
+    ASSERT_EQ(TextOf(*b), std::vector<std::string>{"old text"});
+    headless::SetClipboardFails(true);
+    for (int paste = 0; paste < 2; paste++) {
+        ActiveView->ShowMessage(nullptr);
+        EXPECT_EQ(b->BlockPasteStream(), 0) << paste;
+        EXPECT_EQ(TextOf(*b), std::vector<std::string>{"old text"}) << paste;
+        EXPECT_EQ(Message(ActiveView), "No text could be read from the clipboard.") << paste;
+    }
 }
 
 } // namespace
