@@ -541,16 +541,16 @@ std::vector<TKeyCode> ConsoleKeys(const std::vector<Keystroke> &strokes) {
     return codes;
 }
 
-// The hint as key specifications, as the configuration writes them: "Ctrl+O Ctrl+A" is C+O_C+A,
+// The hint as keys, as the configuration writes them: "Ctrl+O Ctrl+A" is C+O_C+A,
 // "Alt+Gray+" A+G++.
 std::vector<TKeyCode> HintKeys(const std::string &hint) {
     std::vector<TKeyCode> keys;
     for (const HintKey &k : HintWords(hint)) {
         std::string name = k.Name;
         if (name.size() == 5 && name.compare(0, 4, "Gray") == 0) name = "G+" + name.substr(4);
-        std::string spec =
+        std::string keyName =
             std::string(k.Ctrl ? "C+" : "") + (k.Alt ? "A+" : "") + (k.Shift ? "S+" : "") + name;
-        keys.push_back(ParseKey(spec).Key);
+        keys.push_back(ParseKey(keyName).Key);
     }
     return keys;
 }
