@@ -30,15 +30,7 @@ class LongColumns : public EditorTest {
         OpenFrame(b);
         return b;
     }
-    int Run(int command, const std::vector<std::string> &args = {}) {
-        int m = NewMacro(nullptr);
-        AddMacroCommand(m, command, 1, 0);
-        for (const std::string &a : args)
-            AddMacroString(m, a);
-        MacroCursor cursor{m, 1};
-        if (ActiveModel) ActiveModel->PrepareCommand();
-        return app.RunCommand(Pane(), command, cursor);
-    }
+    int Run(int command, const std::vector<std::string> &args = {}) { return RunWithArgs(command, args); }
     static std::string Line(const EBuffer *b, int row) {
         const ETextLine *l = b->RealLine(row);
         return std::string(l->Chars.get(), std::size_t(l->Count));

@@ -45,16 +45,7 @@ class GlobalMarksTest : public EditorTest {
         EXPECT_EQ(EBuffer::OpenFile(0, path.c_str(), nullptr, ActiveView), 1) << path;
         return dynamic_cast<EBuffer *>(ActiveModel);
     }
-    // The command through the application and the view, with its text arguments in a macro.
-    int Run(int command, const std::vector<std::string> &args = {}) {
-        int m = NewMacro(nullptr);
-        AddMacroCommand(m, command, 1, 0);
-        for (const std::string &a : args)
-            AddMacroString(m, a);
-        MacroCursor cursor{m, 1};
-        if (ActiveModel) ActiveModel->PrepareCommand();
-        return app.RunCommand(Pane(), command, cursor);
-    }
+    int Run(int command, const std::vector<std::string> &args = {}) { return RunWithArgs(command, args); }
     EBuffer *Shown() { return dynamic_cast<EBuffer *>(ActiveView->Model); }
     static EPos RealCursor(const EBuffer *b) { return EPos{b->VisToReal(b->Cursor.Row), b->Cursor.Col}; }
     static std::string CursorLine(const EBuffer *b) {

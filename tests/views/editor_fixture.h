@@ -94,6 +94,15 @@ class EditorTest : public ::testing::Test {
         return m;
     }
     void Bind(EEventMap *map, const char *keys, int macro) { SetKey(map, keys)->Cmd = macro; }
+    // The command through the application and the pane, with its text arguments in a macro.
+    int RunWithArgs(int command, const std::vector<std::string> &args = {}) {
+        int m = MakeMacro({{command, ""}});
+        for (const std::string &a : args)
+            AddMacroString(m, a);
+        MacroCursor cursor{m, 1};
+        if (ActiveModel) ActiveModel->PrepareCommand();
+        return app.RunCommand(Pane(), command, cursor);
+    }
 
     LogModel *NewLogModel(const std::string &name) { return new LogModel(&Calls, name, Map.get()); }
 
