@@ -109,6 +109,18 @@ bool CountedPressFollows(GdkEventButton *event) {
     return follows;
 }
 
+// A press, release or move of the pointer over the view, in pixels.
+PmMessage PointerMessage(ViewWindow *w, PmKind kind, double x, double y, int buttons, guint state) {
+    PmMessage m;
+    m.What = kind;
+    m.Target = w->Peer->Id;
+    m.X = x;
+    m.Y = y;
+    m.Buttons = buttons;
+    m.KeyMask = KeyModifiers(state);
+    return m;
+}
+
 gboolean OnButton(GtkWidget *area, GdkEventButton *event, gpointer data) {
     ViewWindow *w = Of(data);
     int button = ButtonOf(event->button);
@@ -117,15 +129,9 @@ gboolean OnButton(GtkWidget *area, GdkEventButton *event, gpointer data) {
         if (!gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
         if (CountedPressFollows(event)) return TRUE;
     }
-    PmMessage m;
-    m.What = PmKind::Mouse;
-    m.Target = w->Peer->Id;
-    m.X = event->x;
-    m.Y = event->y;
-    m.Buttons = button;
+    PmMessage m = PointerMessage(w, PmKind::Mouse, event->x, event->y, button, event->state);
     m.Up = event->type == GDK_BUTTON_RELEASE;
     m.Count = event->type == GDK_2BUTTON_PRESS ? 2 : event->type == GDK_3BUTTON_PRESS ? 3 : 1;
-    m.KeyMask = KeyModifiers(event->state);
     PostToEditor(std::move(m));
     return TRUE;
 }
@@ -133,15 +139,7 @@ gboolean OnButton(GtkWidget *area, GdkEventButton *event, gpointer data) {
 gboolean OnMotion(GtkWidget *, GdkEventMotion *event, gpointer data) {
     int held = ButtonsHeld(event->state);
     if (!held) return FALSE; // moves matter to the editor only while a button is held
-    ViewWindow *w = Of(data);
-    PmMessage m;
-    m.What = PmKind::Move;
-    m.Target = w->Peer->Id;
-    m.X = event->x;
-    m.Y = event->y;
-    m.Buttons = held;
-    m.KeyMask = KeyModifiers(event->state);
-    PostToEditor(std::move(m));
+    PostToEditor(PointerMessage(Of(data), PmKind::Move, event->x, event->y, held, event->state));
     return TRUE;
 }
 
