@@ -41,6 +41,7 @@ constexpr const char *kCheckUnit = "g_pm";
 // How long the window thread waits, after the display went away, for the editor thread to come
 // between two commands and start on the copies (once it has, it is never cut short).
 constexpr int kDisplayLostWaitMs = 10000;
+constexpr guint kExitSignalLookMs = 100;
 
 // The two threads' meeting points, and whether a display is up for the fatal-error box.
 struct Threads {
@@ -96,11 +97,23 @@ int OnDisplayLost(Display *) {
     _exit(1);
 }
 
+// The box waits for the user, an ending signal does not: it ends the program as it ends the
+// running editor.
+gboolean EndOnExitSignal(gpointer) {
+    if (int sig = ExitSignalPending()) PmEndOnSignal(sig);
+    return G_SOURCE_CONTINUE;
+}
+
 void ShowFatalBox(const std::string &message) {
     GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
                                             "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(box), "WIB");
+    guint look = g_timeout_add(kExitSignalLookMs, EndOnExitSignal, nullptr);
+    // Given the keyboard as a frame is: without a window manager nothing else would give it.
+    gtk_widget_show(box);
+    gtk_window_present(GTK_WINDOW(box));
     gtk_dialog_run(GTK_DIALOG(box));
+    g_source_remove(look);
     gtk_widget_destroy(box);
 }
 

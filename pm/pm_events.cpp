@@ -1,5 +1,6 @@
 #include "pm/pm_events.h"
 
+#include <deque>
 #include <poll.h>
 #include <string>
 
@@ -15,7 +16,15 @@
 namespace {
 
 GEvent PendingEvent;
-std::string DropPath; // what the last drop's command 30 points at
+std::string DropPath;       // what the last drop's command 30 points at
+std::deque<PmMessage> Kept; // files dropped while a modal prompt ran, opened once it has ended
+
+bool TakeKept(PmMessage &m) {
+    if (FocusGrabView || Kept.empty()) return false;
+    m = std::move(Kept.front());
+    Kept.pop_front();
+    return true;
+}
 
 // Rows marked "selects": input for a view that is not active makes it the active one.
 void Select(GView *view) {
@@ -128,7 +137,7 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
     // Child programs announce their output through the same wake-up, not through a window. The
     // wait comes only after both were looked at, and it does not take the wake-up away, so one
     // that a pipe gave meanwhile ends it.
-    bool got = TakeEditorMessage(m, 0);
+    bool got = TakeKept(m) || TakeEditorMessage(m, 0);
     if (!got && !PollPipes(event) && waitTime == -1) {
         pollfd wake{LoopWakeFd(), POLLIN, 0};
         if (wake.fd >= 0) poll(&wake, 1, -1);
@@ -145,9 +154,10 @@ int PmGetEvent(GEvent *event, int waitTime, int remove, GView **view) {
     }
     GView *target = TargetOf(m);
     if (!target) return 0;
-    if (FocusGrabView && target != FocusGrabView && HeldBackDuringGrab(m.What)) {
-        ShowGrabView(FocusGrabView);
-        return 0;
+    switch (FocusGrabView ? DuringGrabFor(m.What, target == FocusGrabView) : DuringGrab::Deliver) {
+    case DuringGrab::Deliver: break;
+    case DuringGrab::Swallow: ShowGrabView(FocusGrabView); return 0;
+    case DuringGrab::KeepUntilEnd: Kept.push_back(std::move(m)); return 0;
     }
     if (view) *view = target;
     Translate(m, target, event);

@@ -12,5 +12,6 @@ int PmPutEvent(const GEvent &event);
 
 // SIGHUP or SIGTERM came (or the display went away): the rescue copies are written, the children
 // ended, the copies named on standard error, and the process ends with 128 + sig at once, without
-// taking GTK down. Editor thread, between two commands.
+// taking GTK down. Editor thread, between two commands; or the window thread while the fatal-error
+// box runs, the editor thread waiting on it.
 [[noreturn]] void PmEndOnSignal(int sig);

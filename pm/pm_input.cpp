@@ -48,10 +48,11 @@ int ScrollCommandFor(BarMove move, bool vertical) {
     }
 }
 
-bool HeldBackDuringGrab(PmKind kind) {
+DuringGrab DuringGrabFor(PmKind kind, bool forGrabView) {
     switch (kind) {
     case PmKind::Size:
-    case PmKind::Focus: return false;
-    default: return true;
+    case PmKind::Focus: return DuringGrab::Deliver;
+    case PmKind::Drop: return DuringGrab::KeepUntilEnd;
+    default: return forGrabView ? DuringGrab::Deliver : DuringGrab::Swallow;
     }
 }

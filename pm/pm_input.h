@@ -28,6 +28,8 @@ int ScrollCommandFor(BarMove move, bool vertical);
 
 // Kinds of what the window thread posts to the editor thread.
 enum class PmKind { Key, Text, Mouse, Move, Wheel, Scroll, Command, Close, Size, Focus, Drop };
-// While a modal prompt holds the focus, input meant for another view is held back, a dropped file
-// as a key is; a size and a focus change still reach their views.
-bool HeldBackDuringGrab(PmKind kind);
+// What a message becomes while a modal prompt holds the focus. Input meant for another view is
+// swallowed; a dropped file, on any view, is kept and opened once the prompt has ended, as after a
+// dialog; a size and a focus change still reach their views.
+enum class DuringGrab { Deliver, Swallow, KeepUntilEnd };
+DuringGrab DuringGrabFor(PmKind kind, bool forGrabView);

@@ -66,10 +66,16 @@ bool WriteFramePosition(const std::string &file, const std::string &key, const F
     return ReplaceFile(file.c_str(), text) == 1;
 }
 
-FramePosition ClampOntoScreen(FramePosition pos, int screenWidth, int screenHeight) {
-    pos.Width = std::clamp(pos.Width, 1, std::max(screenWidth, 1));
-    pos.Height = std::clamp(pos.Height, 1, std::max(screenHeight, 1));
-    pos.X = std::clamp(pos.X, 0, std::max(screenWidth - pos.Width, 0));
-    pos.Y = std::clamp(pos.Y, 0, std::max(screenHeight - pos.Height, 0));
+FramePosition ClampOntoScreen(FramePosition pos, int screenWidth, int screenHeight, FrameExtents e) {
+    // In long long: the saved values and the extents are anyone's numbers.
+    auto clamp = [](long long v, long long low, long long high) {
+        return int(std::clamp(v, low, std::max(high, low)));
+    };
+    long long aroundX = std::max(e.Left, 0) + (long long)std::max(e.Right, 0);
+    long long aroundY = std::max(e.Top, 0) + (long long)std::max(e.Bottom, 0);
+    pos.Width = clamp(pos.Width, 1, screenWidth - aroundX);
+    pos.Height = clamp(pos.Height, 1, screenHeight - aroundY);
+    pos.X = clamp(pos.X, 0, screenWidth - pos.Width - aroundX);
+    pos.Y = clamp(pos.Y, 0, screenHeight - pos.Height - aroundY);
     return pos;
 }

@@ -16,4 +16,12 @@ std::string PositionsFile();
 bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos);
 // Keeps the other keys of the file; false when it could not be written.
 bool WriteFramePosition(const std::string &file, const std::string &key, const FramePosition &pos);
-FramePosition ClampOntoScreen(FramePosition pos, int screenWidth, int screenHeight);
+// What a window manager adds around a window: its title bar and borders.
+struct FrameExtents {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+// X and Y place the outer corner, the decorations' (as a window manager takes a position and
+// gives it back); Width and Height are the window's own. The window with its decorations is kept
+// on the screen; one too big for it keeps its top-left corner there.
+FramePosition ClampOntoScreen(FramePosition pos, int screenWidth, int screenHeight,
+                              FrameExtents extents = {});

@@ -11,7 +11,6 @@ class PmDialogs : public PmProgram {
     // Keys go to the dialog once it is shown, and to the view again once it is gone.
     void Shown(const std::string &title) { ASSERT_NE(X.WaitForWindow(title), 0u) << "no " << title; }
     void Gone(const std::string &title) { ASSERT_TRUE(X.WaitForWindowGone(title)) << title << " stays"; }
-    unsigned long FocusedWindow() { return std::strtoul(X.Xdotool({"getwindowfocus"}).c_str(), nullptr, 10); }
     void Focus(unsigned long window) { X.Xdotool({"windowfocus", std::to_string(window)}); }
     std::vector<unsigned long> VisibleWindows(const std::string &name) {
         std::istringstream found(X.Xdotool({"search", "--onlyvisible", "--name", name}));
@@ -124,13 +123,7 @@ class PmDialogKeys : public PmDialogs, public ::testing::WithParamInterface<std:
 TEST_P(PmDialogKeys, KeysRightAfterTheAnswerReachTheView) {
     const auto &[c, managed] = GetParam();
     pid_t manager = -1;
-    if (managed) {
-        manager = X.Spawn({"openbox"});
-        // It counts the desktops once it manages the screen.
-        ASSERT_TRUE(WaitUntil(kWaitMs, [&] {
-            return std::atoi(X.Xdotool({"get_num_desktops"}).c_str()) > 0;
-        })) << "no window manager";
-    }
+    if (managed) manager = StartWindowManager();
     Open("a.txt", c.Text);
     for (const std::string &key : c.Opens)
         Keys(key);

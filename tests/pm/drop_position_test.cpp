@@ -1,5 +1,6 @@
 // Dropped files and the saved frame position: outside text the program must not misread.
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -67,19 +68,29 @@ TEST(PmPosition, WrittenAndReadBack) {
     EXPECT_EQ(pos.Height, 8);
 }
 
+// X and Y are the outer corner: the window manager's decorations (a title bar of 20, borders of 1
+// and a bottom of 5, as openbox has them) lie on the screen with the window.
 TEST(PmPosition, ClampedOntoTheScreen) {
+    const FrameExtents none, openbox{1, 1, 20, 5}, huge{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
     struct Case {
-        FramePosition In, Out;
+        FramePosition In;
+        FrameExtents Around;
+        FramePosition Out;
     } cases[] = {
-        {{100, 100, 600, 400}, {100, 100, 600, 400}},
-        {{-50, -20, 600, 400}, {0, 0, 600, 400}},
-        {{5000, 3000, 600, 400}, {1280 - 600, 1024 - 400, 600, 400}},
-        {{10, 10, 3000, 2000}, {0, 0, 1280, 1024}},
+        {{100, 100, 600, 400}, none, {100, 100, 600, 400}},
+        {{-50, -20, 600, 400}, none, {0, 0, 600, 400}},
+        {{5000, 3000, 600, 400}, none, {1280 - 600, 1024 - 400, 600, 400}},
+        {{10, 10, 3000, 2000}, none, {0, 0, 1280, 1024}},
+        {{100, 100, 600, 400}, openbox, {100, 100, 600, 400}},
+        {{INT_MIN, INT_MAX, 654, 581}, openbox, {0, 1024 - 581 - 25, 654, 581}},
+        {{2000, 2000, 654, 581}, openbox, {1280 - 654 - 2, 1024 - 581 - 25, 654, 581}},
+        {{10, 10, 3000, 2000}, openbox, {0, 0, 1278, 999}},
+        {{10, 10, 600, 400}, huge, {0, 0, 1, 1}},
     };
     for (const Case &c : cases) {
-        FramePosition p = ClampOntoScreen(c.In, 1280, 1024);
-        EXPECT_EQ(p.X, c.Out.X);
-        EXPECT_EQ(p.Y, c.Out.Y);
+        FramePosition p = ClampOntoScreen(c.In, 1280, 1024, c.Around);
+        EXPECT_EQ(p.X, c.Out.X) << c.In.X << "," << c.In.Y;
+        EXPECT_EQ(p.Y, c.Out.Y) << c.In.X << "," << c.In.Y;
         EXPECT_EQ(p.Width, c.Out.Width);
         EXPECT_EQ(p.Height, c.Out.Height);
     }

@@ -42,26 +42,27 @@ TEST(PmDropFile, DraggedFileOpensInTheView) {
     x.Stop(source);
 }
 
-// While a prompt runs in one view, a file dropped on another view is held back as a key is: it
-// opens nowhere behind the prompt.
-class PmDropHeld : public PmProgram {};
+// A file dropped while a status-row prompt runs, on the prompt's own view or on another, is kept
+// and opens once the prompt has ended, as after a dialog: never behind the prompt, never lost.
+class PmDropHeld : public PmProgram, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(PmDropHeld, ADropWhileAPromptRunsIsHeldBack) {
+TEST_P(PmDropHeld, ADropWhileAPromptRunsOpensWhenItEnds) {
+    const bool otherView = GetParam();
     std::string dropped = X.Dir.Write("dropped file.txt", "dropped\n");
     Open("a.txt", "first\n");
-    Keys("ctrl+F4"); // a second view below, which becomes the active one
-    Keys("ctrl+s");  // a prompt there
+    if (otherView) Keys("ctrl+F4"); // a second view below, which becomes the active one
+    Keys("ctrl+s");                 // a prompt there
     int x, y, w, h;
     ASSERT_TRUE(X.Geometry(Window, x, y, w, h));
     pid_t source = -1;
     EXPECT_TRUE(DragFile(X, dropped, x + 10 * Font.CellWidth, y + Top + 3 * Font.CellHeight, source));
     X.Stop(source);
+    EXPECT_EQ(X.Xdotool({"search", "--name", "dropped file"}), "") << "opened behind the prompt";
     Keys("Escape");
-    Type("Z");
-    Keys("F2");
-    EXPECT_TRUE(FileIs("a.txt", "Zfirst\n")) << X.Dir.Read("a.txt");
-    EXPECT_EQ(X.Xdotool({"search", "--name", "dropped file"}), "") << "the dropped file opened";
-    EXPECT_EQ(X.Dir.Read("dropped file.txt"), "dropped\n");
+    // The title names the file of the active view: the view it was dropped on.
+    EXPECT_NE(X.WaitForWindow("dropped file.txt"), 0u) << "the dropped file did not open";
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnAndOtherView, PmDropHeld, ::testing::Bool());
 
 } // namespace

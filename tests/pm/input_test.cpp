@@ -89,12 +89,17 @@ TEST(PmInput, BarMovesToCommands) {
     EXPECT_EQ(ScrollCommandFor(BarMove::Other, true), 0);
 }
 
-TEST(PmInput, ModalPromptHoldsBackOnlyInput) {
+TEST(PmInput, ModalPromptSwallowsInputForOtherViewsAndKeepsDrops) {
     for (PmKind k : {PmKind::Key, PmKind::Text, PmKind::Mouse, PmKind::Move, PmKind::Wheel, PmKind::Scroll,
-                     PmKind::Command, PmKind::Close, PmKind::Drop})
-        EXPECT_TRUE(HeldBackDuringGrab(k)) << int(k);
-    for (PmKind k : {PmKind::Size, PmKind::Focus})
-        EXPECT_FALSE(HeldBackDuringGrab(k)) << int(k);
+                     PmKind::Command, PmKind::Close}) {
+        EXPECT_EQ(DuringGrabFor(k, false), DuringGrab::Swallow) << int(k);
+        EXPECT_EQ(DuringGrabFor(k, true), DuringGrab::Deliver) << int(k);
+    }
+    for (bool own : {false, true}) {
+        EXPECT_EQ(DuringGrabFor(PmKind::Drop, own), DuringGrab::KeepUntilEnd) << own;
+        for (PmKind k : {PmKind::Size, PmKind::Focus})
+            EXPECT_EQ(DuringGrabFor(k, own), DuringGrab::Deliver) << int(k);
+    }
 }
 
 } // namespace

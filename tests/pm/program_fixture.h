@@ -138,6 +138,16 @@ class PmProgram : public ::testing::Test {
         if (shot) g_object_unref(shot);
         return rgb;
     }
+    unsigned long FocusedWindow() { return std::strtoul(X.Xdotool({"getwindowfocus"}).c_str(), nullptr, 10); }
+    // openbox on the session, once it manages the screen; stopped with XSession::Stop.
+    pid_t StartWindowManager() {
+        pid_t manager = X.Spawn({"openbox"});
+        // It counts the desktops once it manages the screen.
+        EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+            return std::atoi(X.Xdotool({"get_num_desktops"}).c_str()) > 0;
+        })) << "no window manager";
+        return manager;
+    }
     void Keys(const std::string &keys) { X.Xdotool({"key", "--delay", "30", keys}); }
     void Type(const std::string &text) { X.Xdotool({"type", "--delay", "30", text}); }
     // Pointer to the middle of a cell.

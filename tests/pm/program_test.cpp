@@ -1,5 +1,6 @@
 // The whole windowed program on an X server of each test's own, driven as a user would.
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -179,10 +180,16 @@ class PmWindow : public PmProgram {
     bool TitleHas(const std::string &text) {
         return WaitUntil(kWaitMs, [&] { return Title(Window).find(text) != std::string::npos; });
     }
-    // Whether the window lies whole on the server's 1280 by 1024 screen.
+    // Whether the window lies whole on the server's 1280 by 1024 screen, with the decorations that
+    // a window manager put around it.
     bool Whole(unsigned long window) {
-        int x = 0, y = 0, w = 0, h = 0;
-        return X.Geometry(window, x, y, w, h) && x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024;
+        int x = 0, y = 0, w = 0, h = 0, left = 0, right = 0, top = 0, bottom = 0;
+        std::string out = X.Tool({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
+        std::size_t values = out.find(" = ");
+        if (values != std::string::npos)
+            std::sscanf(out.c_str() + values + 3, "%d, %d, %d, %d", &left, &right, &top, &bottom);
+        return X.Geometry(window, x, y, w, h) && x - left >= 0 && y - top >= 0 && x + w + right <= 1280 &&
+               y + h + bottom <= 1024;
     }
     // The sizes of the icons that the window offers the desktop.
     std::string Icons(unsigned long window) {
@@ -222,25 +229,6 @@ TEST_F(PmWindow, TheTitleShowsControlBytesAsGlyphs) {
     EXPECT_TRUE(TitleHas("a\xE2\x86\x90\xE2\x80\xA2\xC2\xA0.txt")) << Title(Window);
 }
 
-// Values no window of this screen could have: every window still opens whole on the screen.
-TEST_F(PmWindow, SavedPositionsOutsideTheScreenAreBroughtOntoIt) {
-    std::filesystem::create_directories(X.Dir.File("state/wib"));
-    std::string extreme;
-    for (const char *key : {"Frame1", "MsgBox: File Modified"})
-        extreme += std::string(key) + ".X=-2147483648\n" + key + ".Y=2147483647\n" + key +
-                   ".Width=2147483647\n" + key + ".Height=0\n";
-    X.Dir.Write("state/wib/wibpm-positions", extreme);
-    Open("a.txt", "hello\n");
-    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(Window); }));
-    Type("new ");
-    X.Close(Window);
-    unsigned long box = X.WaitForWindow("File Modified");
-    ASSERT_NE(box, 0u);
-    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(box); }));
-    Keys("alt+d");
-    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
-}
-
 TEST_F(PmWindow, FramesAndDialogsCarryTheProgramsIcon) {
     Open("a.txt", "hello\n");
     const std::string sizes = "16 x 16;32 x 32;48 x 48;64 x 64;128 x 128;256 x 256;";
@@ -253,5 +241,47 @@ TEST_F(PmWindow, FramesAndDialogsCarryTheProgramsIcon) {
     Keys("alt+d");
     EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
 }
+
+// Values no window of this screen could have, or that would put it beyond an edge: every window
+// still opens whole on the screen, with a window manager's decorations as without them.
+struct SavedPlace {
+    const char *Name;
+    std::string X, Y, Width, Height;
+};
+
+void PrintTo(const SavedPlace &c, std::ostream *os) {
+    *os << c.Name;
+}
+
+class PmSavedPositions : public PmWindow,
+                         public ::testing::WithParamInterface<std::tuple<SavedPlace, bool>> {};
+
+TEST_P(PmSavedPositions, AreBroughtOntoTheScreen) {
+    const auto &[c, managed] = GetParam();
+    pid_t manager = managed ? StartWindowManager() : -1;
+    std::filesystem::create_directories(X.Dir.File("state/wib"));
+    std::string saved;
+    for (const char *key : {"Frame1", "MsgBox: File Modified"})
+        saved += std::string(key) + ".X=" + c.X + "\n" + key + ".Y=" + c.Y + "\n" + key +
+                 ".Width=" + c.Width + "\n" + key + ".Height=" + c.Height + "\n";
+    X.Dir.Write("state/wib/wibpm-positions", saved);
+    Open("a.txt", "hello\n");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(Window); }));
+    Type("new ");
+    X.Close(Window);
+    unsigned long box = X.WaitForWindow("File Modified");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Whole(box); }));
+    Keys("alt+d");
+    EXPECT_EQ(X.WaitForExit(kWaitMs), 0);
+    X.Stop(manager);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PmSavedPositions,
+                         ::testing::Combine(::testing::Values(SavedPlace{"extreme", "-2147483648",
+                                                                         "2147483647", "2147483647", "0"},
+                                                              SavedPlace{"beyond", "2000", "2000", "600",
+                                                                         "400"}),
+                                            ::testing::Bool()));
 
 } // namespace

@@ -1,6 +1,7 @@
 // wibpm that cannot start: the reason in a box as well as on standard error, for a user who
 // started it from a launcher, and a status that tells the launcher it failed.
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
@@ -29,6 +30,40 @@ TEST_F(PmStartup, AConfigurationThatCannotBeUsedIsShownInABoxAndEndsWithOne) {
         X.Close(box);
         EXPECT_EQ(X.WaitForExit(kWaitMs), 1);
         EXPECT_NE(X.Errors().find(c.Message), std::string::npos) << X.Errors();
+    }
+}
+
+// The box of an unknown option, which comes once the display is up: an ending signal ends the
+// program as it ends the running editor, and the keyboard answers the box with no window manager
+// to give it the focus and the pointer elsewhere.
+TEST_F(PmStartup, TheBoxOfAnUnknownOptionEndsOnASignalOrOnReturn) {
+    struct Case {
+        const char *Name;
+        int Signal; // 0: Return is pressed
+        int Status;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, 143},
+        {"SIGHUP", SIGHUP, 129},
+        {"Return", 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(X.Start({"-Q"}));
+        unsigned long box = X.WaitForWindow("^WIB$");
+        ASSERT_NE(box, 0u) << "no box; standard error: " << X.Errors();
+        int x, y, w, h;
+        ASSERT_TRUE(X.Geometry(box, x, y, w, h));
+        ASSERT_FALSE(x + w > 1270 && y + h > 1014) << "the box lies under the corner";
+        X.Xdotool({"mousemove", "1275", "1019"});
+        if (c.Signal) {
+            kill(X.Program, c.Signal);
+        } else {
+            ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return FocusedWindow() == box; }))
+                << "the keyboard is on " << FocusedWindow();
+            X.Xdotool({"key", "Return"});
+        }
+        EXPECT_EQ(X.WaitForExit(kWaitMs), c.Status);
+        EXPECT_NE(X.Errors().find("Invalid command line option -Q"), std::string::npos) << X.Errors();
     }
 }
 
