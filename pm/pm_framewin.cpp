@@ -208,6 +208,22 @@ gboolean OnFrameKey(GtkWidget *, GdkEventKey *event, gpointer data) {
     return ViewKeyEvent(v, event);
 }
 
+// The icons' pictures, up to 256 pixels, are a third of a megabyte for the X server: handed over
+// before the frame is shown they hold back its showing and first painting, so they follow them.
+// The dialogs made after the first frame take the default; the frame carries its own.
+gboolean GiveIcons(gpointer data) {
+    auto *f = static_cast<FrameWindow *>(data);
+    gtk_window_set_default_icon_list(ProgramIcons());
+    gtk_window_set_icon_list(GTK_WINDOW(f->Window), ProgramIcons());
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnFirstMap(GtkWidget *window, GdkEvent *, gpointer data) {
+    g_signal_handlers_disconnect_by_func(window, (gpointer)OnFirstMap, data);
+    g_idle_add(GiveIcons, data);
+    return FALSE;
+}
+
 } // namespace
 
 FrameWindow *CreateFrameWindow(FramePeer *peer) {
@@ -216,9 +232,7 @@ FrameWindow *CreateFrameWindow(FramePeer *peer) {
     f->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(f->Window);
     gtk_window_set_title(GTK_WINDOW(f->Window), "wibpm");
-    // The dialogs made after the first frame take the default; the frame carries its own.
-    gtk_window_set_default_icon_list(ProgramIcons());
-    gtk_window_set_icon_list(GTK_WINDOW(f->Window), ProgramIcons());
+    g_signal_connect(f->Window, "map-event", G_CALLBACK(OnFirstMap), f);
     f->Box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     f->MenuSlot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     f->ToolSlot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
