@@ -267,7 +267,10 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
         std::vector<fs::path> copies;
         for (const fs::path &f : FilesIn(taken))
             if (std::find(before.begin(), before.end(), f) == before.end()) copies.push_back(f);
-        ASSERT_EQ(copies.size(), 1u) << "one copy in " << taken << "\n" << raw;
+        if (copies.size() != 1) {
+            ADD_FAILURE() << copies.size() << " copies in " << taken << ", not one\n" << raw;
+            continue;
+        }
         EXPECT_EQ(TempDir::ReadFile(copies[0].string()), "abcone\n");
         EXPECT_NE(raw.find(dir.File(file) + " written to " + copies[0].string()), std::string::npos) << raw;
         if (c.Taken.empty()) fs::remove(copies[0]);
