@@ -221,6 +221,8 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
         return chmod(dir.File("state/wib/rescue").c_str(), mode) == 0;
     };
     const std::string home = ".local/state/wib/rescue";
+    passwd *entry = getpwuid(geteuid());
+    const std::string userHome = entry && entry->pw_dir ? entry->pw_dir : "";
     const FolderCase cases[] = {
         {"a folder others can write into", [&](const TempDir &d, const TempDir &) { return mkdirs(d, 0777); },
          nullptr, "others can write into it (mode 0777)", home},
@@ -241,7 +243,10 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
          [](const TempDir &d, const TempDir &) { return !d.Write("state", "").empty(); }, nullptr,
          "Not a directory", home},
         {"a relative XDG_STATE_HOME", nullptr, [] { setenv("XDG_STATE_HOME", "state", 1); }, "", home},
-        {"HOME and XDG_STATE_HOME unset", nullptr,
+        {"HOME and XDG_STATE_HOME unset",
+         [&](const TempDir &, const TempDir &) {
+             return !userHome.empty() && access(userHome.c_str(), W_OK) == 0;
+         },
          [] {
              unsetenv("HOME");
              unsetenv("XDG_STATE_HOME");
@@ -249,7 +254,6 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
          "", ""},
     };
     const std::string file = std::string(248, 'n') + ".txt";
-    passwd *entry = getpwuid(geteuid());
     const std::string programFolder = fs::path(WIB_PROGRAM).parent_path();
     int untried = 0;
     for (const FolderCase &c : cases) {
@@ -259,8 +263,7 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
             untried++;
             continue;
         }
-        std::string taken = c.Taken.empty() ? std::string(entry ? entry->pw_dir : "/nonexistent") + "/" + home
-                                            : dir.File(c.Taken);
+        std::string taken = c.Taken.empty() ? userHome + "/" + home : dir.File(c.Taken);
         std::vector<fs::path> before = FilesIn(taken);
         dir.Write(file, "one\n");
         std::string raw = TypeAndTerminate(dir, file, "one", c.InChild);
@@ -286,7 +289,9 @@ TEST(ConsoleRescue, OnlyAFolderOfTheUsersOwnTakesCopies) {
             << "no folder under the current one";
         EXPECT_FALSE(fs::exists(programFolder + "/rescue")) << "nothing in the program's folder";
     }
-    if (untried) GTEST_SKIP() << untried << " cases need root (a folder given to another user)";
+    if (untried)
+        GTEST_SKIP() << untried
+                     << " cases need root (a folder given to another user) or a home of the user's own";
 }
 
 // A path too long for a name in the rescue folder keeps its end and a digest of the whole, so that
