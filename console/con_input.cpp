@@ -5,10 +5,10 @@
 
 #include "console/con_mouse.h"
 #include "console/con_peer.h"
-#include "platform/pipe_slots.h"
 #include "console/con_screen.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
+#include "platform/pipe_slots.h"
 #include "platform/term_keys.h"
 #include "platform/term_tty.h"
 
@@ -88,8 +88,9 @@ void ConsoleUseTerminal(int fd) {
 
 bool ConsoleInit() {
     if (In.Initialized) return true;
-    if (!TtyOpen(In.TerminalFd)) return false;
+    // Before the terminal's handlers, so that both see the dispositions the program started with.
     ExitSignalsInstall();
+    if (!TtyOpen(In.TerminalFd)) return false;
     In.Initialized = true;
     In.PendingEvent = GEvent{};
     In.Decoder = std::make_unique<KeyDecoder>(TtyFlavour(), TtyEraseChar());

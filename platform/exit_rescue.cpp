@@ -1,15 +1,18 @@
 #include "platform/exit_rescue.h"
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "editor/e_rescue.h"
 #include "platform/pipe_slots.h"
-#include "views/e_cmdline.h"
+#include "platform/utf8.h"
 #include "views/gui.h"
 
 namespace {
@@ -23,29 +26,83 @@ void LiftFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Where copies go that cannot be written beside their files.
-std::string RescueFolder() {
-    return StateDirectory(gui && gui->fArgv ? gui->fArgv[0] : nullptr) + "rescue/";
+// An absolute path without trailing "/"s, or empty: a relative one would depend on the current
+// folder, and the XDG rules say to ignore it.
+std::string AbsolutePath(const char *path) {
+    if (!path || path[0] != '/') return "";
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+std::string Joined(const std::string &folder, const char *tail) {
+    return (folder == "/" ? "" : folder) + tail;
+}
+
+// HOME, else the home of the user's entry in the password database.
+std::string Home() {
+    if (std::string home = AbsolutePath(std::getenv("HOME")); !home.empty()) return home;
+    passwd entry{}, *found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(geteuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found) return "";
+    return AbsolutePath(found->pw_dir);
+}
+
+// Where copies go that cannot be written beside their files, in the order they are tried; never
+// the program's own folder.
+std::vector<std::string> RescueFolders() {
+    std::vector<std::string> folders;
+    if (std::string xdg = AbsolutePath(std::getenv("XDG_STATE_HOME")); !xdg.empty())
+        folders.push_back(Joined(xdg, "/wib/rescue"));
+    if (std::string home = Home(); !home.empty()) {
+        std::string state = Joined(home, "/.local/state/wib/rescue");
+        if (folders.empty() || folders[0] != state) folders.push_back(state);
+    }
+    return folders;
+}
+
+// text as it may go to a terminal: a control byte (C0, DEL, C1 in either form) or a byte that is
+// no UTF-8 is written as \xHH, a backslash as "\\", so that a name cannot act on the terminal.
+std::string Shown(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        std::size_t n = std::size_t(Utf8SequenceLength(text));
+        if (n > 0 && !IsControlSequence(text.substr(0, n)) && text[0] != '\\') {
+            out.append(text.substr(0, n));
+        } else {
+            if (n == 0) n = 1;
+            for (std::size_t i = 0; i < n; i++) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+                out += text[i] == '\\' ? "\\\\" : hex;
+            }
+        }
+        text.remove_prefix(n);
+    }
+    return out;
 }
 
 } // namespace
 
 int EndForExitSignal(const char *program, int sig, void (*afterCopies)()) {
     LiftFileSizeLimit();
-    std::vector<RescueCopy> copies = WriteRescueCopies(RescueFolder());
+    RescueReport report = WriteRescueCopies(RescueFolders());
     if (afterCopies) afterCopies();
     if (gui)
         for (int id = 0; id < kPipeSlots; id++)
             gui->ClosePipe(id);
-    if (!copies.empty()) {
+    if (!report.Copies.empty()) {
         std::fprintf(stderr, "%s: ended by signal %d (%s); unsaved changes:\n", program, sig, strsignal(sig));
-        for (const RescueCopy &c : copies) {
-            const char *file = c.File.empty() ? "(unnamed)" : c.File.c_str();
+        for (const std::string &refused : report.Refused)
+            std::fprintf(stderr, "  rescue folder not used: %s\n", Shown(refused).c_str());
+        for (const RescueCopy &c : report.Copies) {
+            std::string file = c.File.empty() ? "(unnamed)" : Shown(c.File);
             if (!c.Copy.empty())
-                std::fprintf(stderr, "  %s written to %s\n", file, c.Copy.c_str());
+                std::fprintf(stderr, "  %s written to %s\n", file.c_str(), Shown(c.Copy).c_str());
             else
-                std::fprintf(stderr, "  %s LOST: no copy could be written (%s)\n", file,
-                             std::strerror(c.Error));
+                std::fprintf(stderr, "  %s LOST: no copy could be written (%s)\n", file.c_str(),
+                             Shown(c.Reason).c_str());
         }
     }
     std::fflush(stderr);

@@ -178,7 +178,7 @@ void Install(int sig, void (*handler)(int), int flags) {
 
 void InstallFatal(int sig) {
     struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_DFL) return;
     Install(sig, OnFatalSignal, SA_RESETHAND);
 }
 
@@ -193,7 +193,8 @@ void RestoreAtExit() {
 void InstallHandlers() {
     if (HandlersInstalled) return;
     HandlersInstalled = true;
-    // Every signal whose default ends the program, unless it was ignored when it started (nohup).
+    // Every signal whose default ends the program, unless it has another disposition already: ignored
+    // or handled when the program started (nohup, a profiler), or taken by the exit signals' handler.
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                     SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGTRAP, SIGSTKFLT})
         InstallFatal(sig);

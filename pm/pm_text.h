@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 // Always valid UTF-8. With controlsAsGlyphs (for a text shown on one line, a window title) the
 // C0 and C1 controls and DEL are shown as their glyphs too.
 std::string DisplayUtf8(std::string_view bytes, bool controlsAsGlyphs = false);
-// The length of the valid UTF-8 sequence at the start of text, 0 when it does not start one.
-int Utf8SequenceLength(std::string_view text);
 // The longest head of utf8 of at most maxBytes bytes that does not split a character.
 std::string_view Utf8Head(std::string_view utf8, std::size_t maxBytes);

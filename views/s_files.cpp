@@ -501,7 +501,10 @@ int MakeDirectories(const std::string &path) {
     std::string parent = path;
     SetTrailingSeparator(parent, 0);
     std::size_t sep = FindLastSeparator(parent);
-    if (sep != std::string::npos && sep > 0) MakeDirectories(parent.substr(0, sep));
+    // The first failure is the one that tells why: a parent refused, not the child it left missing.
+    if (sep != std::string::npos && sep > 0 && !MakeDirectories(parent.substr(0, sep))) return 0;
     if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return 0;
-    return IsExistingDirectory(parent) ? 1 : 0;
+    if (IsExistingDirectory(parent)) return 1;
+    errno = ENOTDIR;
+    return 0;
 }

@@ -119,5 +119,6 @@ int ReadWholeFile(const char *path, std::string &out);
 // the file it leads to is replaced (created when missing) and keeps its permission bits. 1, or 0
 // with path untouched.
 int ReplaceFile(const char *path, std::string_view data);
-// Makes a directory and the missing ones above it with mode 0700; 1 when it exists afterwards.
+// Makes a directory and the missing ones above it with mode 0700; 1 when it exists afterwards,
+// else 0 with errno set by the first step that failed.
 int MakeDirectories(const std::string &path);

@@ -105,22 +105,54 @@ std::vector<int> ConsoleEndingSignals() {
 INSTANTIATE_TEST_SUITE_P(, ConsoleEndingSignal, ::testing::ValuesIn(ConsoleEndingSignals()),
                          [](const auto &info) { return SignalName(info.param); });
 
-// The console ignores SIGINT while the editor runs: it neither ends it nor writes a copy.
-TEST(ConsoleSignals, SigintIsIgnored) {
-    TempDir dir;
-    dir.Write("a.txt", "one\n");
-    PtyTerminal term;
-    RealProgram wib(term, dir.Path, {"a.txt"});
-    ASSERT_TRUE(wib.Shows("one")) << wib.Screen();
-    term.Type("a");
-    ASSERT_TRUE(wib.Shows("aone")) << wib.Screen();
-    kill(wib.Pid, SIGINT);
-    term.Type("b");
-    ASSERT_TRUE(wib.Shows("abone")) << "the editor still answers\n" << wib.Screen();
-    EXPECT_FALSE(std::filesystem::exists(dir.File("a.txt.save")));
-    kill(wib.Pid, SIGTERM);
-    EXPECT_EQ(wib.Wait(), "exit 143");
-    EXPECT_EQ(dir.Read("a.txt.save"), "abone\n");
+// Signals that neither end the editor nor write a copy: SIGINT, which the console ignores while
+// the editor runs, and any whose disposition at start is kept - a profiler's SIGPROF handler still
+// gets its ticks, an ignored signal stays ignored. SIGTERM still ends it afterwards.
+TEST(ConsoleSignals, SignalsIgnoredOrHandledElsewhereLeaveItRunning) {
+    enum class AtStart { Default, Ignored, Profiler };
+    struct KeptCase {
+        const char *Name;
+        int Signal;
+        AtStart Disposition;
+    };
+    const KeptCase cases[] = {
+        {"SIGINT", SIGINT, AtStart::Default},
+        {"a profiler's SIGPROF handler", SIGPROF, AtStart::Profiler},
+        {"SIGUSR1 ignored", SIGUSR1, AtStart::Ignored},
+    };
+    for (const KeptCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        dir.Write("a.txt", "one\n");
+        const std::string ticks = dir.File("ticks");
+        PtyTerminal term;
+        RealProgram wib(term, dir.Path, {"a.txt"}, [&] {
+            if (c.Disposition == AtStart::Profiler) {
+                setenv("LD_PRELOAD", WIB_TEST_PROFILER, 1);
+                setenv("WIB_TEST_TICKS", ticks.c_str(), 1);
+                // A sanitizer build wants its runtime first among the libraries.
+                std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+                setenv("ASAN_OPTIONS",
+                       (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+            } else if (c.Disposition == AtStart::Ignored) {
+                signal(c.Signal, SIG_IGN);
+            }
+        });
+        ASSERT_TRUE(wib.Shows("one")) << wib.Screen();
+        term.Type("a");
+        ASSERT_TRUE(wib.Shows("aone")) << wib.Screen();
+        kill(wib.Pid, c.Signal);
+        if (c.Disposition == AtStart::Profiler) {
+            EXPECT_TRUE(term.WaitUntil([&] { return dir.Read("ticks") == "tick\n"; }, 10000))
+                << "the profiler's handler got the tick";
+        }
+        term.Type("b");
+        ASSERT_TRUE(wib.Shows("abone")) << "the editor still answers\n" << wib.Screen();
+        EXPECT_FALSE(std::filesystem::exists(dir.File("a.txt.save")));
+        kill(wib.Pid, SIGTERM);
+        EXPECT_EQ(wib.Wait(), "exit 143");
+        EXPECT_EQ(dir.Read("a.txt.save"), "abone\n");
+    }
 }
 
 } // namespace
