@@ -494,6 +494,9 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         if (err == ENOENT) {
             FileAbsent = 1;
             Msg(1, "New file %s.", path);
+        } else if (struct stat st; err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            // A FIFO or a device: "Invalid argument" would not say why.
+            Msg(1, "Could not open file %s: not a regular file.", path);
         } else {
             Msg(1, "Could not open file %s (errno=%d, %s) .", path, err, std::strerror(err));
         }

@@ -687,12 +687,15 @@ TEST_F(LoadSave, OnlyRegularFilesAreRead) {
     struct Case {
         std::string Path;
         int Errno;
-    } cases[] = {{Dir.File("fifo"), EINVAL}, {Dir.Path, EISDIR}, {"/dev/null", EINVAL}};
+    } cases[] = {{Dir.File("fifo"), 0}, {Dir.Path, EISDIR}, {"/dev/null", 0}};
     for (const Case &c : cases) {
         EBuffer &b = Open(c.Path);
         EXPECT_EQ(b.LoadFrom(c.Path.c_str()), 0) << c.Path;
-        EXPECT_EQ(Message(), "Could not open file " + c.Path + " (errno=" + std::to_string(c.Errno) + ", " +
-                                 std::strerror(c.Errno) + ") .");
+        if (c.Errno == 0)
+            EXPECT_EQ(Message(), "Could not open file " + c.Path + ": not a regular file.");
+        else
+            EXPECT_EQ(Message(), "Could not open file " + c.Path + " (errno=" + std::to_string(c.Errno) +
+                                     ", " + std::strerror(c.Errno) + ") .");
         EXPECT_EQ(b.Loaded, 1);
         EXPECT_EQ(b.Modified, 0);
         view->CloseModel(&b);
