@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +62,15 @@ class EBuffer : public EModel {
     int FileStatValid = 0;
     int FileAbsent = 0; // the last load found no file: one there now was made by someone else
     int LoadingFile = 0;
+    // Set when the last load stopped before the end of its file: the name and identity of that
+    // file, which the buffer must never be saved over, as only a part of it is here.
+    struct CutShortFile {
+        std::string Name;
+        dev_t Dev = 0;
+        ino_t Ino = 0;
+        bool Known = false; // Dev and Ino were read
+    };
+    std::optional<CutShortFile> CutShort;
 
     // The real-line gap array: RCount line records, owned.
     int RAllocated = 0;
@@ -680,6 +690,8 @@ class EBuffer : public EModel {
     int LoadFrom(const char *path, EFileOps &ops);
     int SaveTo(const char *path);
     int SaveTo(const char *path, EFileOps &ops);
+    // The file at path is the one the last load read only part of.
+    bool WouldCutShort(const char *path) const;
     // The file on disk is not the one last loaded or saved: another file under the name (a new one
     // where the load found none, or one that replaced it), or another size or modification time.
     int FileChangedOnDisk() const;

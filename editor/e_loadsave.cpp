@@ -26,6 +26,7 @@
 #include "views/s_files.h"
 
 char FileBuffer[kFileBufferSize];
+int LoadLineLimit = kLoadLineLimit;
 
 ssize_t EFileOps::Read(int fd, void *data, std::size_t len) {
     return read(fd, data, len);
@@ -157,7 +158,7 @@ class LineBuilder {
     // Bytes kept whole in the pending line: the start of a line, or the file while its line
     // ends are not known yet.
     bool Hold(const char *data, int len) {
-        if (PendingSize + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        if (PendingSize + std::size_t(len) > std::size_t(LoadLineLimit)) return Long();
         if (!Reserve(PendingSize + std::size_t(len))) return false;
         std::memcpy(Pending + PendingSize, data, std::size_t(len));
         PendingSize += std::size_t(len);
@@ -190,11 +191,12 @@ class LineBuilder {
     long long Bytes = 0;      // text bytes, separators not counted
     std::size_t SizeHint = 0; // the file's size when the load began
     bool OutOfMemory = false; // what failed was the memory for the lines
+    bool TooLong = false;     // what failed was a line longer than LoadLineLimit
     bool HasPending() const { return PendingSize > 0; }
 
   private:
     bool EndLine(const char *tail, int len, bool ended) {
-        if (PendingSize + std::size_t(len) > std::size_t(INT_MAX - 3)) return false;
+        if (PendingSize + std::size_t(len) > std::size_t(LoadLineLimit)) return Long();
         int count = int(PendingSize) + len;
         if (ended && Ends.Strip != -1 && count > 0) {
             char last = len > 0 ? tail[len - 1] : Pending[PendingSize - 1];
@@ -228,6 +230,11 @@ class LineBuilder {
         return false;
     }
 
+    bool Long() {
+        TooLong = true;
+        return false;
+    }
+
     // Room for n pending bytes, doubling; a line past 1 MB gets room for the rest of the file at
     // once, so that it is never moved (pages not written take no memory) and is cut down at its end.
     // That room is never more than a line can hold, and only taken where the system grants it: a
@@ -238,7 +245,7 @@ class LineBuilder {
         // With the room a line of the whole file would have, the block is only ever cut at its
         // end, never moved: a block from the heap may be copied when it grows.
         std::size_t whole =
-            std::size_t(ETextLine::Capacity(int(std::min(SizeHint, std::size_t(INT_MAX - 3)))));
+            std::size_t(ETextLine::Capacity(int(std::min(SizeHint, std::size_t(LoadLineLimit)))));
         if (room > (std::size_t(1) << 20) && whole > room) {
             if (char *p = TryGrowLineBlock(Pending, whole)) {
                 Pending = p;
@@ -487,6 +494,9 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         if (err == ENOENT) {
             FileAbsent = 1;
             Msg(1, "New file %s.", path);
+        } else if (struct stat st; err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            // A FIFO or a device: "Invalid argument" would not say why.
+            Msg(1, "Could not open file %s: not a regular file.", path);
         } else {
             Msg(1, "Could not open file %s (errno=%d, %s) .", path, err, std::strerror(err));
         }
@@ -500,17 +510,20 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::Undo] = 0;
     Settings.Num[bf::ReadOnly] = 0;
 
-    bool ok = true, memory = true;
+    bool ok = true, memory = true, tooLong = false;
+    int err = 0; // the error of a failing system call
+    struct stat start;
+    bool started = fstat(fd, &start) == 0;
     {
         LineBuilder lines(*this, ends);
-        struct stat start;
-        if (fstat(fd, &start) == 0 && start.st_size > 0) lines.SizeHint = std::size_t(start.st_size);
+        if (started && start.st_size > 0) lines.SizeHint = std::size_t(start.st_size);
         LineEndScan scan;
         bool detecting = Settings.Num[bf::DetectLineEnds] != 0;
         for (;;) {
             ssize_t n = ops.Read(fd, FileBuffer, sizeof FileBuffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
+                err = errno;
                 ok = false;
                 break;
             }
@@ -538,6 +551,7 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         // What was read stays, with its rows, so the buffer is whole even after a failed read.
         if (!lines.OutOfMemory) ok = lines.Finish() && ok;
         memory = !lines.OutOfMemory;
+        tooLong = lines.TooLong;
     }
 
     if (memory && !ShowAllRows(*this)) ok = memory = false;
@@ -551,27 +565,47 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
     Settings.Num[bf::Undo] = undo;
     struct stat st;
     if (ok && fstat(fd, &st) != 0) {
+        err = errno;
         FileStat = {};
         ok = false;
     }
-    if (ops.Close(fd) != 0 && ok) ok = false;
+    if (ops.Close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
     LoadingFile = 0;
+    // Read once, whole or not: a view that shows the buffer later must not read it again.
+    Loaded = 1;
     InvalidateRows(0, -1);
     if (!ok) {
         // Only part of the file is here: saving it would cut the file short, so the buffer is
-        // read-only and unmodified until the user decides otherwise.
+        // read-only and unmodified until the user decides otherwise, and never saved over it.
         Settings.Num[bf::ReadOnly] = 1;
         MarkSaved();
-        FileErrorBox(*this, "Error loading %s.", path);
+        CutShort = CutShortFile{path, started ? start.st_dev : 0, started ? start.st_ino : 0, started};
+        if (tooLong)
+            FileErrorBox(*this, "Error loading %s: a line is longer than the editor can hold (%d bytes).",
+                         path, LoadLineLimit);
+        else
+            FileErrorBox(*this, "Error loading %s: %s.", path, memory ? std::strerror(err) : "out of memory");
         return 0;
     }
+    CutShort.reset();
     FileStat = st;
     Settings.Num[bf::ReadOnly] = (st.st_mode & 0222) == 0 ? 1 : 0;
     FileStatValid = 1;
     MarkSaved();
-    Loaded = 1;
     Msg(1, "Loaded %s.", path);
     return 1;
+}
+
+bool EBuffer::WouldCutShort(const char *path) const {
+    if (!CutShort) return false;
+    if (SameFile(path, CutShort->Name.c_str()) == 1) return true;
+    // Another name for the same file: a link, or a path through a linked folder.
+    struct stat st;
+    return CutShort->Known && stat(path, &st) == 0 && st.st_dev == CutShort->Dev &&
+           st.st_ino == CutShort->Ino;
 }
 
 int EBuffer::SaveTo(const char *path) {
@@ -582,6 +616,13 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     // Only the buffer's own file is compared with what was loaded and marked as saved; writing a
     // copy elsewhere leaves the buffer as it is.
     bool own = SameFile(path, FileName.c_str()) == 1;
+    if (WouldCutShort(path)) {
+        FileErrorBox(
+            *this,
+            "%s was not loaded whole: saving over it would cut it short; use Save As with another name.",
+            path);
+        return 0;
+    }
     if (own && FileChangedOnDisk()) {
         GxView *pane = Pane();
         if (!pane ||

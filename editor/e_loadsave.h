@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <climits>
 #include <cstddef>
 
 class EBuffer;
@@ -10,6 +11,11 @@ class EBuffer;
 // files. The core runs on one thread, so sharing it is safe.
 constexpr int kFileBufferSize = 32768;
 extern char FileBuffer[kFileBufferSize];
+
+// The longest line a load takes, in bytes: the most a line's count can hold. A longer line stops
+// the load there. Tests lower it to reach that end without gigabytes of text.
+constexpr int kLoadLineLimit = INT_MAX - 3;
+extern int LoadLineLimit;
 
 // The system calls through which a buffer reads and writes its file. A test hands its own to
 // EBuffer::LoadFrom and SaveTo to make a read, a write or a close fail as a full disk would.

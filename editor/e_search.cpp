@@ -44,10 +44,14 @@ int ApplySearchOptionLetter(int isReplace, char letter, uint32_t *options) {
     }
 }
 
-int ParseSearchOptions(int isReplace, const char *letters, uint32_t *options) {
+int ParseSearchOptions(int isReplace, const char *letters, uint32_t *options, char *unknown) {
     *options = FindOpt_SkipCurrent;
-    for (const char *p = letters ? letters : ""; *p; p++)
-        if (!ApplySearchOptionLetter(isReplace, *p, options)) return 0;
+    for (const char *p = letters ? letters : ""; *p; p++) {
+        if (!ApplySearchOptionLetter(isReplace, *p, options)) {
+            if (unknown) *unknown = *p;
+            return 0;
+        }
+    }
     return 1;
 }
 

@@ -39,5 +39,6 @@ void SetSearchText(char (&field)[512], const char *text);
 
 // Adds the bits of one option letter; 0 for a letter it does not know ("n" only when replacing).
 int ApplySearchOptionLetter(int isReplace, char letter, uint32_t *options);
-// *options = FindOpt_SkipCurrent, then every letter in turn; 0 at the first unknown letter.
-int ParseSearchOptions(int isReplace, const char *letters, uint32_t *options);
+// *options = FindOpt_SkipCurrent, then every letter in turn; 0 at the first unknown letter, which
+// goes to *unknown when given.
+int ParseSearchOptions(int isReplace, const char *letters, uint32_t *options, char *unknown = nullptr);

@@ -40,13 +40,29 @@ int RunLastSearch(EBuffer &b) {
     return b.RunFind(&LastSearch);
 }
 
+// A letter no option has is named, on the message line and in a box, so that a search that does
+// nothing says why.
+void UnknownOption(EBuffer &b, int isReplace, char letter) {
+    char text[64];
+    if (letter == 'n')
+        std::snprintf(text, sizeof text, "Option \"n\" serves only replacing.");
+    else
+        std::snprintf(text, sizeof text, "Unknown %s option \"%c\".", isReplace ? "replace" : "find", letter);
+    if (b.View) b.View->ShowMessage(text);
+    if (GxView *pane = b.Pane()) pane->PromptChoice(4, isReplace ? "Replace" : "Find", 1, "O&K", "%s", text);
+}
+
 // Fills the record from the texts and letters, then runs it; bad letters leave nothing to repeat.
 int FillAndRun(EBuffer &b, const char *find, const char *replace, const char *letters, int isReplace) {
     LastSearch.Ok = 0;
     SetSearchText(LastSearch.Find, find);
     SetSearchText(LastSearch.Replace, replace);
     uint32_t options = 0;
-    if (!ParseSearchOptions(isReplace, letters, &options)) return 0;
+    char unknown = 0;
+    if (!ParseSearchOptions(isReplace, letters, &options, &unknown)) {
+        UnknownOption(b, isReplace, unknown);
+        return 0;
+    }
     LastSearch.Options = options | (isReplace ? uint32_t(FindOpt_Replace) : 0u);
     LastSearch.Ok = 1;
     return RunLastSearch(b);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # End to end in tmux with the configuration the build put beside the program and no file of the
 # user's: a C file is drawn in colours, F9 compiles it and lists the error, F12 goes to the error's
-# line, and in the list of keys (F1) Alt+X still ends the editor.
+# line, and in the list of keys (F1) Alt+X still ends the editor; the next run finds the file's
+# position in the history file.
 #
 # Usage: default_config.sh path/to/wib. Exit 77 (skipped) without tmux or a C compiler.
 set -u
@@ -39,4 +40,17 @@ wait_for '^C: PLAIN'
 keys M-x
 wait_file "$tmp/exit"
 grep -q 'wib-exit=0' "$tmp/exit" || fail "exit status: $(cat "$tmp/exit")"
+
+# --- the history file keeps the Compile command and the file's position for the next run
+his="$tmp/state/wib/wib.his"
+[ -f "$his" ] || fail "no history file: $(ls -R "$tmp/state" 2>&1)"
+grep -q '^I|[0-9]*|make -k' "$his" || fail "the Compile command is not kept: $(cat "$his")"
+grep -qxF "F|3|0|$tmp/bad.c" "$his" || fail "the position of bad.c is not kept: $(cat "$his")"
+rm -f "$tmp/exit"
+start bad.c
+wait_for '^int main'
+[ "$(tmux -L "$sock" display -p -t e2e '#{cursor_y} #{cursor_x}')" = "4 0" ] ||
+    fail "the cursor is not back on line 4: $(tmux -L "$sock" display -p -t e2e '#{cursor_y} #{cursor_x}')"
+keys M-x
+wait_file "$tmp/exit"
 echo "ok"

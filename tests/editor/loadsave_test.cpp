@@ -687,12 +687,15 @@ TEST_F(LoadSave, OnlyRegularFilesAreRead) {
     struct Case {
         std::string Path;
         int Errno;
-    } cases[] = {{Dir.File("fifo"), EINVAL}, {Dir.Path, EISDIR}, {"/dev/null", EINVAL}};
+    } cases[] = {{Dir.File("fifo"), 0}, {Dir.Path, EISDIR}, {"/dev/null", 0}};
     for (const Case &c : cases) {
         EBuffer &b = Open(c.Path);
         EXPECT_EQ(b.LoadFrom(c.Path.c_str()), 0) << c.Path;
-        EXPECT_EQ(Message(), "Could not open file " + c.Path + " (errno=" + std::to_string(c.Errno) + ", " +
-                                 std::strerror(c.Errno) + ") .");
+        if (c.Errno == 0)
+            EXPECT_EQ(Message(), "Could not open file " + c.Path + ": not a regular file.");
+        else
+            EXPECT_EQ(Message(), "Could not open file " + c.Path + " (errno=" + std::to_string(c.Errno) +
+                                     ", " + std::strerror(c.Errno) + ") .");
         EXPECT_EQ(b.Loaded, 1);
         EXPECT_EQ(b.Modified, 0);
         view->CloseModel(&b);
@@ -948,7 +951,7 @@ TEST_F(LoadSave, ALoadThatFailsPartWayCannotBeSavedOverTheFile) {
     ops.ReadLimit = 32768;
     headless::AnswerDialog(0);
     EXPECT_EQ(b.LoadFrom(path.c_str(), ops), 0);
-    EXPECT_EQ(TakeBox(), "Error loading " + path + ".");
+    EXPECT_EQ(TakeBox(), "Error loading " + path + ": " + std::strerror(EIO) + ".");
     EXPECT_GT(b.RCount, 1000);
     EXPECT_LT(b.RCount, 5000) << "the lines read so far";
     EXPECT_EQ(b.VCount, b.RCount);
@@ -960,6 +963,64 @@ TEST_F(LoadSave, ALoadThatFailsPartWayCannotBeSavedOverTheFile) {
     ASSERT_EQ(b.Reload(), 1) << "a good load ends it";
     EXPECT_EQ(b.Settings.Num[bf::ReadOnly], 0);
     EXPECT_EQ(b.RCount, 10001);
+}
+
+// A file with a line longer than the editor can hold (a limit lowered from 2 GB, and a sparse file
+// for the gigabytes): the load stops at that line and says so once, also when a view shows the
+// buffer again, and what was read is never saved over the file, whatever the read-only setting.
+TEST_F(LoadSave, AFileWithALineTooLongIsReadOnceAndNeverSavedOverItself) {
+    struct Limit {
+        Limit() { LoadLineLimit = 100000; }
+        ~Limit() { LoadLineLimit = kLoadLineLimit; }
+    } limit;
+    std::string path = Dir.Write("file", "first\n");
+    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+    const std::string bytes = Dir.Read("file");
+    ASSERT_EQ(symlink(path.c_str(), Dir.File("link").c_str()), 0);
+    EBuffer &b = Open(path);
+    EBuffer &other = Open(Dir.Write("other", "text"));
+    headless::AnswerDialog(0);
+    view->ShowModel(&b); // shown first: read now
+    EXPECT_EQ(TakeBox(),
+              "Error loading " + path + ": a line is longer than the editor can hold (100000 bytes).");
+    EXPECT_EQ(b.Loaded, 1);
+    ASSERT_EQ(b.RCount, 2);
+    EXPECT_EQ(b.RealLine(0)->Count, 5);
+    EXPECT_GT(b.RealLine(1)->Count, 0);
+    EXPECT_LE(b.RealLine(1)->Count, 100000) << "the line up to the limit";
+    view->ShowModel(&other);
+    view->ShowModel(&b);
+    EXPECT_EQ(TakeBox(), "") << "shown again, the file is not read again";
+
+    b.Settings.Num[bf::ReadOnly] = 0; // the user turns read-only off
+    ASSERT_EQ(b.InsertText(0, 0, 3, "new", 0), 1);
+    const std::string refused =
+        " was not loaded whole: saving over it would cut it short; use Save As with another name.";
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.FileSave(), 0);
+    EXPECT_EQ(TakeBox(), path + refused);
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.SaveTo(Dir.File("link").c_str()), 0) << "nor through another name of the file";
+    EXPECT_EQ(TakeBox(), Dir.File("link") + refused);
+    EXPECT_TRUE(Dir.Read("file") == bytes);
+    EXPECT_FALSE(FileExists((path + "~").c_str())) << "not even a backup was made";
+
+    std::string copy = Dir.File("copy");
+    ASSERT_EQ(b.SaveAsFile(copy.c_str()), 1) << "another name takes what was read";
+    EXPECT_EQ(Dir.Read("copy").substr(0, 9), "newfirst\n");
+    EXPECT_EQ(b.Modified, 0);
+    ASSERT_EQ(b.InsertText(0, 0, 1, "x", 0), 1);
+    EXPECT_EQ(b.FileSave(), 1) << "and keeps it";
+    headless::AnswerDialog(0); // "&Overwrite"
+    headless::AnswerDialog(0);
+    EXPECT_EQ(b.SaveAsFile(path.c_str()), 0) << "Save As back to the file";
+    EXPECT_EQ(TakeBox(), path + refused);
+    EXPECT_EQ(b.FileName, copy);
+    EXPECT_TRUE(Dir.Read("file") == bytes);
+
+    LoadLineLimit = kLoadLineLimit;
+    ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+    EXPECT_FALSE(b.WouldCutShort(path.c_str())) << "a whole load ends it";
 }
 
 // A file far larger than memory whose first line is long (a disk image, a sparse file): the room
@@ -980,7 +1041,8 @@ TEST_F(LoadSave, AFileLargerThanMemoryDoesNotEndTheEditor) {
         ops.ReadLimit = 4 << 20;
         int loaded = b.LoadFrom(path.c_str(), ops);
         const auto &calls = headless::DialogCalls();
-        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
+        bool boxed = !calls.empty() &&
+                     calls.back().Message == "Error loading " + path + ": " + std::strerror(EIO) + ".";
         return loaded == 0 && boxed && b.RCount == 1 ? 0 : 1;
     });
 }
@@ -1029,7 +1091,7 @@ TEST_F(LoadSave, AFileOfShortLinesLargerThanMemoryDoesNotEndTheEditor) {
         EndlessLines ops;
         int loaded = b.LoadFrom(path.c_str(), ops);
         const auto &calls = headless::DialogCalls();
-        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ".";
+        bool boxed = !calls.empty() && calls.back().Message == "Error loading " + path + ": out of memory.";
         bool emptied = b.RCount == 1 && b.VCount == 1 && b.RealLine(0)->Count == 0 && b.Modified == 0;
         bool reads = ops.At > (std::size_t(32) << 20); // the limit was reached by the lines
         bool again = b.LoadFrom(small.c_str()) == 1 && b.RCount == 3;

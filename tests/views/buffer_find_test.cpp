@@ -43,20 +43,31 @@ TEST_F(FindCommandTest, FindFromAMacro) {
         {{std::string("two")}, "a", 1, {2, 6}, "3 match(es) found."},
         {{std::string("TWO"), std::string("i")}, "", 1, {0, 4}, ""},
         {{std::string("TWO"), std::string("")}, "", 0, {0, 0}, "[TWO] not found"},
-        {{std::string("two"), std::string("q")}, "", 0, {0, 0}, ""}, // a letter no option has
-        {{std::string("two"), std::string("n")}, "", 0, {0, 0}, ""}, // only replacing knows "n"
+        // Letters no option has are named.
+        {{std::string("two"), std::string("X")}, "", 0, {0, 0}, "Unknown find option \"X\"."},
+        {{std::string("two"), std::string("gq")}, "", 0, {0, 0}, "Unknown find option \"q\"."},
+        {{std::string("two")}, "i?", 0, {0, 0}, "Unknown find option \"?\"."},
+        {{std::string("two"), std::string("n")}, "", 0, {0, 0}, "Option \"n\" serves only replacing."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::get<std::string>(c.Args[0]) + " " + c.Defaults);
         B->MoveToReal(0, 0, 0);
         B->View->ShowMessage(nullptr);
         Defaults(c.Defaults, "");
+        bool refused = c.Message.rfind("Unknown", 0) == 0 || c.Message.rfind("Option", 0) == 0;
+        if (refused) headless::AnswerDialog(0);
+        std::size_t before = Dialogs();
         EXPECT_EQ(Run(cmd::Find, c.Args), c.Result);
         EXPECT_EQ(At(), c.At);
         EXPECT_EQ(Msg(), c.Message);
-        EXPECT_EQ(Dialogs(), 0u);
+        ASSERT_EQ(Dialogs(), before + (refused ? 1 : 0));
+        if (refused) {
+            EXPECT_EQ(LastDialog().Title, "Find");
+            EXPECT_EQ(LastDialog().Message, c.Message);
+        }
     }
     LastSearch = SearchReplaceRecord{};
+    headless::AnswerDialog(0);
     EXPECT_EQ(Run(cmd::Find, {std::string("two"), std::string("q")}), 0);
     EXPECT_EQ(LastSearch.Ok, 0) << "bad letters leave nothing to repeat";
     EXPECT_EQ(Run(cmd::Find, {std::string("one"), std::string("g")}), 1);
@@ -132,6 +143,13 @@ TEST_F(FindCommandTest, FindReplaceFromAMacro) {
     EXPECT_EQ(Run(cmd::FindReplace, {std::string("one")}), 0);
     EXPECT_EQ(Run(cmd::FindReplace, {std::string("one"), std::string("1")}), 0);
     EXPECT_EQ(Dialogs(), 0u);
+    EXPECT_EQ(Lines(), "one 2\n2 one\nthree 2");
+    // A letter no option has is named, and nothing is replaced.
+    headless::AnswerDialog(0);
+    EXPECT_EQ(Run(cmd::FindReplace, {std::string("one"), std::string("1"), std::string("aX")}), 0);
+    EXPECT_EQ(Msg(), "Unknown replace option \"X\".");
+    ASSERT_EQ(Dialogs(), 1u);
+    EXPECT_EQ(LastDialog().Title, "Replace");
     EXPECT_EQ(Lines(), "one 2\n2 one\nthree 2");
 }
 

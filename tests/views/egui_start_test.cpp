@@ -14,6 +14,7 @@
 #include "config/c_macro.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
+#include "editor/e_loadsave.h"
 #include "headless/headless.h"
 #include "temp_dir.h"
 #include "views/c_history.h"
@@ -95,6 +96,24 @@ TEST_F(Startup, TheFirstFileIsReadAndShownTheOthersWhenShown) {
     EXPECT_EQ(headless::Text(0), "first line of a");
     View()->ShowModel(b);
     EXPECT_EQ(b->Loaded, 1);
+}
+
+// A file that cannot be read whole (here a line past a lowered limit) says so once: the view that
+// shows it at the end of the start does not read it again.
+TEST_F(Startup, AFileCutShortOnLoadIsReadOnce) {
+    struct Limit {
+        Limit() { LoadLineLimit = 100; }
+        ~Limit() { LoadLineLimit = kLoadLineLimit; }
+    } limit;
+    Dir.Write("long", std::string(1000, 'x'));
+    headless::AnswerDialog(0);
+    std::size_t before = headless::DialogCalls().size();
+    ASSERT_EQ(Start({"long"}), 0);
+    ASSERT_EQ(headless::DialogCalls().size(), before + 1);
+    EXPECT_EQ(
+        headless::DialogCalls().back().Message.rfind("Error loading " + Dir.File("long") + ": a line", 0), 0u)
+        << headless::DialogCalls().back().Message;
+    EXPECT_EQ(Buffer("long")->Loaded, 1);
 }
 
 // Whatever the command line's files and directories leave in the view, a buffer shown is read.
