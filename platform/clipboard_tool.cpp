@@ -89,15 +89,22 @@ ClipboardWay ClipboardWayFromEnvironment() {
     return ClipboardWayOf(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
 }
 
-std::vector<std::string> ClipboardCopyArgs(ClipboardWay way, bool emptyText) {
+std::vector<std::string> ClipboardCopyArgs(ClipboardWay way, bool emptyText, ClipboardSelection which) {
+    const bool primary = which == ClipboardSelection::Primary;
+    std::vector<std::string> args;
     switch (way) {
     case ClipboardWay::Wayland:
-        if (emptyText) return {"wl-copy", "--clear"};
-        return {"wl-copy", "--type", "text/plain"};
-    case ClipboardWay::X11: return {"xclip", "-selection", "clipboard", "-in"};
+        args = {"wl-copy"};
+        if (primary) args.push_back("--primary");
+        if (emptyText)
+            args.push_back("--clear");
+        else
+            args.insert(args.end(), {"--type", "text/plain"});
+        break;
+    case ClipboardWay::X11: args = {"xclip", "-selection", primary ? "primary" : "clipboard", "-in"}; break;
     case ClipboardWay::Terminal: break;
     }
-    return {};
+    return args;
 }
 
 std::vector<std::string> ClipboardPasteArgs(ClipboardWay way) {

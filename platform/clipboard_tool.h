@@ -16,8 +16,12 @@ enum class ClipboardWay { Wayland, X11, Terminal };
 ClipboardWay ClipboardWayOf(const char *waylandDisplay, const char *display);
 ClipboardWay ClipboardWayFromEnvironment(); // from WAYLAND_DISPLAY and DISPLAY
 
+// The clipboard of the copy and cut commands, or the primary selection of a mouse selection.
+enum class ClipboardSelection { Clipboard, Primary };
+
 // The argument lists; empty for the terminal. An empty text clears the clipboard.
-std::vector<std::string> ClipboardCopyArgs(ClipboardWay way, bool emptyText);
+std::vector<std::string> ClipboardCopyArgs(ClipboardWay way, bool emptyText,
+                                           ClipboardSelection which = ClipboardSelection::Clipboard);
 std::vector<std::string> ClipboardPasteArgs(ClipboardWay way);
 
 struct ClipboardToolResult {

@@ -1,7 +1,8 @@
 // The system clipboard (the CLIPBOARD selection) through GTK on the window thread; the editor
 // thread asks and waits. The editor's bytes are offered as UTF-8 that shows them as the view
 // does; text that other programs offer comes in as its bytes, and the editor's own text comes
-// back as the bytes it was.
+// back as the bytes it was. A mouse selection is offered as the PRIMARY selection, owned by the
+// window thread until the editor gives it up or another program selects.
 
 #include <chrono>
 #include <condition_variable>
@@ -109,4 +110,49 @@ int WriteClipboardText(const std::string &text) {
                                int(offered.size()));
     });
     return 0;
+}
+
+namespace {
+
+// The text PRIMARY offers while this program owns it; window thread only.
+std::string *HeldPrimary = nullptr;
+
+void GivePrimary(GtkClipboard *, GtkSelectionData *data, guint, gpointer text) {
+    const auto *offered = static_cast<const std::string *>(text);
+    gtk_selection_data_set_text(data, offered->data(), int(offered->size()));
+}
+
+// Called when another owner takes PRIMARY, when it is cleared, and when a new text replaces this one.
+void DropPrimary(GtkClipboard *, gpointer text) {
+    auto *offered = static_cast<std::string *>(text);
+    if (offered == HeldPrimary) HeldPrimary = nullptr;
+    delete offered;
+}
+
+} // namespace
+
+int WritePrimaryText(const std::string &text) {
+    auto *offered = new std::string(DisplayUtf8(text));
+    // Without a display the text is left: a call cut short there may have handed it to GTK.
+    bool ran = RunOnWindowThread([offered] {
+        GtkTargetList *list = gtk_target_list_new(nullptr, 0);
+        gtk_target_list_add_text_targets(list, 0);
+        int count = 0;
+        GtkTargetEntry *targets = gtk_target_table_new_from_list(list, &count);
+        gtk_target_list_unref(list);
+        if (gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_PRIMARY), targets, guint(count),
+                                        GivePrimary, DropPrimary, offered))
+            HeldPrimary = offered;
+        else
+            delete offered;
+        gtk_target_table_free(targets, count);
+    });
+    return ran ? 0 : -1;
+}
+
+void ReleasePrimaryText() {
+    RunOnWindowThread([] {
+        // Only a text of ours is cleared: another program's selection, or a dialog's, stays.
+        if (HeldPrimary) gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
+    });
 }

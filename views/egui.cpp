@@ -224,6 +224,7 @@ void EFrame::Update() {
         SetTitle(title, shortTitle);
         TitleModel = ActiveModel;
     }
+    PrimaryFollowsBlock();
     GFrame::Update();
 }
 

@@ -14,6 +14,7 @@
 class GFrame;
 class GView;
 class EModel;
+class EBuffer;
 struct SearchReplaceRecord;
 struct ViewPeer;  // front-end state of a view, opaque to the core
 struct FramePeer; // front-end state of a frame, opaque to the core
@@ -131,9 +132,18 @@ int DialogFindReplace(GView *view, SearchReplaceRecord *record);
 // The system clipboard's text with LF line ends: 0; -1 (out empty) when it could not be read.
 int ReadClipboardText(std::string &out);
 int WriteClipboardText(const std::string &text);
-// core: the scrap buffer SS from the clipboard (0) and back (1).
+// A mouse selection's text for the display's primary selection (none where there is no display),
+// and its release when that selection has changed or gone; only the copy and cut commands write
+// the clipboard.
+int WritePrimaryText(const std::string &text);
+void ReleasePrimaryText();
+// core: the scrap buffer SS from the clipboard (0) and back (1); the scrap of a mouse selection in
+// b to the primary selection (1), held there until the block changes or goes (PrimaryFollowsBlock,
+// run when the views are brought up to date).
 int ClipboardToScrap();
 int ScrapToClipboard();
+int ScrapToPrimary(EBuffer &b);
+void PrimaryFollowsBlock();
 
 constexpr int kCapChoiceBox = 0x01;
 constexpr int kCapPrompt = 0x02;

@@ -164,6 +164,16 @@ static int RunBufferCommand(EBuffer &b, int id) {
     return b.RunCommand(id, none);
 }
 
+// A block chosen with the mouse goes to the scrap and to the primary selection; the clipboard is
+// left to the copy and cut commands.
+static void CopyMouseBlock(EBuffer &b) {
+    if (!SysClipboard || !b.PrepareCommand()) return;
+    SysClipboard = 0;
+    int copied = RunBufferCommand(b, cmd::BlockCopy);
+    SysClipboard = 1;
+    if (copied) ScrapToPrimary(b);
+}
+
 void EEditPort::HandleMouse(GEvent &event) {
     ExModelView *mv = Component();
     GxView *pane = mv ? mv->Win : nullptr;
@@ -188,7 +198,7 @@ void EEditPort::HandleMouse(GEvent &event) {
             case 4: b.BlockSelectPara(); break;
             default: break;
             }
-            if (SysClipboard && b.PrepareCommand()) RunBufferCommand(b, cmd::BlockCopy);
+            CopyMouseBlock(b);
             event.What = EventNone;
         } else if (event.Buttons & MouseRight) {
             b.MoveNear(col, row, 0);
@@ -223,7 +233,7 @@ void EEditPort::HandleMouse(GEvent &event) {
         mv->MouseCaptured = 0;
         TKeyCode mods = Modifiers(event);
         if (event.Buttons & MouseLeft) {
-            if (mv->MouseMoved && SysClipboard && b.PrepareCommand()) RunBufferCommand(b, cmd::BlockCopy);
+            if (mv->MouseMoved) CopyMouseBlock(b);
         } else if (event.Buttons & MouseRight) {
             if (!mv->MouseMoved) {
                 EEventMap *map = pane->GetKeyMap();

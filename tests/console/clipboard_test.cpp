@@ -9,6 +9,7 @@
 #include "console/console_fixture.h"
 #include "platform/clipboard_tool.h"
 #include "temp_dir.h"
+#include "views/e_view.h"
 
 namespace {
 
@@ -82,6 +83,49 @@ TEST_F(Clipboard, WithoutADisplayTheTerminalGetsOsc52) {
     EXPECT_NE(Written().find(Base64(big)), std::string::npos);
     ReadClipboardText(got);
     EXPECT_EQ(got.size(), big.size());
+}
+
+// Terminals cut or refuse longer sequences: above 1 MiB the text stays with the editor, which
+// says so.
+TEST_F(Clipboard, ABlockTooLargeForTheTerminalIsKeptHereAndNotSent) {
+    EnvVar wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", nullptr);
+    EView view(nullptr);
+    Written();
+    std::string huge((1 << 20) + 1, 'y');
+    WriteClipboardText(huge);
+    std::string raw = Written();
+    EXPECT_EQ(raw.find("\x1b]52"), std::string::npos) << "sent " << raw.size() << " bytes";
+    EXPECT_STREQ(view.CurMsg ? view.CurMsg : "",
+                 "Block too large for the terminal's clipboard; kept for pasting here.");
+    std::string got;
+    ReadClipboardText(got);
+    EXPECT_TRUE(got == huge) << "a paste gives " << got.size() << " bytes";
+}
+
+// A mouse selection goes to the display's primary selection, never to the clipboard nor through
+// OSC 52.
+TEST_F(Clipboard, AMouseSelectionGoesToThePrimarySelectionOnly) {
+    EnvVar wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", nullptr);
+    WriteClipboardText("copied");
+    Written();
+    WritePrimaryText("selected");
+    EXPECT_EQ(Written().find("\x1b]52"), std::string::npos)
+        << "a selection replaced the terminal's clipboard";
+    std::string got;
+    ReadClipboardText(got);
+    EXPECT_EQ(got, "copied");
+
+    EnvVar x("DISPLAY", ":0");
+    Tool("xclip", "cat > '" + Dir.File("") + "'$2");
+    EXPECT_EQ(WritePrimaryText("selected"), 0);
+    EXPECT_EQ(Dir.Read("primary"), "selected");
+    EXPECT_EQ(Dir.Read("log"), "xclip -selection primary -in\n");
+    EnvVar w("WAYLAND_DISPLAY", "wayland-0");
+    Tool("wl-copy", "cat > " + ClipFile());
+    WritePrimaryText("on wayland");
+    EXPECT_EQ(Dir.Read("clip"), "on wayland");
+    EXPECT_EQ(Dir.Read("log"), "xclip -selection primary -in\nwl-copy --primary --type text/plain\n");
+    EXPECT_EQ(Written().find("\x1b]52"), std::string::npos);
 }
 
 TEST_F(Clipboard, UnderXTheTextGoesThroughXclip) {

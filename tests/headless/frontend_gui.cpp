@@ -231,3 +231,12 @@ int WriteClipboardText(const std::string &text) {
     S().ClipboardText = text;
     return 0;
 }
+
+int WritePrimaryText(const std::string &text) {
+    S().PrimaryText = text;
+    return 0;
+}
+
+void ReleasePrimaryText() {
+    S().PrimaryText.clear();
+}

@@ -364,4 +364,8 @@ std::string Clipboard() {
     return S().ClipboardText;
 }
 
+std::string Primary() {
+    return S().PrimaryText;
+}
+
 } // namespace headless

@@ -136,5 +136,6 @@ void PipeEnd(int id, int exitStatus);
 void SetClipboard(std::string_view text);
 void SetClipboardFails(bool fails); // reads fail until cleared
 std::string Clipboard();
+std::string Primary(); // the primary selection the editor holds, empty for none
 
 } // namespace headless

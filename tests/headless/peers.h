@@ -74,6 +74,7 @@ struct State {
     int UserScreens = 0;
     std::string ClipboardText;
     bool ClipboardFails = false;
+    std::string PrimaryText; // the primary selection; empty when the editor holds none
     std::deque<DialogAnswer> Answers;
     std::vector<DialogCall> Dialogs;
     std::vector<MenuRequest> Menus;

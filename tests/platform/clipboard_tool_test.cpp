@@ -73,6 +73,15 @@ TEST(ClipboardWay, FromTheEnvironment) {
     EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::X11, false), (Args{"xclip", "-selection", "clipboard", "-in"}));
     EXPECT_EQ(ClipboardPasteArgs(ClipboardWay::X11), (Args{"xclip", "-selection", "clipboard", "-out"}));
     EXPECT_TRUE(ClipboardCopyArgs(ClipboardWay::Terminal, false).empty());
+    // A mouse selection's primary selection.
+    const auto primary = ClipboardSelection::Primary;
+    EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::Wayland, false, primary),
+              (Args{"wl-copy", "--primary", "--type", "text/plain"}));
+    EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::Wayland, true, primary),
+              (Args{"wl-copy", "--primary", "--clear"}));
+    EXPECT_EQ(ClipboardCopyArgs(ClipboardWay::X11, false, primary),
+              (Args{"xclip", "-selection", "primary", "-in"}));
+    EXPECT_TRUE(ClipboardCopyArgs(ClipboardWay::Terminal, false, primary).empty());
 }
 
 TEST(Osc52, TheTextGoesInBase64) {

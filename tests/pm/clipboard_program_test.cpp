@@ -17,9 +17,11 @@ struct Running {
 
 class PmClipboard : public PmProgram {
   protected:
-    // The clipboard's text as xclip reads it; empty when nothing could be read.
-    std::string Clipboard() {
-        std::string command = "DISPLAY=" + X.Display + " timeout 5 xclip -o -selection clipboard 2>/dev/null";
+    // The clipboard's (or the primary selection's) text as xclip reads it; empty when nothing could
+    // be read.
+    std::string Clipboard(const std::string &selection = "clipboard") {
+        std::string command =
+            "DISPLAY=" + X.Display + " timeout 5 xclip -o -selection " + selection + " 2>/dev/null";
         FILE *pipe = popen(command.c_str(), "r");
         if (!pipe) return {};
         std::string out;
@@ -63,6 +65,44 @@ TEST_F(PmClipboard, TextThatIsNotUtf8PastesAsItsBytesAndNoClipboardPastesNothing
     Type("!");
     Keys("F2");
     EXPECT_TRUE(FileIs("a.txt", "caf\xE9x!\n")) << "got: " << X.Dir.Read("a.txt");
+}
+
+// A line block's final empty line comes back from the clipboard, as the editor copied it.
+TEST_F(PmClipboard, ALineBlockOfAnEmptyLinePastesAsCopied) {
+    Open("a.txt", "one\n\nthree\n");
+    Keys("Down");
+    Keys("alt+l");
+    Keys("Down");
+    Keys("ctrl+Insert");
+    Keys("alt+shift+Insert");
+    Keys("F2");
+    EXPECT_TRUE(FileIs("a.txt", "one\n\n\nthree\n")) << "got: " << X.Dir.Read("a.txt");
+}
+
+// Selecting with the mouse offers the text as PRIMARY while the block is shown and leaves what
+// another program copied on the clipboard; the copy command still writes the clipboard.
+TEST_F(PmClipboard, AMouseSelectionGoesToPrimaryNotTheClipboard) {
+    Open("a.txt", "first line\nsecond\n");
+    X.Dir.Write("theirs", "copied elsewhere");
+    Running xclip{X.Spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", X.Dir.File("theirs")})};
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Clipboard() == "copied elsewhere"; }));
+    auto drag = At(0, 0);
+    drag.insert(drag.end(), {"mousedown", "1"});
+    X.Xdotool(drag);
+    X.Xdotool(At(5, 0));
+    X.Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Clipboard("primary") == "first"; }))
+        << "primary: " << Clipboard("primary");
+    EXPECT_EQ(Clipboard(), "copied elsewhere") << "the drag replaced the clipboard";
+    // Once the block is gone, the selection goes with it.
+    Keys("Escape");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Clipboard("primary").empty(); }))
+        << "primary: " << Clipboard("primary");
+    Keys("Home");
+    Keys("shift+End");
+    Keys("ctrl+Insert");
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Clipboard() == "first line"; })) << "got: " << Clipboard();
+    EXPECT_EQ(Clipboard("primary"), "") << "a keyboard block is no mouse selection";
 }
 
 } // namespace

@@ -94,4 +94,83 @@ TEST_F(ClipboardPaste, AnUnreadableClipboardPastesNothingAndSaysSo) {
     }
 }
 
+// What the editor put on the clipboard itself comes back as it was copied: the conversion of text
+// from other programs would drop a final empty line or a CR at a line's end.
+TEST_F(ClipboardPaste, TheEditorsOwnCopyPastesAsItWasCopied) {
+    struct Case {
+        const char *Name;
+        std::vector<std::string> Text;
+        int Mode;
+        EPos BB, BE;
+        int (EBuffer::*Paste)();
+        EPos At;
+        const char *Theirs; // another program's text on the clipboard before the paste
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"an empty line as a line block",
+         {"one", "", "three"},
+         0,
+         {1, 0},
+         {2, 0},
+         &EBuffer::BlockPasteLine,
+         {2, 0},
+         nullptr,
+         {"one", "", "", "three"}},
+        {"a stream ending in an empty line",
+         {"a", "b", "", "c"},
+         1,
+         {0, 0},
+         {2, 0},
+         &EBuffer::BlockPasteStream,
+         {3, 0},
+         nullptr,
+         {"a", "b", "", "a", "b", "c"}},
+        {"a CR at a line's end",
+         {"x\r", "y"},
+         0,
+         {0, 0},
+         {1, 0},
+         &EBuffer::BlockPasteLine,
+         {1, 0},
+         nullptr,
+         {"x\r", "x\r", "y"}},
+        {"another program's text after the copy",
+         {"one", "", "three"},
+         0,
+         {1, 0},
+         {2, 0},
+         &EBuffer::BlockPasteLine,
+         {2, 0},
+         "p\n\n",
+         {"one", "", "p", "", "three"}},
+    };
+    SysClipboard = 1;
+    for (const Case &c : cases) {
+        EBuffer *b = NewBuffer("a.txt", c.Text);
+        b->BlockMode = c.Mode;
+        b->SetBB(c.BB);
+        b->SetBE(c.BE);
+        ASSERT_EQ(b->BlockCopy(0), 1) << c.Name;
+        if (c.Theirs) headless::SetClipboard(c.Theirs);
+        b->BlockUnmark();
+        b->Cursor = c.At;
+        EXPECT_EQ((b->*c.Paste)(), 1) << c.Name;
+        EXPECT_EQ(TextOf(*b), c.Expected) << c.Name;
+        delete b;
+    }
+}
+
+TEST_F(ClipboardPaste, TheScrapKeepsTheBlockModeOfTheCopy) {
+    EBuffer *b = NewBuffer("a.txt", {"abc", "def", "ghi"});
+    SysClipboard = 1;
+    b->BlockMode = 2;
+    b->SetBB({0, 1});
+    b->SetBE({2, 2});
+    ASSERT_EQ(b->BlockCopy(0), 1);
+    SS->BlockMode = 1;
+    ClipboardToScrap();
+    EXPECT_EQ(TextOf(*SS), (std::vector<std::string>{"b", "e"}));
+    EXPECT_EQ(SS->BlockMode, 2);
+}
+
 } // namespace

@@ -2,9 +2,12 @@
 // own cursors, the scroll-bar commands, the mouse and typing through the port.
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "config/c_commands.h"
 #include "config/c_globals.h"
+#include "editor/buffer_fixture.h"
 #include "views/editor_fixture.h"
 #include "views/o_buffer.h"
 
@@ -15,6 +18,13 @@ std::vector<std::string> Lines(int n) {
     for (int i = 0; i < n; i++)
         lines.push_back("line " + std::to_string(i) + " word");
     return lines;
+}
+
+// A left drag along row y from column x to column toX.
+void Drag(int x, int y, int toX) {
+    headless::MouseDown(x, y);
+    headless::MouseMove(toX, y);
+    headless::MouseUp(toX, y);
 }
 
 class EditPortTest : public EditorTest {
@@ -277,6 +287,64 @@ TEST_F(EditPortTest, DragsMarkByTheModifiers) {
         EXPECT_EQ(buffer->BB, c.bb) << "modifiers " << std::hex << c.mods;
         EXPECT_EQ(buffer->BE, c.be) << "modifiers " << std::hex << c.mods;
     }
+}
+
+// A block chosen with the mouse goes to the scrap and to the primary selection, held there while
+// the block stays as it was; what another program put on the clipboard stays.
+TEST_F(EditPortTest, AMouseSelectionGoesToThePrimarySelectionNotTheClipboard) {
+    SysClipboard = 1;
+    std::unique_ptr<EBuffer> scrap;
+    if (!SS) {
+        scrap = std::make_unique<EBuffer>(0, nullptr, "");
+        SS = scrap.get();
+    }
+    headless::SetClipboard("theirs");
+    headless::MouseDown(2, 1);
+    headless::MouseMove(6, 2);
+    headless::MouseUp(6, 2);
+    headless::Drain();
+    EXPECT_EQ(headless::Clipboard(), "theirs") << "a drag replaced the clipboard";
+    EXPECT_EQ(headless::Primary(), "ne 1 word\nline 2");
+    EXPECT_EQ(TextOf(*SS), (std::vector<std::string>{"ne 1 word", "line 2"})) << "the scrap keeps the copy";
+
+    struct Step {
+        const char *What;
+        std::function<void()> Do;
+        const char *Primary;
+    } steps[] = {
+        {"a double click on a word",
+         [] {
+             headless::MouseDown(8, 2, MouseLeft, 2);
+             headless::MouseUp(8, 2);
+         },
+         "word"},
+        {"the block moved by an edit", [&] { buffer->InsertLine(0, 0, 1); }, ""},
+        {"a triple click",
+         [] {
+             headless::MouseDown(1, 4, MouseLeft, 3);
+             headless::MouseUp(1, 4);
+         },
+         "line 3 word\n"},
+        {"the block unmarked", [&] { buffer->BlockUnmark(); }, ""},
+        {"a drag", [] { Drag(0, 1, 4); }, "line"},
+        {"the text changed since", [&] { buffer->InsertChars(50, 0, 1, "x"); }, ""},
+        {"another drag", [] { Drag(0, 1, 4); }, "line"},
+        {"a drag over nothing", [] { Drag(3, 1, 3); }, ""},
+    };
+    for (const Step &step : steps) {
+        step.Do();
+        headless::Drain();
+        EXPECT_EQ(headless::Primary(), step.Primary) << step.What;
+        EXPECT_EQ(headless::Clipboard(), "theirs") << step.What;
+    }
+    // The copy command writes the clipboard.
+    buffer->SetBB({2, 0});
+    buffer->SetBE({2, 4});
+    Bind(Map.get(), "C+Insert", MakeMacro({{cmd::BlockCopy, ""}}));
+    headless::Press("C+Insert");
+    headless::Drain();
+    EXPECT_EQ(headless::Clipboard(), "line");
+    if (scrap) SS = nullptr;
 }
 
 TEST_F(EditPortTest, ARightDragMovesTheCursorUnlessAltIsHeld) {
