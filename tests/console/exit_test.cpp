@@ -218,9 +218,10 @@ TEST(ConsoleProgram, TheCommandOwnsTheTerminalMeanwhile) {
     std::string base = dir;
     PtyTerminal term;
     int status = InChild(term, [&] {
-        std::string cmd = "read l < /proc/$$/stat; set -- $l; echo \"$1 $5 $8\" > " + base +
-                          "/group; stty -a > " + base + "/modes; grep SigIgn /proc/$$/status > " + base +
-                          "/signals; exit 3";
+        std::string cmd =
+            "printf wib-ran > /dev/tty; read l < /proc/$$/stat; set -- $l; echo \"$1 $5 $8\" > " + base +
+            "/group; stty -a > " + base + "/modes; grep SigIgn /proc/$$/status > " + base +
+            "/signals; exit 3";
         int r = gui->RunProgram(0, cmd.c_str());
         termios t{};
         tcgetattr(term.Slave(), &t);
@@ -247,10 +248,11 @@ TEST(ConsoleProgram, TheCommandOwnsTheTerminalMeanwhile) {
     std::string raw = (term.Sync(), term.TakeRaw());
     std::size_t left = raw.find("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    std::size_t back = raw.find("\x1b[?1049h", left);
-    EXPECT_NE(back, std::string::npos) << "the editor's screen came back";
-    EXPECT_EQ(LastPasteMode(raw.substr(0, left + 1)), 'l') << "no bracketed paste for the command";
-    EXPECT_NE(raw.find("\x1b[?2004h", back), std::string::npos) << "bracketed paste is back after it";
+    EXPECT_NE(raw.find("\x1b[?1049h", left), std::string::npos) << "the editor's screen came back";
+    std::size_t ran = raw.find("wib-ran");
+    ASSERT_NE(ran, std::string::npos);
+    EXPECT_EQ(LastPasteMode(raw.substr(0, ran)), 'l') << "no bracketed paste for the command";
+    EXPECT_NE(raw.find("\x1b[?2004h", ran), std::string::npos) << "bracketed paste is back after it";
     std::system(("rm -rf " + base).c_str());
 }
 

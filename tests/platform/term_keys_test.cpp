@@ -220,7 +220,7 @@ TEST(KeyDecoder, LinuxConsoleFunctionKeys) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     Check({
-        {"bracketed paste markers", "\x1b[200~hi\x1b[201~", {'h', 'i'}},
+        {"a bracketed paste gives no keys (its text comes whole)", "\x1b[200~hi\x1b[201~", {}},
         {"device attributes reply", "\x1b[?1;2c", {}},
         {"focus in", "\x1b[I", {}},
         {"many parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18X", {}},
@@ -439,6 +439,7 @@ TEST(KeyDecoder, AHugePasteInLinearTime) {
             got.push_back(std::move(in));
         EXPECT_LE(d.Undecoded(), 65536u);
     }
+    std::printf("decoding took %.0f ms of CPU\n", started.Ms());
     EXPECT_LT(started.Ms(), 2000 * kCostScale);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(int(got[0].What), int(TermInput::Kind::Paste));

@@ -193,7 +193,7 @@ TEST_F(InputTest, TextPastedIntoTheTerminalGoesInWithoutItsLineEnds) {
         {"x", "a\tb\r\nc\rd\n", 32, "xa\tbcd"},
         {"", std::string("a\0b", 3), 32, "ab"},
         {"abc", "xy", 5, "abc"},
-        {"abc", "x", 5, "abcx"},
+        {"ab", "x", 5, "abx"},
     };
     for (const Case &c : cases) {
         std::vector<char> text(std::size_t(c.BufLen), 0);

@@ -228,7 +228,7 @@ TEST_F(EditPortTest, PastedTextGoesInAsItIsAndIsUndoneAtOnce) {
         b->SetBB(EPos{0, 0});
         b->SetBE(EPos{0, 1});
         b->MoveToReal(c.At.Col, c.At.Row, 0);
-        headless::Command(EventCmdPaste, long(c.Text.size()), c.Text.data());
+        headless::Command(EventCmdPaste, long(c.Text.size()), const_cast<char *>(c.Text.data()));
         headless::Drain();
         EXPECT_EQ(AllLines(*b), c.Want);
         EXPECT_EQ(b->Cursor, c.Cursor);
