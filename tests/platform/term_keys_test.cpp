@@ -439,8 +439,8 @@ TEST(KeyDecoder, AHugePasteInLinearTime) {
             got.push_back(std::move(in));
         EXPECT_LE(d.Undecoded(), 65536u);
     }
-    std::printf("decoding took %.0f ms of CPU\n", started.Ms());
-    EXPECT_LT(started.Ms(), 2000 * kCostScale);
+    // About 1.5 s on a loaded machine; rescanning the paste at each read would take minutes.
+    EXPECT_LT(started.Ms(), 8000 * kCostScale);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(int(got[0].What), int(TermInput::Kind::Paste));
     EXPECT_EQ(got[0].Text.size(), max + 1) << "the CR LF at the bound stays in the first piece";
