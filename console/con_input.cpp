@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <memory>
+#include <string>
 
 #include "console/con_mouse.h"
 #include "console/con_peer.h"
@@ -26,7 +27,8 @@ struct InputState {
     GEvent PendingEvent;
     GEvent MouseMoveBuffer;
     GEvent QueuedCommand;
-    TermInput Ahead; // the next decoded input, once looked at
+    TermInput Ahead;       // the next decoded input, once looked at
+    std::string PasteText; // of the last paste event given
     bool HaveAhead = false;
     bool ResizePending = false;
     GEvent WheelEvent;
@@ -152,6 +154,19 @@ int ReadKeyEvent(GEvent *event) {
     return 1;
 }
 
+int ReadPasteEvent(GEvent *event) {
+    event->What = EventNone;
+    if (!PeekInput() || In.Ahead.What != TermInput::Kind::Paste) return 0;
+    In.HaveAhead = false;
+    In.PasteText = std::move(In.Ahead.Text);
+    *event = GEvent{};
+    event->What = EventCommand;
+    event->Command = EventCmdPaste;
+    event->Param1 = long(In.PasteText.size());
+    event->Param2 = In.PasteText.data();
+    return 1;
+}
+
 int ReadMouseEvent(GEvent *event, int mask) {
     event->What = EventNone;
     if (In.WheelLeft > 0) {
@@ -206,6 +221,10 @@ int ConsoleGetEvent(int mask, GEvent *event, int waitTime, int remove) {
         if (ReadKeyEvent(event)) {
             if (mask & (EventKeyDown | EventKeyUp)) break;
             continue; // a key the caller does not take is lost
+        }
+        if (ReadPasteEvent(event)) {
+            if (mask & EventCommand) break;
+            continue; // nobody here takes text: it is lost as a key would be
         }
         if (ReadMouseEvent(event, mask)) {
             if (event->What & mask) break;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The console's event source: the terminal's bytes decoded into key and mouse events, the screen
-// size changes, the notifications of child programs, with one event read ahead. It waits in poll()
-// on the terminal and the loop's wake-up pipe, never longer than the next timer (the Esc timeout,
-// a mouse auto-repeat, the caller's wait).
+// The console's event source: the terminal's bytes decoded into key, mouse and paste events, the
+// screen size changes, the notifications of child programs, with one event read ahead. It waits in
+// poll() on the terminal and the loop's wake-up pipe, never longer than the next timer (the Esc or
+// paste timeout, a mouse auto-repeat, the caller's wait).
 
 #include "views/g_event.h"
 
@@ -37,6 +37,8 @@ int ConsolePutEvent(const GEvent &event);
 // One attempt each: 1 with an event, else 0.
 int ReadKeyEvent(GEvent *event);
 int ReadMouseEvent(GEvent *event, int mask);
+// A bracketed paste as an EventCmdPaste command; its text stays until the next paste is read.
+int ReadPasteEvent(GEvent *event);
 
 // SIGHUP or SIGTERM came: every modified buffer is written beside its file, the terminal is put
 // back, the copies are named on the normal screen and the program ends with 128 + the signal.

@@ -409,6 +409,11 @@ class EBuffer : public EModel {
     // Inserts count characters at the cursor in insert or overwrite mode, then wraps the line.
     int PutString(const char *text, int count);
     int PutChar(char ch);
+    // Text from outside (a terminal's paste) at the cursor as it is: each CR, LF or CR LF ends a
+    // line, every other byte goes in unchanged, and no typing setting applies (indentation,
+    // abbreviations, wrap, trimming, overwrite, a block to replace). The cursor ends after it. One
+    // undo step when the caller began a command group for it.
+    int InsertTextAsIs(std::string_view text);
     // A typed character: block replacement and abbreviation expansion come first.
     int TypeCharacter(char ch);
     // The word-wrap pass; wholeParagraph 1 re-flows the paragraph, 0 follows typing or deleting.

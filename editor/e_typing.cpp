@@ -228,6 +228,44 @@ int EBuffer::PutString(const char *text, int count) {
     return MoveToReal(cursorCol, row + 1, 0);
 }
 
+int EBuffer::InsertTextAsIs(std::string_view text) {
+    if (text.empty()) return 1;
+    // Asked once, so that a refusal (read-only) is said whatever the text.
+    if (!BeginChange()) return 0;
+    if (RCount == 0 && !InsertLine(0, 0, 1)) return 0;
+    // The text may come from this buffer's own lines, which the steps below change.
+    const std::string copy(text);
+    text = copy;
+    const int row = VisToReal(Cursor.Row);
+    int col = Cursor.Col;
+    auto lineEnd = [&](std::size_t from) { return std::min(text.find_first_of("\r\n", from), text.size()); };
+    auto after = [&](std::size_t end) {
+        return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    };
+    // The line is split once, whatever the number of lines: the lines between go in whole, the
+    // last piece before what followed the cursor.
+    std::size_t end = lineEnd(0);
+    const bool lines = end < text.size();
+    if (lines && !SplitLine(row, col)) return 0;
+    if (end > 0 && !InsertText(row, col, int(end), text.data(), 1)) return 0;
+    int last = row;
+    std::size_t start = 0;
+    while (end < text.size()) {
+        start = after(end);
+        end = lineEnd(start);
+        last++;
+        if (end == text.size()) break;
+        if (!InsertLine(last, 0, 1) || !InsertText(last, 0, int(end - start), text.data() + start, 1))
+            return 0;
+    }
+    if (lines) {
+        col = 0;
+        if (end > start && !InsertText(last, 0, int(end - start), text.data() + start, 1)) return 0;
+    }
+    const ETextLine *line = RealLine(last);
+    return MoveToReal(ScreenColumn(line, ColumnToOffset(line, col) + int(end - start)), last, 0);
+}
+
 int EBuffer::PutChar(char ch) {
     return PutString(&ch, 1);
 }

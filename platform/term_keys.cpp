@@ -1,5 +1,7 @@
 #include "platform/term_keys.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
@@ -11,6 +13,8 @@ constexpr int kMaxParams = 16;
 constexpr int kMaxParam = 0x10FFFF;
 // Decoded bytes are cut off the front once they are this many and the larger part.
 constexpr std::size_t kCompactAt = 4096;
+// What ends a bracketed paste; nothing else inside one means anything.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 TKeyCode ModBits(int param) {
@@ -88,6 +92,8 @@ void KeyDecoder::Feed(std::string_view bytes, long long nowMs) {
     if (bytes.empty()) return;
     // A pause ends a sequence that is being dropped: what comes after it is read afresh.
     if (Dropping != Drop::None && nowMs - LastByteMs >= kEscTimeoutMs) Dropping = Drop::None;
+    // So does a pause in a paste whose end never came, also when nobody asked in between.
+    if (Pasting && nowMs - LastByteMs >= kPasteTimeoutMs) ParsePaste(true);
     if (Start >= Bytes.size()) {
         Bytes.clear();
         Start = 0;
@@ -101,18 +107,21 @@ void KeyDecoder::Feed(std::string_view bytes, long long nowMs) {
 
 bool KeyDecoder::Next(TermInput &out, long long nowMs) {
     bool timedOut = nowMs - LastByteMs >= kEscTimeoutMs;
-    while (Ready.empty() && Start < Bytes.size())
-        if (ParseOne(timedOut) == Parse::NeedMore) break;
+    bool pasteTimedOut = nowMs - LastByteMs >= kPasteTimeoutMs;
+    while (Ready.empty() && (Start < Bytes.size() || Pasting)) {
+        Parse step = Pasting ? ParsePaste(pasteTimedOut) : ParseOne(timedOut);
+        if (step == Parse::NeedMore) break;
+    }
     if (Ready.empty()) return false;
-    out = Ready.front();
+    out = std::move(Ready.front());
     Ready.pop_front();
     return true;
 }
 
 int KeyDecoder::PendingTimeout(long long nowMs) const {
     if (!Ready.empty()) return 0;
-    if (Start >= Bytes.size()) return -1;
-    long long left = kEscTimeoutMs - (nowMs - LastByteMs);
+    if (Start >= Bytes.size() && !Pasting) return -1;
+    long long left = (Pasting ? kPasteTimeoutMs : kEscTimeoutMs) - (nowMs - LastByteMs);
     return left > 0 ? int(left) : 0;
 }
 
@@ -309,6 +318,51 @@ KeyDecoder::Parse KeyDecoder::ParseString(bool timedOut) {
     return Parse::Done;
 }
 
+// Inside a paste: everything up to the end marker is text. A tail that may be the start of the
+// marker waits for the next read; the timeout takes it as text too.
+KeyDecoder::Parse KeyDecoder::ParsePaste(bool timedOut) {
+    std::string_view rest(Bytes.data() + Start, Avail());
+    std::size_t end = rest.find(kPasteEnd);
+    if (end != std::string_view::npos) {
+        TakePaste(rest.substr(0, end));
+        Start += end + kPasteEnd.size();
+        EndPaste();
+        return Parse::Done;
+    }
+    std::size_t keep = 0;
+    if (!timedOut)
+        for (std::size_t k = std::min(rest.size(), kPasteEnd.size() - 1); k > 0 && !keep; k--)
+            if (kPasteEnd.substr(0, k) == rest.substr(rest.size() - k)) keep = k;
+    TakePaste(rest.substr(0, rest.size() - keep));
+    Start += rest.size() - keep;
+    if (!timedOut) return Parse::NeedMore;
+    EndPaste();
+    return Parse::Done;
+}
+
+void KeyDecoder::TakePaste(std::string_view text) {
+    while (PasteText.size() + text.size() > kMaxPaste) {
+        std::size_t room = kMaxPaste - PasteText.size();
+        // A CR LF pair stays in one piece (one byte over), so that it stays one line end.
+        if (text[room] == '\n' && (room > 0 ? text[room - 1] : PasteText.back()) == '\r') room++;
+        PasteText.append(text.substr(0, room));
+        text.remove_prefix(room);
+        EndPaste();
+        Pasting = true;
+    }
+    PasteText.append(text);
+}
+
+void KeyDecoder::EndPaste() {
+    Pasting = false;
+    if (PasteText.empty()) return;
+    TermInput in;
+    in.What = TermInput::Kind::Paste;
+    in.Text = std::move(PasteText);
+    PasteText.clear();
+    Ready.push_back(std::move(in));
+}
+
 // Returns the index just past the sequence, or 0 while it is incomplete. A sequence too long to
 // be real is dropped: all that is there is taken, and the rest up to its end later.
 std::size_t KeyDecoder::ParseCsi(std::size_t p, TKeyCode extraMods) {
@@ -372,6 +426,10 @@ void KeyDecoder::CsiFinal(char final, char prefix, const int *params, int count,
     mods |= ModBits(param(1, 1));
     if (final == '~') {
         int number = param(0, 0);
+        if (number == 200) {
+            Pasting = true;
+            return;
+        }
         if (number == 27) {
             PushCodepoint(static_cast<unsigned long>(param(2, 0)), mods);
             return;

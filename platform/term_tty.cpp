@@ -76,12 +76,12 @@ void BuildSequences() {
     int next = 1 - T.CurrentSeq.load();
     TtyState::Sequences &q = T.Seq[next];
     q.EnterLen = 0;
-    Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[?1049h\x1b[?1h\x1b=\x1b[?7l");
+    Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[?1049h\x1b[?1h\x1b=\x1b[?7l\x1b[?2004h");
     if (xterm) Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[>4;2m");
     if (T.Mouse) Append(q.Enter, q.EnterLen, sizeof q.Enter, "\x1b[?1002h\x1b[?1006h");
     q.LeaveLen = 0;
     Append(q.Leave, q.LeaveLen, sizeof q.Leave,
-           "\x1b[?1006l\x1b[?1002l\x1b[?1l\x1b>\x1b[0m\x1b[?25h\x1b[?7h");
+           "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1l\x1b>\x1b[0m\x1b[?25h\x1b[?7h");
     if (xterm) Append(q.Leave, q.LeaveLen, sizeof q.Leave, "\x1b[>4m\x1b[0 q");
     // The linux console has no alternate screen: the editor's screen is cleared instead.
     Append(q.Leave, q.LeaveLen, sizeof q.Leave, xterm ? "\x1b[?1049l" : "\x1b[H\x1b[2J");

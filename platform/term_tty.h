@@ -23,8 +23,8 @@ TermFlavour TtyFlavour(); // from TERM
 unsigned char TtyEraseChar();
 
 // The editor's modes: raw input (no echo, no signals from keys, no flow control), the alternate
-// screen, keypad-transmit, modifyOtherKeys level 2, no autowrap, and mouse reports (modes 1002 and
-// 1006) while TtyMouse is on.
+// screen, keypad-transmit, modifyOtherKeys level 2, no autowrap, bracketed paste (mode 2004), and
+// mouse reports (modes 1002 and 1006) while TtyMouse is on.
 void TtyEnterModes();
 // Back to the modes found at open and the normal screen.
 void TtyLeaveModes();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "config/c_keycode.h"
 
 class GView;
@@ -32,6 +34,7 @@ enum : int {
     EventCmdHScrollPgRt = 18,
     EventCmdHScrollMove = 19, // thumb moved to column Param1
     EventCmdDroppedFile = 30, // Param2 = the file's full path
+    EventCmdPaste = 31,       // text pasted into the terminal: Param2 its bytes, Param1 their count
     NotifyPipeData = 4,       // Param1 = pipe id
 };
 
@@ -59,3 +62,9 @@ struct GEvent {
     long Param1 = 0;
     void *Param2 = nullptr;
 };
+
+// The text of an EventCmdPaste; it lives until the front end reads the next event.
+inline std::string_view PastedText(const GEvent &event) {
+    if (!event.Param2 || event.Param1 <= 0) return {};
+    return std::string_view(static_cast<const char *>(event.Param2), std::size_t(event.Param1));
+}

@@ -60,6 +60,15 @@ void ExInput::DeleteSelection() {
 }
 
 void ExInput::HandleEvent(GEvent &event) {
+    if (event.What == EventCommand && event.Command == EventCmdPaste) {
+        // One line: the line ends of a paste go, and so do NULs, as when typed.
+        std::string text;
+        for (char c : PastedText(event))
+            if (c != '\r' && c != '\n' && c != 0) text += c;
+        Insert(text);
+        event.What = EventNone;
+        return;
+    }
     if (event.What != EventKeyDown) return;
     HandleKey(event);
     event.What = EventNone;
@@ -221,12 +230,16 @@ void ExInput::Complete(bool backward) {
 void ExInput::Paste() {
     if (SysClipboard) ClipboardToScrap();
     if (!SS || SS->RCount < 1) return;
-    if (HasSelection()) DeleteSelection();
     const ETextLine *first = SS->RealLine(0);
+    Insert(std::string_view(first->Chars.get(), std::size_t(first->Count)));
+}
+
+void ExInput::Insert(std::string_view text) {
+    if (HasSelection()) DeleteSelection();
     // The pasted text must leave the line shorter than MaxLen; a typed character may fill it.
-    if (first->Count + Length() >= MaxLen) return;
-    Line.insert(std::size_t(Pos), first->Chars.get(), std::size_t(first->Count));
-    Pos += first->Count;
+    if (text.size() + std::size_t(Length()) >= std::size_t(MaxLen)) return;
+    Line.insert(std::size_t(Pos), text);
+    Pos += int(text.size());
     TabCount = 0;
 }
 

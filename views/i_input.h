@@ -1,13 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "views/ex_view.h"
 #include "views/gx_view.h"
 
 // The one-line input prompt on the status row: line editing, an initial selection, the input
-// history of HistId, completion cycles through Completer, paste of the scrap buffer's first line
-// and Ctrl+Q for a literal key. The modal result is 1 (Enter, the answer in Line) or 0 (Esc).
+// history of HistId, completion cycles through Completer, paste of the scrap buffer's first line,
+// text pasted into the terminal (without its line ends) and Ctrl+Q for a literal key. The modal
+// result is 1 (Enter, the answer in Line) or 0 (Esc).
 class ExInput : public ExView {
   public:
     std::string Prompt;
@@ -42,5 +44,7 @@ class ExInput : public ExView {
     void BrowseHistory(bool older);
     void Complete(bool backward);
     void Paste();
+    // At the caret, in place of a selection; refused whole when it does not fit.
+    void Insert(std::string_view text);
     void TypeChar(GEvent &event);
 };

@@ -67,6 +67,15 @@ int ExISearch::Find(unsigned options) {
 
 void ExISearch::HandleEvent(GEvent &event) {
     ExView::HandleEvent(event);
+    if (event.What == EventCommand && event.Command == EventCmdPaste) {
+        // Pasted text is searched for as if typed, without its line ends; it is never a command.
+        // No more of it than the longest text is tried, each character being a search.
+        State = NoNotice;
+        for (char c : PastedText(event).substr(0, kISearchMaxLen))
+            if (c != '\r' && c != '\n' && c != 0) TypeChar(static_cast<unsigned char>(c));
+        event.What = EventNone;
+        return;
+    }
     if (event.What != EventKeyDown) return;
     State = NoNotice;
     TKeyCode code = event.Code & KeyCompareMask;

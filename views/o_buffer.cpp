@@ -110,6 +110,12 @@ void EEditPort::HandleEvent(GEvent &event) {
         return;
     }
     case EventCommand:
+        if (event.Command == EventCmdPaste) {
+            // Pasted text is never read as keys: no binding, indentation or wrap applies to it.
+            if (Buffer->PrepareCommand()) Buffer->InsertTextAsIs(PastedText(event));
+            event.What = EventNone;
+            return;
+        }
         // The wheel scrolls a pane without the focus too: its own view, not the focused one.
         if (!IsScrollBarCommand(event.Command)) return;
         View->AsCurrentView([&] { ScrollCommand(event); });

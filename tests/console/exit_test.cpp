@@ -66,6 +66,15 @@ void TakeAnEvent() {
     ConsoleGetEvent(kMaskMainLoop, &event, 0, 1);
 }
 
+// Whether the last change of bracketed paste in the bytes turned it on ('h') or off ('l'); 0 for none.
+char LastPasteMode(const std::string &raw) {
+    std::size_t on = raw.rfind("\x1b[?2004h"), off = raw.rfind("\x1b[?2004l");
+    if (on == std::string::npos && off == std::string::npos) return 0;
+    if (on == std::string::npos) return 'l';
+    if (off == std::string::npos) return 'h';
+    return on > off ? 'h' : 'l';
+}
+
 std::string Describe(int status) {
     std::ostringstream out;
     if (WIFEXITED(status))
@@ -127,6 +136,7 @@ TEST(ConsoleExit, EveryWayOutPutsTheTerminalBack) {
         EXPECT_GT(left, entered) << e.Name;
         EXPECT_NE(raw.find("\x1b[?1006l", entered), std::string::npos)
             << e.Name << ": mouse reports still on";
+        EXPECT_EQ(LastPasteMode(raw.substr(entered)), 'l') << e.Name << ": bracketed paste still on";
         EXPECT_FALSE(term.AltScreen()) << e.Name;
         termios after{};
         ASSERT_EQ(tcgetattr(term.Slave(), &after), 0);
@@ -177,6 +187,7 @@ TEST(ConsoleExit, SuspendAndResume) {
     std::string stopped = term.TakeRaw();
     EXPECT_GT(stopped.rfind("\x1b[?1049l"), stopped.rfind("\x1b[?1049h"))
         << "the normal screen while stopped";
+    EXPECT_EQ(LastPasteMode(stopped), 'l') << "no bracketed paste for the shell";
     termios meanwhile{};
     ASSERT_EQ(tcgetattr(term.Slave(), &meanwhile), 0);
     EXPECT_EQ(meanwhile.c_lflag, before.c_lflag) << "the terminal's own modes while stopped";
@@ -188,6 +199,8 @@ TEST(ConsoleExit, SuspendAndResume) {
     std::size_t back = resumed.find("\x1b[?1049h");
     ASSERT_NE(back, std::string::npos) << "the editor's screen came back";
     EXPECT_NE(resumed.find("W", back), std::string::npos) << "and was drawn again in full";
+    EXPECT_NE(resumed.find("\x1b[?2004h", back), std::string::npos) << "bracketed paste is back";
+    EXPECT_EQ(LastPasteMode(resumed), 'l') << "and off at the end";
 }
 
 std::string ReadFile(const std::string &path) {
@@ -205,9 +218,10 @@ TEST(ConsoleProgram, TheCommandOwnsTheTerminalMeanwhile) {
     std::string base = dir;
     PtyTerminal term;
     int status = InChild(term, [&] {
-        std::string cmd = "read l < /proc/$$/stat; set -- $l; echo \"$1 $5 $8\" > " + base +
-                          "/group; stty -a > " + base + "/modes; grep SigIgn /proc/$$/status > " + base +
-                          "/signals; exit 3";
+        std::string cmd =
+            "printf wib-ran > /dev/tty; read l < /proc/$$/stat; set -- $l; echo \"$1 $5 $8\" > " + base +
+            "/group; stty -a > " + base + "/modes; grep SigIgn /proc/$$/status > " + base +
+            "/signals; exit 3";
         int r = gui->RunProgram(0, cmd.c_str());
         termios t{};
         tcgetattr(term.Slave(), &t);
@@ -235,6 +249,10 @@ TEST(ConsoleProgram, TheCommandOwnsTheTerminalMeanwhile) {
     std::size_t left = raw.find("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
     EXPECT_NE(raw.find("\x1b[?1049h", left), std::string::npos) << "the editor's screen came back";
+    std::size_t ran = raw.find("wib-ran");
+    ASSERT_NE(ran, std::string::npos);
+    EXPECT_EQ(LastPasteMode(raw.substr(0, ran)), 'l') << "no bracketed paste for the command";
+    EXPECT_NE(raw.find("\x1b[?2004h", ran), std::string::npos) << "bracketed paste is back after it";
     std::system(("rm -rf " + base).c_str());
 }
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/pipe_slots.h"
 #include "console/console_fixture.h"
+#include "platform/pipe_slots.h"
 
 namespace {
 
@@ -182,6 +182,30 @@ TEST_F(Loop, ModalLoopsNest) {
     EXPECT_EQ(inner, 7);
     EXPECT_EQ(Upper->Result, 0);
     EXPECT_EQ(FocusGrabView, nullptr);
+}
+
+// A paste comes as one command holding its text, between the keys typed before and after it; one
+// whose end never comes is given once the input has paused, with no other key to wake the loop.
+TEST_F(Loop, APasteIsOneCommandWithItsText) {
+    std::vector<std::string> texts;
+    Upper->OnEvent = [&](GEvent &e) {
+        if (e.What == EventCommand && e.Command == EventCmdPaste) texts.emplace_back(PastedText(e));
+    };
+    Term.Type("a\x1b[200~if x:\r    a\r\tc\x1b[A\x1b[201~b");
+    RunUntil(Upper, 3);
+    EXPECT_EQ(Upper->Events[0].Code, TKeyCode('a'));
+    EXPECT_EQ(Upper->Events[1].What, EventCommand);
+    EXPECT_EQ(Upper->Events[2].Code, TKeyCode('b'));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "if x:\r    a\r\tc\x1b[A");
+    auto start = std::chrono::steady_clock::now();
+    Term.Type("\x1b[200~no end");
+    RunUntil(Upper, 4);
+    auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "no end");
+    EXPECT_GE(waited, std::chrono::milliseconds(KeyDecoder::kPasteTimeoutMs - 5));
+    EXPECT_LT(waited, std::chrono::milliseconds(KeyDecoder::kPasteTimeoutMs + 2000));
 }
 
 TEST_F(Loop, AKeyTypedWhileAScrollBarIsDraggedIsLost) {

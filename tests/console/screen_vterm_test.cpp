@@ -164,8 +164,8 @@ TEST_F(ScreenOnTerminal, ControlBytesInTextAreGlyphsOnly) {
 TEST_F(ScreenOnTerminal, ModesAtStartAndEnd) {
     Term.Sync();
     std::string start = Term.TakeRaw();
-    for (const char *mode :
-         {"\x1b[?1049h", "\x1b[?1h\x1b=", "\x1b[>4;2m", "\x1b[?7l", "\x1b[?1002h", "\x1b[?1006h"})
+    for (const char *mode : {"\x1b[?1049h", "\x1b[?1h\x1b=", "\x1b[>4;2m", "\x1b[?7l", "\x1b[?1002h",
+                             "\x1b[?1006h", "\x1b[?2004h"})
         EXPECT_NE(start.find(mode), std::string::npos) << "asked for " << mode + 1;
     EXPECT_TRUE(Term.AltScreen());
     termios t{};
@@ -175,8 +175,8 @@ TEST_F(ScreenOnTerminal, ModesAtStartAndEnd) {
     App.reset();
     Term.Sync();
     std::string end = Term.TakeRaw();
-    for (const char *mode :
-         {"\x1b[?1049l", "\x1b[?1l\x1b>", "\x1b[>4m", "\x1b[?7h", "\x1b[?1002l", "\x1b[?1006l", "\x1b[?25h"})
+    for (const char *mode : {"\x1b[?1049l", "\x1b[?1l\x1b>", "\x1b[>4m", "\x1b[?7h", "\x1b[?1002l",
+                             "\x1b[?1006l", "\x1b[?2004l", "\x1b[?25h"})
         EXPECT_NE(end.find(mode), std::string::npos) << "left " << mode + 1;
     EXPECT_FALSE(Term.AltScreen());
     ASSERT_EQ(tcgetattr(Term.Slave(), &t), 0);

@@ -2,7 +2,7 @@
 # End to end in tmux, on a server of its own: wib edits a file (typing, moving, a line block cut
 # and pasted, undo), saves it with F2 and quits with Alt+X; the file is compared byte for byte
 # and the screen with capture-pane. Then a bad option must leave the terminal in its normal
-# modes, and a resize must redraw.
+# modes, a resize must redraw, and text pasted into the terminal must go in as it is.
 #
 # Usage: edit_session.sh path/to/wib. Exit 77 (skipped) without tmux.
 set -u
@@ -52,4 +52,17 @@ rows=$(echo "$screen" | wc -l)
 [ "$rows" -eq 12 ] || fail "$rows rows after the resize"
 keys M-x
 wait_file "$tmp/exit"
+# --- text pasted into the terminal goes in as it is: tmux brackets it because the editor asked,
+# and sends its line ends as CR, as terminals do
+printf 'end\n' > "$tmp/p.py"
+printf 'if x:\n    a\n    b\n\tc\nd\n' > "$tmp/paste"
+start p.py
+wait_for '^end'
+tmux -L "$sock" load-buffer -b p "$tmp/paste"
+tmux -L "$sock" paste-buffer -p -b p -t e2e
+wait_for '^if x:'
+keys F2 M-x
+wait_file "$tmp/exit"
+printf 'if x:\n    a\n    b\n\tc\nd\nend\n' > "$tmp/expected"
+cmp "$tmp/expected" "$tmp/p.py" || fail "the pasted text was changed: $(od -c "$tmp/p.py" | head)"
 echo "ok"

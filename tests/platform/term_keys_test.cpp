@@ -220,7 +220,7 @@ TEST(KeyDecoder, LinuxConsoleFunctionKeys) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     Check({
-        {"bracketed paste markers", "\x1b[200~hi\x1b[201~", {'h', 'i'}},
+        {"a bracketed paste gives no keys (its text comes whole)", "\x1b[200~hi\x1b[201~", {}},
         {"device attributes reply", "\x1b[?1;2c", {}},
         {"focus in", "\x1b[I", {}},
         {"many parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18X", {}},
@@ -327,6 +327,125 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
     d.Feed("x", 210);
     ASSERT_TRUE(d.Next(in, 210));
     EXPECT_EQ(in.Code, A | 'X') << "ESC and a key within the timeout are Alt+key";
+}
+
+// What a series of reads gives: keys as hex codes, pastes as their text, in order. Each read is
+// {ms, bytes}; the inputs are taken after every read and once more at the last time given.
+struct Read {
+    long long Ms;
+    std::string Bytes;
+};
+
+std::string Inputs(const std::vector<Read> &reads, long long endMs) {
+    KeyDecoder d;
+    std::string out;
+    TermInput in;
+    auto take = [&](long long now) {
+        while (d.Next(in, now)) {
+            if (!out.empty()) out += " ";
+            if (in.What == TermInput::Kind::Paste)
+                out += "paste[" + Show(in.Text) + "]";
+            else
+                out += Codes({in.Code});
+        }
+    };
+    for (const Read &r : reads) {
+        d.Feed(r.Bytes, r.Ms);
+        take(r.Ms);
+    }
+    take(endMs);
+    return out;
+}
+
+TEST(KeyDecoder, APasteIsOneInputAndNeverKeys) {
+    const long long T = KeyDecoder::kPasteTimeoutMs;
+    const std::string start = "\x1b[200~", end = "\x1b[201~";
+    struct PasteCase {
+        const char *Name;
+        std::vector<Read> Reads;
+        long long EndMs;
+        std::string Want;
+    } cases[] = {
+        {"text between keys",
+         {{0, "a" + start + "if x:\r    a\r\tc\rd" + end + "b"}},
+         0,
+         "61 paste[if x:\\x0D    a\\x0D\\x09c\\x0Dd] 62"},
+        {"escape sequences inside are text",
+         {{0, start + "\x1b[A\x1b\x1b[20\x1b[201x\x1b]0;t\x07" + end}},
+         0,
+         "paste[\\e[A\\e\\e[20\\e[201x\\e]0;t\\x07]"},
+        {"the end marker split across reads", {{0, start + "ab\x1b[20"}, {5, "1~x"}}, 5, "paste[ab] 78"},
+        {"the start marker split across reads", {{0, "\x1b[2"}, {5, "00~ab" + end}}, 5, "paste[ab]"},
+        {"a pause longer than the Esc timeout stays inside",
+         {{0, start + "ab\x1b"}, {T / 2, "c" + end}},
+         T / 2,
+         "paste[ab\\ec]"},
+        {"no end marker: the text so far after the timeout",
+         {{0, start + "abc"}, {T - 1, "d"}},
+         2 * T,
+         "paste[abcd]"},
+        {"no end marker, a start of one at the end is text",
+         {{0, start + "abc\x1b[20"}},
+         T,
+         "paste[abc\\e[20]"},
+        {"keys after a paste that timed out", {{0, start + "ab"}, {T, "x"}}, T, "paste[ab] 78"},
+        {"an empty paste gives nothing", {{0, start + end + "x"}}, 0, "78"},
+        {"a paste without an end, then another",
+         {{0, start + "a"}, {T, start + "b" + end}},
+         T,
+         "paste[a] paste[b]"},
+    };
+    for (const PasteCase &c : cases)
+        EXPECT_EQ(Inputs(c.Reads, c.EndMs), c.Want) << c.Name;
+
+    // Cut into two reads at every place, or a byte a read, it is the same.
+    const std::string all = "q" + start + "l1\r\n\tl2\x1b[B" + end + "z";
+    const std::string want = Inputs({{0, all}}, 0);
+    for (std::size_t at = 1; at < all.size(); at++)
+        EXPECT_EQ(Inputs({{0, all.substr(0, at)}, {1, all.substr(at)}}, 1), want) << "cut at " << at;
+    std::vector<Read> bytes;
+    for (char c : all)
+        bytes.push_back({0, std::string(1, c)});
+    EXPECT_EQ(Inputs(bytes, 0), want) << "a byte a read";
+
+    KeyDecoder d;
+    TermInput in;
+    d.Feed(start + "ab", 100);
+    EXPECT_FALSE(d.Next(in, 100));
+    EXPECT_FALSE(d.Idle());
+    EXPECT_EQ(d.PendingTimeout(300), T - 200) << "the loop wakes for the paste's timeout";
+}
+
+// A paste of any size costs time linear in it, the decoder never holds more than a read of it
+// undecoded, and one larger than the bound comes in pieces that keep a CR LF together.
+TEST(KeyDecoder, AHugePasteInLinearTime) {
+    const std::size_t max = KeyDecoder::kMaxPaste;
+    std::string text;
+    text.reserve(max + (1 << 20));
+    while (text.size() < max - 1)
+        text += "\tint x = 1; // \x1b[A a line\r";
+    text.resize(max - 1);
+    text += "\r\n";
+    while (text.size() < max + (1 << 20))
+        text += "more\r";
+    const std::string bytes = "\x1b[200~" + text + "\x1b[201~x";
+    const CpuStopwatch started;
+    KeyDecoder d;
+    std::vector<TermInput> got;
+    TermInput in;
+    for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+        d.Feed(std::string_view(bytes).substr(at, 65536), 0);
+        while (d.Next(in, 0))
+            got.push_back(std::move(in));
+        EXPECT_LE(d.Undecoded(), 65536u);
+    }
+    // About 1.5 s on a loaded machine; rescanning the paste at each read would take minutes.
+    EXPECT_LT(started.Ms(), 8000 * kCostScale);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(int(got[0].What), int(TermInput::Kind::Paste));
+    EXPECT_EQ(got[0].Text.size(), max + 1) << "the CR LF at the bound stays in the first piece";
+    EXPECT_EQ(got[0].Text + got[1].Text, text);
+    EXPECT_EQ(got[2].Code, TKeyCode('x'));
 }
 
 TEST(KeyDecoder, MouseReports) {

@@ -182,6 +182,30 @@ TEST_F(ScrapTest, WithTheSystemClipboardItsFirstLineIsPasted) {
     EXPECT_EQ(SS->RCount, 2);
 }
 
+// Text pasted into the terminal is the line's own characters without its line ends; Enter in it
+// is no answer, and a text that does not fit is refused whole, as a paste of the scrap is.
+TEST_F(InputTest, TextPastedIntoTheTerminalGoesInWithoutItsLineEnds) {
+    struct Case {
+        std::string Start, Text;
+        int BufLen;
+        std::string End;
+    } cases[] = {
+        {"x", "a\tb\r\nc\rd\n", 32, "xa\tbcd"},
+        {"", std::string("a\0b", 3), 32, "ab"},
+        {"abc", "xy", 5, "abc"},
+        {"ab", "x", 5, "abx"},
+    };
+    for (const Case &c : cases) {
+        std::vector<char> text(std::size_t(c.BufLen), 0);
+        std::copy(c.Start.begin(), c.Start.end(), text.begin());
+        headless::Command(EventCmdPaste, long(c.Text.size()), const_cast<char *>(c.Text.data()));
+        headless::Press("Enter");
+        EXPECT_EQ(pane->InputPrompt("Edit", c.BufLen, text.data(), nullptr, 0, 0), 1);
+        EXPECT_EQ(std::string(text.data()), c.End) << "start \"" << c.Start << "\"";
+        EXPECT_EQ(headless::Pending(), 0) << "the Enter was the answer, not the paste's line end";
+    }
+}
+
 TEST_F(InputTest, PasteWithoutAScrapBufferDoesNothing) {
     ASSERT_EQ(SS, nullptr);
     EXPECT_EQ(Run("abc", 3, false, "S+Ins").Text, "abc");

@@ -146,6 +146,19 @@ TEST_F(ISearchTest, ALongTextStopsAtItsLimit) {
     EXPECT_EQ(LastISearchString, std::string(kISearchMaxLen - 1, 'a'));
 }
 
+// Pasted text is searched for as if typed, without its line ends; Enter in it ends nothing.
+TEST_F(ISearchTest, PastedTextIsSearchedFor) {
+    std::string pasted = "tw\r\no";
+    headless::Command(EventCmdPaste, long(pasted.size()), pasted.data());
+    headless::Then([this] {
+        EXPECT_EQ(headless::Text(-1), "ISearch [two]");
+        EXPECT_EQ(At(), (EPos{0, 4}));
+    });
+    headless::Press("Enter");
+    EXPECT_EQ(Pane()->IncrementalSearch(B->View), 1);
+    EXPECT_EQ(LastISearchString, "two");
+}
+
 class EmptyBufferSearchTest : public ISearchTest {
   protected:
     void SetUp() override { Show("/tmp/empty.txt", {}); }

@@ -184,6 +184,71 @@ TEST_F(EditPortTest, AnUnboundCharacterIsTyped) {
     EXPECT_EQ(std::string(buffer->RealLine(0)->Chars.get(), 4), "abli");
 }
 
+std::vector<std::string> AllLines(const EBuffer &b) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < b.RCount; i++)
+        lines.emplace_back(b.RealLine(i)->Chars.get(), std::size_t(b.RealLine(i)->Count));
+    return lines;
+}
+
+// Text pasted into the terminal goes in byte for byte whatever the typing settings say, each CR,
+// LF or CR LF a line end, the cursor after it; one undo takes the whole paste back.
+TEST_F(EditPortTest, PastedTextGoesInAsItIsAndIsUndoneAtOnce) {
+    Bind(Map.get(), "i", MakeMacro({{cmd::MoveDown, ""}})); // bindings are for keys only
+    struct Case {
+        const char *Name;
+        std::vector<std::string> Lines;
+        EPos At;
+        std::string Text;
+        std::vector<std::string> Want;
+        EPos Cursor;
+    } cases[] = {
+        {"lines indented by blanks and a tab, at a line's start",
+         {"    x", "end"},
+         {1, 0},
+         "if x:\r    a\r    b\r\tc\rd\r",
+         {"    x", "if x:", "    a", "    b", "\tc", "d", "end"},
+         {6, 0}},
+        {"inside a line, LF and CR LF",
+         {"    x", "end"},
+         {1, 2},
+         "A\r\n  B\nC  ",
+         {"    x", "enA", "  B", "C  d"},
+         {3, 3}},
+        {"one line, past the line's end", {"ab"}, {0, 4}, "x\ty ", {"ab  x\ty "}, {0, 10}},
+        {"control bytes stay",
+         {""},
+         {0, 0},
+         std::string("\x1b[A\0\x7f", 5),
+         {std::string("\x1b[A\0\x7f", 5)},
+         {0, 5}},
+        {"an empty line pasted", {"ab"}, {0, 1}, "\r", {"a", "b"}, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EBuffer *b = NewBuffer("/tmp/paste.py", c.Lines);
+        b->Settings.Num[bf::Undo] = 1;
+        for (int flag :
+             {bf::AutoIndent, bf::Trim, bf::ExpandAbbreviations, bf::SpaceTabs, bf::TypingReplacesBlock})
+            b->Settings.Num[flag] = 1;
+        b->Settings.Num[bf::WordWrap] = 1;
+        b->Settings.Num[bf::RightMargin] = 3;
+        b->Settings.Num[bf::Insert] = 0;
+        ActiveView->ShowModel(b);
+        b->SetBB(EPos{0, 0});
+        b->SetBE(EPos{0, 1});
+        b->MoveToReal(c.At.Col, c.At.Row, 0);
+        headless::Command(EventCmdPaste, long(c.Text.size()), const_cast<char *>(c.Text.data()));
+        headless::Drain();
+        EXPECT_EQ(AllLines(*b), c.Want);
+        EXPECT_EQ(b->Cursor, c.Cursor);
+        ASSERT_TRUE(b->PrepareCommand());
+        EXPECT_EQ(b->Undo(), 1);
+        EXPECT_EQ(AllLines(*b), c.Lines) << "one undo takes it all back";
+        EXPECT_EQ(b->Cursor, c.At);
+    }
+}
+
 TEST_F(EditPortTest, AClickMovesTheCursorButNotOnTheStatusRow) {
     headless::Click(5, 3);
     headless::Drain();
