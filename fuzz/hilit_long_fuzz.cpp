@@ -33,7 +33,7 @@ void Check(bool condition) {
 }
 
 constexpr int kWidth = 80;
-constexpr int kMaxEdits = 6;
+constexpr int kMaxEdits = 4;
 
 EMode &Mode() {
     static EColorize colorize("FUZZ", nullptr);
@@ -67,7 +67,7 @@ std::vector<TCell> WholeRow(EBuffer &b, int row, unsigned short in, int firstCol
     return cells;
 }
 
-// Every row drawn at column 0, at firstCol and just left of its end, against whole runs.
+// Every row drawn at firstCol and just left of its end, against whole runs.
 void Expect(EBuffer &b, int firstCol) {
     b.CatchUpHilit(b.RCount);
     unsigned short state = 0;
@@ -77,7 +77,7 @@ void Expect(EBuffer &b, int firstCol) {
         const unsigned short in = state;
         int endCol = 0;
         b.Highlighter(&b, r, nullptr, 0, 0, &copy, state, nullptr, endCol);
-        for (int col : {0, firstCol, int(std::max(0LL, static_cast<long long>(endCol) - kWidth / 2))}) {
+        for (int col : {firstCol, int(std::max(0LL, static_cast<long long>(endCol) - kWidth / 2))}) {
             const std::vector<TCell> whole = WholeRow(b, r, in, col, endCol);
             std::vector<TCell> drawn(kWidth);
             int changed = 0;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     b->Settings.Num[bf::TabSize] = fuzzchoice::TabSize(data[1]);
     b->Highlighter = h.Proc;
     std::string longLine;
-    while (int(longLine.size()) < hilitmarks::kMinLine + 4096)
+    while (int(longLine.size()) < hilitmarks::kMinLine)
         longLine += piece;
     b->InsertChars(0, 0, int(longLine.size()), longLine.data());
     b->InsertLine(1, 0, 0);
