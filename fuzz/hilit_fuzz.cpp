@@ -1,6 +1,7 @@
 // libFuzzer target for every highlighter. Input: one byte choosing the highlighter, one of tab
 // settings, two of the starting state, one of the first column, then lines separated by "\n",
-// each highlighted from the end state of the one above. Nothing may be written outside the row or
+// each highlighted from the end state of the one above. Tab sizes and first columns reach up to
+// the largest column (hilit_choices.h), where columns stop growing. Nothing may be written outside the row or
 // the state map, and the end column must be the line's width (overstrike excepted).
 //   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DWIB_FUZZ=ON -DWIB_TESTS=OFF
 //   cmake --build build-fuzz --target hilit_fuzz && build-fuzz/hilit_fuzz -max_len=4096
@@ -10,6 +11,7 @@
 #include "editor/e_buffer.h"
 #include "editor/e_line.h"
 #include "editor/e_model.h"
+#include "fuzz/hilit_choices.h"
 #include "highlight/c_hilit.h"
 
 #include <cstddef>
@@ -52,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     b.Settings = DefaultModeFlags();
     b.Settings.Num[bf::ExpandTabs] = data[1] & 1;
     b.Settings.Num[bf::ShowTabs] = (data[1] >> 1) & 1;
-    b.Settings.Num[bf::TabSize] = data[1] >> 2;
+    b.Settings.Num[bf::TabSize] = fuzzchoice::TabSize(data[1]);
     unsigned short state = static_cast<unsigned short>(data[2] | data[3] << 8);
-    const int pos = int(data[4]) - 40;
+    const int pos = fuzzchoice::FirstColumn(data[4]);
     std::string_view rest(reinterpret_cast<const char *>(data + 5), size - 5);
     std::vector<TCell> cells(kWidth + 2 * kGuard);
     std::vector<unsigned char> map;

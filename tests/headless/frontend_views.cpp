@@ -14,10 +14,6 @@ void SetGridSize(GView *view, int width, int height) {
     view->Resize(width, height);
 }
 
-void InsertView(GFrame *frame, GView *after, GView *view) {
-    LinkViewAfter(frame, after, view);
-}
-
 bool RectInside(GView *view, int x, int y, int w, int h) {
     const ViewPeer &p = *view->Peer;
     return view->Parent && x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= p.Width && y + h <= p.Height;
@@ -37,46 +33,25 @@ void AddView(GFrame *frame, GView *view) {
         view->Peer->Y = old->Peer->Y + h / 2;
         SetGridSize(old, fp.Width, h / 2);
         SetGridSize(view, fp.Width, h - h / 2);
-        InsertView(frame, old, view);
+        LinkViewAfter(frame, old, view);
         return;
     }
     view->Peer->Y = 0;
     SetGridSize(view, fp.Width, fp.Height);
-    InsertView(frame, frame->Top ? frame->Top->Prev : nullptr, view);
+    LinkViewAfter(frame, frame->Top ? frame->Top->Prev : nullptr, view);
 }
 
 void RemoveView(GFrame *frame, GView *view) {
-    bool wasActive = frame->Active == view;
-    if (wasActive) view->Activate(0);
-    view->Parent = nullptr;
-    if (view->Next == view) {
-        frame->Active = frame->Top = nullptr;
-        if (!frame->Peer->Dying) delete frame;
-        return;
-    }
-    GView *prev = view->Prev;
-    prev->Next = view->Next;
-    view->Next->Prev = prev;
-    if (frame->Top == view) {
-        GView *next = view->Next;
-        frame->Top = next;
-        next->Peer->Y = view->Peer->Y;
-        SetGridSize(next, next->Peer->Width, next->Peer->Height + view->Peer->Height);
-    } else {
-        SetGridSize(prev, prev->Peer->Width, prev->Peer->Height + view->Peer->Height);
-    }
-    view->Next = view->Prev = nullptr;
-    if (wasActive) {
-        frame->Active = prev;
-        prev->Activate(1);
-    }
+    TakeViewOut(frame, view, [](GView *grows, GView *removed, bool wasTop) {
+        const ViewPeer &rp = *removed->Peer;
+        ViewPeer &gp = *grows->Peer;
+        if (wasTop) gp.Y = rp.Y;
+        SetGridSize(grows, gp.Width, gp.Height + rp.Height);
+    });
 }
 
-void SelectView(GFrame *frame, GView *view) {
-    if (!frame->Top) return;
-    if (frame->Active) frame->Active->Activate(0);
-    frame->Active = view;
-    if (view) view->Activate(1);
+int SelectView(GFrame *frame, GView *view) {
+    return SelectFrameView(frame, view, S().FocusGrab, S().MouseGrab);
 }
 
 GView *ViewAtRow(GFrame *frame, int y) {
@@ -98,28 +73,12 @@ GFrame::GFrame(int width, int height) : Peer(std::make_unique<FramePeer>()) {
     Peer->Width = width > 0 ? width : S().DefaultWidth;
     Peer->Height = height > 0 ? height : S().DefaultHeight;
     Peer->Cells.assign(std::size_t(Peer->Width) * std::size_t(Peer->Height), TCell{});
-    if (frames) {
-        Prev = frames;
-        Next = frames->Next;
-        frames->Next->Prev = this;
-        frames->Next = this;
-    } else {
-        Prev = Next = this;
-    }
-    frames = this;
+    LinkFrame(this);
 }
 
 GFrame::~GFrame() {
-    Peer->Dying = true;
-    while (Top)
-        delete Top;
-    if (Next == this) {
-        if (frames == this) frames = nullptr;
-    } else {
-        Prev->Next = Next;
-        Next->Prev = Prev;
-        if (frames == this) frames = Next;
-    }
+    DeleteFrameViews(this);
+    UnlinkFrame(this);
 }
 
 void GFrame::Update() {
@@ -139,17 +98,7 @@ void GFrame::SetTitle(const char *title, const char *shortTitle) {
 }
 
 void GFrame::SelectNextView(int backward) {
-    if (!Active && !Top) return;
-    if (S().FocusGrab) return;
-    if (!Active) {
-        Active = Top;
-        return;
-    }
-    GView *old = Active;
-    Active = backward ? old->Prev : old->Next;
-    if (Active == old) return;
-    old->Activate(0);
-    Active->Activate(1);
+    SelectNextFrameView(this, backward, S().FocusGrab);
 }
 
 int GFrame::SetMenu(const char *name) {
@@ -192,21 +141,8 @@ GView::~GView() {
 }
 
 int GView::RunModal() {
-    headless::State &s = S();
-    if (!gui || (s.FocusGrab && s.FocusGrab != this)) return -1;
-    bool took = false;
-    if (!s.FocusGrab) {
-        s.FocusGrab = this;
-        took = true;
-    }
-    int saved = Result;
-    Result = -2;
-    while (frames && Result == -2)
-        gui->ProcessEvent();
-    int result = Result;
-    Result = saved;
-    if (took && s.FocusGrab == this) s.FocusGrab = nullptr;
-    return result;
+    return RunModalLoop(this, S().FocusGrab,
+                        [this](int grab) { return TakeGrab(S().FocusGrab, this, grab); });
 }
 
 void GView::Update() {}
@@ -270,8 +206,8 @@ int GView::QueryGridSize(int *w, int *h) {
 }
 
 int GView::SetCaret(int x, int y) {
-    Peer->CaretX = std::clamp(x, 0, std::max(Peer->Width - 1, 0));
-    Peer->CaretY = std::clamp(y, 0, std::max(Peer->Height - 1, 0));
+    Peer->CaretX = ClampToCells(x, Peer->Width);
+    Peer->CaretY = ClampToCells(y, Peer->Height);
     return 0;
 }
 
@@ -316,14 +252,5 @@ int GView::GrowHeight(int n) {
 }
 
 int GView::GrabMouse(int grab) {
-    GView *&slot = S().MouseGrab;
-    if (grab && !slot) {
-        slot = this;
-        return 1;
-    }
-    if (!grab && slot == this) {
-        slot = nullptr;
-        return 1;
-    }
-    return 0;
+    return TakeGrab(S().MouseGrab, this, grab);
 }

@@ -1,6 +1,8 @@
 // The headless front end itself: key names, layout of views, modal runs, pipes, dialogs.
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,34 @@ TEST_F(HeadlessTest, SplitAndRemoveKeepTheBandsTogether) {
     EXPECT_EQ(headless::BandOf(lower).Height, 10);
     delete lower; // the frame goes with its last view
     EXPECT_EQ(frames, nullptr);
+}
+
+// As in both programs: a frame deletes its views without handing the focus from one to the next.
+TEST_F(HeadlessTest, AFrameDeletesItsViewsWithoutMovingTheFocus) {
+    struct Recorder : GView {
+        Recorder(GFrame *frame, std::vector<std::string> &calls, const char *name)
+            : GView(frame, -1, -1), Calls(calls), Name(name) {}
+        void Activate(int gotFocus) override {
+            Calls.push_back(Name + (gotFocus ? "+" : "-"));
+            GView::Activate(gotFocus);
+        }
+        std::vector<std::string> &Calls;
+        std::string Name;
+    };
+    std::vector<std::string> calls;
+    GFrame *other = new GFrame(-1, -1);
+    new GView(other, -1, -1);
+    GFrame *frame = new GFrame(-1, -1);
+    new Recorder(frame, calls, "upper");
+    new Recorder(frame, calls, "lower");
+    calls.clear();
+    delete frame;
+    std::string seen;
+    for (const std::string &c : calls)
+        seen += c + " ";
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(frames, other);
+    EXPECT_EQ(other->Next, other);
 }
 
 TEST_F(HeadlessTest, WritesOutsideTheViewAreRefused) {

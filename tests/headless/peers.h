@@ -28,7 +28,6 @@ struct FramePeer {
     std::vector<TCell> Cells; // Width * Height, row by row
     std::string Title, ShortTitle;
     bool Shown = false;
-    bool Dying = false; // the destructor is deleting the views
 
     TCell *RowAt(int y) { return Cells.data() + std::size_t(y) * std::size_t(Width); }
 };
@@ -88,7 +87,7 @@ void ResetState(int width, int height);
 // Frame layout, as the views come and go.
 void AddView(GFrame *frame, GView *view);
 void RemoveView(GFrame *frame, GView *view);
-void SelectView(GFrame *frame, GView *view);
+int SelectView(GFrame *frame, GView *view); // 1, or 0 when a grab refuses it
 GView *ViewAtRow(GFrame *frame, int y);
 
 } // namespace headless
