@@ -230,7 +230,7 @@ TEST(TextLine, ReplaceCharsKeepsTextTabsAndPlace) {
         {"ab\tcd", 3, 1, "x\ty"},             // after the first tab
         {"ab\tcd", 0, 2, "\t"},               // a tab before the first one
         {far + "\tq", 290, 5, "\t"},          // a tab before a far first tab
-        {far + "\tq", 295, 10, "yy"},         // the far first tab goes
+        {far + "\tq", 298, 4, "yy"},          // the far first tab goes
     };
     for (const Case &c : cases)
         for (bool carved : {false, true}) {
