@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "child_run.h"
 #include "config/c_mode.h"
 #include "editor/e_buffer.h"
 #include "editor/e_line.h"
@@ -42,20 +42,6 @@ std::string MakeFile(long long bytes, bool oneLine) {
     return path;
 }
 
-long long StatusKiB(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long long value = 0;
-    while (in >> key) {
-        if (key == field) {
-            in >> value;
-            return value;
-        }
-        std::getline(in, key);
-    }
-    return 0;
-}
-
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -64,26 +50,6 @@ struct Figures {
     double LoadSeconds = 0, ReadSeconds = 0;
     long long PeakKiB = 0; // the load's own growth of the peak resident size
 };
-
-// What body gives when run in a child of its own; all zeros when it gave nothing.
-template <class Result, class Body> Result InChild(Body body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Result r = body();
-        if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    Result r;
-    if (read(fds[0], &r, sizeof r) != sizeof r) r = {};
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return r;
-}
 
 // In a child: what reading the file in one block costs, or what loading it into a buffer costs.
 Figures Measure(const std::string &path, bool load) {

@@ -226,6 +226,10 @@ class EBuffer : public EModel {
     int DeleteLine(int row, int shiftMarks);
     int InsertChars(int row, int ofs, int count, const char *text);
     int DeleteChars(int row, int ofs, int count);
+    // As DeleteChars of count characters at ofs and then InsertChars of newCount characters of text
+    // there, with the same undo records, in one change of the line: 1 done, 0 nothing changed, -1
+    // the characters taken out but the new ones not put in.
+    int ReplaceChars(int row, int ofs, int count, int newCount, const char *text);
     int RecordCharsChange(int row, int ofs, int count);
     int SplitTabAt(int row, int col);
     int InsertText(int row, int col, int count, const char *text, int shiftMarks);

@@ -119,6 +119,28 @@ int EBuffer::DeleteChars(int row, int ofs, int count) {
     return 1;
 }
 
+int EBuffer::ReplaceChars(int row, int ofs, int count, int newCount, const char *text) {
+    ETextLine *line = row >= 0 && row < RCount ? RealLine(row) : nullptr;
+    // Anything the two steps would clamp, refuse or do only half is left to them.
+    if (!line || ofs < 0 || count <= 0 || newCount <= 0 || !text || count > line->Count - ofs ||
+        newCount > INT_MAX - (line->Count - count) || PointsInto(line, text))
+        return !DeleteChars(row, ofs, count) ? 0 : InsertChars(row, ofs, newCount, text) ? 1 : -1;
+    if (!BeginChange()) return 0;
+    const bool undo = Flag(bf::Undo) == 1;
+    if (undo && !(PushUndoData(line->Chars.get() + ofs, count) && PushUndoLong(count) && PushUndoLong(ofs) &&
+                  PushUndoLong(row) && PushUndoByte(uk::DelChars)))
+        return 0;
+    const bool inserts = BeginChange() && (!undo || (PushUndoLong(row) && PushUndoLong(ofs) &&
+                                                     PushUndoLong(newCount) && PushUndoByte(uk::InsChars)));
+    if (inserts)
+        line->ReplaceChars(ofs, count, text, newCount);
+    else
+        line->EraseChars(ofs, count);
+    InvalidateRows(row, row);
+    MarkHilitDirty(row);
+    return inserts ? 1 : -1;
+}
+
 int EBuffer::RecordCharsChange(int row, int ofs, int count) {
     E_CHECK_TEXT(row >= 0 && row < RCount && ofs >= 0, "Row >= 0 && Row < RCount && Ofs >= 0");
     ETextLine *line = RealLine(row);

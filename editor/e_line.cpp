@@ -435,6 +435,32 @@ void ETextLine::EraseChars(int ofs, int count) {
     TabHint = TabHintFor(next == Count ? INT_MAX : next);
 }
 
+void ETextLine::ReplaceChars(int ofs, int count, const char *text, int newCount) {
+    const int total = Count - count + newCount, tail = Count - ofs - count;
+    if (newCount <= count) {
+        char *p = Chars.get();
+        if (newCount > 0) std::memcpy(p + ofs, text, std::size_t(newCount));
+        std::memmove(p + ofs + newCount, p + ofs + count, std::size_t(tail));
+        Allocate(total);
+    } else {
+        Allocate(total);
+        char *p = Chars.get();
+        std::memmove(p + ofs + newCount, p + ofs + count, std::size_t(tail));
+        std::memcpy(p + ofs, text, std::size_t(newCount));
+    }
+    Count = total;
+    IndexReplaced(ofs, count, newCount);
+    hilitmarks::Edited(this, ofs, count, newCount);
+    // What lies before ofs is as it was; a tab can be new only in text.
+    if ((TabHint < kFarTab && TabHint < ofs) || (TabHint == kFarTab && ofs >= kFarTab)) return;
+    if (TabHint == kNoTab) {
+        const void *inText = newCount > 0 ? std::memchr(text, '\t', std::size_t(newCount)) : nullptr;
+        if (inText) TabHint = TabHintFor(ofs + int(static_cast<const char *>(inText) - text));
+        return;
+    }
+    TabHint = kUnknownTab;
+}
+
 int ETextLine::FirstTab() const {
     if (TabHint == kNoTab) return Count;
     if (TabHint < kFarTab) return std::min(int(TabHint), Count);

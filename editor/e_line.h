@@ -31,11 +31,11 @@ class ELineChars {
 // chunks that changes have left mostly unused are emptied into new ones (see
 // ReleaseRetiredLineChunks).
 //
-// Every change of the characters goes through InsertChars, EraseChars or CharsChanged, which keep
-// the tab hint: where the first tab is, so that columns left of it need no walk from the start. A
-// long line with tabs also gets known columns inside it (ETabIndex), and a long highlighted line the
-// highlighter's marks (e_hilit_marks.h), each held in a table beside the records, kept by the same
-// three and dropped with the line.
+// Every change of the characters goes through InsertChars, EraseChars, ReplaceChars or
+// CharsChanged, which keep the tab hint: where the first tab is, so that columns left of it need no
+// walk from the start. A long line with tabs also gets known columns inside it (ETabIndex), and a
+// long highlighted line the highlighter's marks (e_hilit_marks.h), each held in a table beside the
+// records, kept by the same four and dropped with the line.
 class ETextLine {
   public:
     int Count = 0;
@@ -74,6 +74,10 @@ class ETextLine {
     void InsertChars(int ofs, int count, const char *text);
     // Removes count characters at ofs; both must lie in the line.
     void EraseChars(int ofs, int count);
+    // The count characters at ofs (which lie in the line) become the newCount characters of text
+    // (which must not point into this line). Text no longer than what it replaces is written where
+    // the line is, so a line in a chunk keeps its place; longer text moves the line at most once.
+    void ReplaceChars(int ofs, int count, const char *text, int newCount);
     // To be called after characters were written in place, or moved without either of the above.
     void CharsChanged();
     // To be called after the count characters at ofs were overwritten in place.

@@ -109,11 +109,14 @@ class KeepBlockWhile {
 
 } // namespace
 
+int ShownReach(const EBuffer &b) {
+    const int tabSize = b.Settings.Num[bf::ExpandTabs] ? b.TabSize() : 1;
+    return kMaxPosition / tabSize + (kMaxPosition % tabSize != 0);
+}
+
 int ShownEnd(const EBuffer &b, const ETextLine *line) {
     // A line too short to reach the largest column is not walked.
-    const long long widest =
-        b.Settings.Num[bf::ExpandTabs] ? static_cast<long long>(line->Count) * b.TabSize() : line->Count;
-    if (widest < kMaxPosition) return line->Count;
+    if (line->Count < ShownReach(b)) return line->Count;
     return std::min(b.ColumnToOffset(line, kMaxPosition), line->Count);
 }
 
@@ -184,6 +187,12 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
                                (options & FindOpt_WordStart) != 0,
                                (options & FindOpt_WordEnd) != 0,
                                Settings.WordChars};
+    // The last offset at which a match may start on a row that ends at f: none reaches the largest
+    // column, which only lines of reach characters can.
+    const int reach = ShownReach(*this);
+    auto lastStart = [&](const ETextLine *line, int f) {
+        return line->Count < reach ? f - n : std::min(f - n, ShownEnd(*this, line) - 1);
+    };
     if (!backward) {
         if (r < area.First) {
             r = area.First;
@@ -192,8 +201,8 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r <= area.Last; r++, d = 0) {
             int g, f;
             area.Range(r, g, f);
-            const int last = std::min(f - n, ShownEnd(*this, RealLine(r)) - 1);
-            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::max(d, g), g, last, f, 1);
+            const ETextLine *line = RealLine(r);
+            const int at = pattern.Scan(line->Chars.get(), std::max(d, g), g, lastStart(line, f), f, 1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     } else {
@@ -204,8 +213,9 @@ int EBuffer::FindTextFrom(const char *text, int n, uint32_t options, EPos start,
         for (; r >= area.First; r--, d = INT_MAX) {
             int g, f;
             area.Range(r, g, f);
-            const int last = std::min(f - n, ShownEnd(*this, RealLine(r)) - 1);
-            const int at = pattern.Scan(RealLine(r)->Chars.get(), std::min(d, last), g, last, f, -1);
+            const ETextLine *line = RealLine(r);
+            const int last = lastStart(line, f);
+            const int at = pattern.Scan(line->Chars.get(), std::min(d, last), g, last, f, -1);
             if (at >= 0) return MarkFound(r, at, at + n, options);
         }
     }

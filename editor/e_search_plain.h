@@ -17,6 +17,9 @@ class ETextLine;
 // none does: a match that starts there has no column of its own, and one that reaches past it
 // cannot be edited by columns.
 int ShownEnd(const EBuffer &b, const ETextLine *line);
+// The count of characters from which a line of b can reach the largest column: a shorter one is
+// shown whole, so a search compares each line's count with this and walks none.
+int ShownReach(const EBuffer &b);
 
 // The n characters at s equal text, with a-z taken as A-Z when ignoreCase.
 inline bool SameText(const char *s, const char *text, int n, bool ignoreCase) {

@@ -192,8 +192,7 @@ int EBuffer::ReplaceRestOfRow(const RegexNode *pattern, std::string_view find, s
                                       PushUndoByte(uk::InsChars)))))
                 return 0;
             ETextLine *changed = RealLine(row);
-            changed->EraseChars(first, oldLength);
-            changed->InsertChars(first, newLength, run.Text.data());
+            changed->ReplaceChars(first, oldLength, run.Text.data(), newLength);
             InvalidateRows(row, row);
             MarkHilitDirty(row);
         }

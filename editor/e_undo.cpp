@@ -197,6 +197,7 @@ class RecordReader {
   public:
     RecordReader(EBuffer &b, int group, int end) : B(b), Group(group), End(end) {}
     int Pos() const { return End; }
+    void Rewind(int pos) { End = pos; }
 
     int Kind(int &kind) {
         const char *p;
@@ -258,7 +259,22 @@ int ReplayRecord(EBuffer &b, RecordReader &r) {
     case uk::DelLine:
         return r.Long(row) && r.Long(count) && r.Chars(count, text) && b.InsertLine(row, 0, 1) &&
                b.InsertText(row, 0, count, text, 1);
-    case uk::InsChars: return r.Long(count) && r.Long(ofs) && r.Long(row) && b.DeleteChars(row, ofs, count);
+    case uk::InsChars: {
+        if (!(r.Long(count) && r.Long(ofs) && r.Long(row))) return 0;
+        // Characters recorded as taken out at the same place just before: a replacement, taken
+        // back as one change of the line.
+        const int after = r.Pos();
+        int before, oldRow, oldOfs, oldCount;
+        if (r.Kind(before) && before == uk::DelChars && r.Long(oldRow) && r.Long(oldOfs) &&
+            r.Long(oldCount) && oldRow == row && oldOfs == ofs && r.Chars(oldCount, text)) {
+            const int done = b.ReplaceChars(row, ofs, count, oldCount, text);
+            // Half done: the deletion's record was replayed, and the next replay meets the other.
+            if (done < 0) r.Rewind(after);
+            return done != 0;
+        }
+        r.Rewind(after);
+        return b.DeleteChars(row, ofs, count);
+    }
     case uk::DelChars:
         return r.Long(row) && r.Long(ofs) && r.Long(count) && r.Chars(count, text) &&
                b.InsertChars(row, ofs, count, text);

@@ -208,4 +208,56 @@ TEST(TextLine, BlockHoldsCountWithTheLowBitsSet) {
     EXPECT_EQ(adopted->EndState, 0);
 }
 
+// One change of characters on a line of its own block and on one in a chunk: the text, the first
+// tab and the columns are those of the resulting text, and text no longer than what it replaces
+// (or a block with room for it) leaves the characters where they are.
+TEST(TextLine, ReplaceCharsKeepsTextTabsAndPlace) {
+    struct Case {
+        std::string Text;
+        int Ofs, Count;
+        std::string With;
+    };
+    const std::string far(300, 'x');
+    const Case cases[] = {
+        {"abc lambda def", 4, 6, "LAMBDA"},   // as long
+        {"abc lambda def", 4, 6, "fn"},       // shorter
+        {"abc lambda def", 4, 6, "function"}, // longer
+        {"lambda", 0, 6, "x"},                // the whole line
+        {"abcdefg", 6, 1, "YZ"},              // a block at its capacity, one more
+        {"abcdefg", 0, 1, "Z"},               // a block at its capacity, as long
+        {"a\tb\tc", 1, 1, "    "},            // the first tab goes
+        {"abc", 1, 1, "\t"},                  // a tab where there was none
+        {"ab\tcd", 3, 1, "x\ty"},             // after the first tab
+        {"ab\tcd", 0, 2, "\t"},               // a tab before the first one
+        {far + "\tq", 290, 5, "\t"},          // a tab before a far first tab
+        {far + "\tq", 298, 4, "yy"},          // the far first tab goes
+    };
+    for (const Case &c : cases)
+        for (bool carved : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << '"' << c.Text << "\" at " << c.Ofs << (carved ? " carved" : ""));
+            ELineCarver carver;
+            ETextLine *line = carved ? carver.Copy(c.Text.data(), int(c.Text.size()))
+                                     : new ETextLine(int(c.Text.size()), c.Text.data());
+            ASSERT_NE(line, nullptr);
+            line->FirstTab(); // so that the change starts from a known first tab
+            const char *before = line->Chars.get();
+            const int oldCount = line->Count;
+            line->ReplaceChars(c.Ofs, c.Count, c.With.data(), int(c.With.size()));
+            std::string want = c.Text;
+            want.replace(std::size_t(c.Ofs), std::size_t(c.Count), c.With);
+            ASSERT_EQ(std::string(line->Chars.get(), std::size_t(line->Count)), want);
+            EXPECT_EQ(line->FirstTab(), int(std::min(want.find('\t'), want.size())));
+            ETextLine fresh(int(want.size()), want.data());
+            for (int ofs = 0; ofs <= line->Count; ofs++)
+                ASSERT_EQ(line->ColumnOf(ofs, 4), fresh.ColumnOf(ofs, 4)) << "offset " << ofs;
+            const bool fits = carved ? c.With.size() <= std::size_t(c.Count)
+                                     : ETextLine::Capacity(line->Count) == ETextLine::Capacity(oldCount);
+            if (fits) {
+                EXPECT_EQ(line->Chars.get(), before);
+            }
+            delete line;
+        }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "child_figure.h"
 #include "editor/e_line.h"
+#include "editor/e_search.h"
 #include "file_fixture.h"
 
 namespace {
@@ -140,6 +141,69 @@ TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
             break;
         }
     view->CloseModel(&b);
+}
+
+// A replacement of every match writes each row's new text where the line lives when it is no
+// longer than the old one, and Undo does when the replacement was longer: such a replace takes no
+// new place for any line. Undo and Redo give back each text.
+TEST_F(LineStore, ReplacementsThatFitStayWhereTheLineLives) {
+    struct Case {
+        const char *With;
+        bool StaysOnReplace, StaysOnUndo;
+    };
+    const Case cases[] = {
+        {"LAMBDA", true, true},
+        {"fn", true, false},
+        {"function", false, true},
+        {"", true, false},
+    };
+    std::string bytes;
+    for (int i = 0; i < 200; i++)
+        bytes += std::to_string(i) + (i % 3 ? " x lambda y lambda\n" : " lambda\tz\n");
+    const std::string path = Dir.Write("file", bytes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "with \"" << c.With << '"');
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        b.Settings.Num[bf::Undo] = 1;
+        std::vector<std::string> loaded, replaced;
+        std::vector<const char *> places;
+        for (int row = 0; row < b.RCount; row++) {
+            loaded.push_back(LineText(b, row));
+            places.push_back(b.RealLine(row)->Chars.get());
+        }
+        SearchReplaceRecord r;
+        SetSearchText(r.Find, "lambda");
+        SetSearchText(r.Replace, c.With);
+        ASSERT_EQ(ParseSearchOptions(1, "gan", &r.Options), 1);
+        r.Options |= FindOpt_Replace;
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.RunFind(&r), 1);
+        EXPECT_EQ(r.MatchCount, 67 + 2 * 133);
+        const int rows = b.RCount - 1; // the last line is empty
+        for (int row = 0; row < rows; row++) {
+            std::string want = loaded[std::size_t(row)];
+            for (std::size_t at; (at = want.find("lambda")) != std::string::npos;)
+                want.replace(at, 6, c.With);
+            ASSERT_EQ(LineText(b, row), want) << "row " << row;
+            replaced.push_back(want);
+            if (c.StaysOnReplace)
+                ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)]) << "row " << row;
+            places[std::size_t(row)] = b.RealLine(row)->Chars.get();
+        }
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Undo(), 1);
+        for (int row = 0; row < rows; row++) {
+            ASSERT_EQ(LineText(b, row), loaded[std::size_t(row)]) << "row " << row << " after Undo";
+            if (c.StaysOnUndo)
+                ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)]) << "row " << row;
+        }
+        b.BeginCommandGroup();
+        ASSERT_EQ(b.Redo(), 1);
+        for (int row = 0; row < rows; row++)
+            ASSERT_EQ(LineText(b, row), replaced[std::size_t(row)]) << "row " << row << " after Redo";
+        view->CloseModel(&b);
+    }
 }
 
 } // namespace
