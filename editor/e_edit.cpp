@@ -158,13 +158,18 @@ int EBuffer::RecordCharsChange(int row, int ofs, int count) {
     return 1;
 }
 
+// Whether col falls inside a tab of the line past its first column, which SplitTabAt splits.
+static bool CutsTab(const EBuffer &b, const ETextLine *line, int col) {
+    int ofs = b.ColumnToOffset(line, col);
+    return ofs < line->Count && line->Chars[ofs] == '\t' && b.ScreenColumn(line, ofs) < col;
+}
+
 int EBuffer::SplitTabAt(int row, int col) {
     E_CHECK_TEXT(row >= 0 && row < RCount && col >= 0, "Row >= 0 && Row < RCount && Col >= 0");
     const ETextLine *line = RealLine(row);
+    if (!CutsTab(*this, line, col)) return 1;
     int ofs = ColumnToOffset(line, col);
-    if (ofs >= line->Count || line->Chars[ofs] != '\t') return 1;
     int start = ScreenColumn(line, ofs);
-    if (start >= col) return 1;
     const long long tabSize = TabSize();
     const long long blanks = tabSize * (start / tabSize + 1) - start;
     // The blanks go in before the tab goes out, so a line that cannot hold them keeps its tab.
@@ -193,21 +198,24 @@ int EBuffer::InsertText(int row, int col, int count, const char *text, int shift
                  "Row >= 0 && Row < RCount && Col >= 0 && ACount >= 0");
     if (count == 0) return 1;
     if (!BeginChange()) return 0;
-    // Padding or splitting a tab changes the line before the text goes in.
+    int width = LineWidth(row);
+    const bool pad = width < col;
+    const bool split = width > col && CutsTab(*this, RealLine(row), col);
+    // Padding or splitting a tab is a change before the text goes in: text from this line or any
+    // other (a join hands in the next line's) may have moved by then.
     std::string copy;
-    if (PointsInto(RealLine(row), text)) {
+    if (text && (pad || split)) {
         copy.assign(text, count);
         text = copy.data();
     }
     if (shiftMarks) ShiftAllMarks(1, row, col, 0, count);
-    int width = LineWidth(row);
     // At or past the width the text goes at the end, also after characters that the largest column
     // hides.
     if (width <= col) {
-        if (width < col && !InsertChars(row, RealLine(row)->Count, col - width, nullptr)) return 0;
+        if (pad && !InsertChars(row, RealLine(row)->Count, col - width, nullptr)) return 0;
         return InsertChars(row, RealLine(row)->Count, count, text);
     }
-    if (!SplitTabAt(row, col)) return 0;
+    if (split && !SplitTabAt(row, col)) return 0;
     return InsertChars(row, ColumnToOffset(RealLine(row), col), count, text);
 }
 

@@ -18,8 +18,11 @@
 #include "editor/e_tabindex.h"
 
 #ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
+
+static constexpr const char *kCheckUnit = "e_line";
 
 // The memory of a big file is mostly these records, one a line.
 static_assert(sizeof(ETextLine) <= 16);
@@ -34,6 +37,20 @@ void ShowChunkToLeakCheck([[maybe_unused]] void *chunk, [[maybe_unused]] bool ma
         __lsan_register_root_region(chunk, ELineCarver::kChunkSize);
     else
         __lsan_unregister_root_region(chunk, ELineCarver::kChunkSize);
+#endif
+}
+
+// Bytes of a chunk of characters that no line holds are unreadable to the sanitizer, so that text
+// read through a pointer kept past a change shows as an error, not as someone else's bytes.
+void MarkUnused([[maybe_unused]] const void *p, [[maybe_unused]] std::size_t n) {
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+
+void MarkUsed([[maybe_unused]] const void *p, [[maybe_unused]] std::size_t n) {
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
 #endif
 }
 
@@ -75,9 +92,10 @@ struct LineStore {
     char *Records = nullptr, *Texts = nullptr; // the chunks being filled
     std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
     std::size_t ReleasedSinceCompaction = 0;
-    std::vector<char *> Retired; // emptied, still readable
-    std::vector<char *> Spare;   // unused, to be filled again
+    std::vector<char *> Spare; // unused, to be filled again
     bool Compacting = false;
+    bool Due = false;          // a release asked for a compaction at the end of the change
+    bool EveryRelease = false; // the tests' worst case: see CompactLinesAtEveryRelease
 };
 
 LineStore &Store() {
@@ -105,14 +123,22 @@ char *NewChunk() {
     return reinterpret_cast<char *>(aligned);
 }
 
+void GiveBack(char *chunk) {
+    // The addresses may be mapped again by anyone.
+    MarkUsed(chunk, ELineCarver::kChunkSize);
+    munmap(chunk, ELineCarver::kChunkSize);
+}
+
 // A chunk no line uses waits for the next one needed, up to a few: lines that move on and on
 // would otherwise map and fault in new pages all the time.
 void Unmap(char *chunk) {
     LineStore &s = Store();
-    if (s.Spare.size() < 2)
+    if (s.Spare.size() < 2) {
+        MarkUnused(chunk, ELineCarver::kChunkSize);
         s.Spare.push_back(chunk);
-    else
-        munmap(chunk, ELineCarver::kChunkSize);
+    } else {
+        GiveBack(chunk);
+    }
 }
 
 void FreeChunk(ChunkHead *head, bool text) {
@@ -142,6 +168,8 @@ void *Take(bool text, std::size_t n, std::size_t align) {
     if (!fill || at + n > ELineCarver::kChunkSize) {
         char *chunk = NewChunk();
         if (!chunk) return nullptr;
+        MarkUsed(chunk, text ? kHeadSize : ELineCarver::kChunkSize);
+        if (text) MarkUnused(chunk + kHeadSize, ELineCarver::kChunkSize - kHeadSize);
         new (chunk) ChunkHead{1, std::uint32_t(kHeadSize), 0, 0};
         (text ? s.TextChunks : s.RecordChunks).insert(reinterpret_cast<std::uintptr_t>(chunk));
         if (!text) ShowChunkToLeakCheck(chunk, true);
@@ -157,6 +185,7 @@ void *Take(bool text, std::size_t n, std::size_t align) {
     }
     head->Used = std::uint32_t(at + n);
     head->Users++;
+    if (text) MarkUsed(fill + at, n);
     return fill + at;
 }
 
@@ -175,6 +204,7 @@ bool GrowInPlace(char *place, int count, int newCount) {
         end - PlaceSize(count) + PlaceSize(newCount) > ELineCarver::kChunkSize)
         return false;
     std::size_t more = PlaceSize(newCount) - PlaceSize(count);
+    MarkUsed(place + PlaceSize(count), more);
     head->Used += std::uint32_t(more);
     head->Live += std::uint32_t(more);
     s.Used += more;
@@ -191,25 +221,26 @@ void Unused(ChunkHead *head, std::size_t n) {
     s.ReleasedSinceCompaction += n;
 }
 
-void Compact();
+// The chunk of characters being filled becomes one like the others; the next place opens another.
+void StopFilling() {
+    LineStore &s = Store();
+    if (!s.Texts) return;
+    char *fill = s.Texts;
+    s.Texts = nullptr;
+    Unuse(HeadOf(fill), true);
+}
 
+// A place given up: the change that gives it up ends with the compaction it may call for, so that
+// the text it is still copying from another line stays where it is until then.
 void ReleasePlace(char *place, int count) {
     ChunkHead *head = HeadOf(place);
     Unused(head, PlaceSize(count));
+    MarkUnused(place, PlaceSize(count));
     Unuse(head, true);
     LineStore &s = Store();
-    // Places are at most kLongestCarved bytes, so between two compactions at least sixteen lines
-    // change: what compaction leaves behind outlives any pointer an operation took before it.
-    if (!s.Compacting && s.ReleasedSinceCompaction >= ELineCarver::kChunkSize &&
-        s.Used - s.Live > s.Live / 32 + ELineCarver::kChunkSize)
-        Compact();
-}
-
-void FreeRetired() {
-    LineStore &s = Store();
-    for (char *chunk : s.Retired)
-        munmap(chunk, ELineCarver::kChunkSize);
-    s.Retired.clear();
+    if (s.EveryRelease || (s.ReleasedSinceCompaction >= ELineCarver::kChunkSize &&
+                           s.Used - s.Live > s.Live / 32 + ELineCarver::kChunkSize))
+        s.Due = true;
 }
 
 } // namespace
@@ -224,37 +255,45 @@ struct LineStoreAccess {
         if (!to) return; // the chunk then stays
         std::memcpy(to, line.Chars.P, std::size_t(line.Count));
         Unused(from, PlaceSize(line.Count));
+        MarkUnused(line.Chars.P, PlaceSize(line.Count));
         from->Users--;
         line.Chars.P = to;
+    }
+    // A line whose change called for the compaction took a new place in the chunk being filled,
+    // or has none in a chunk: the caller may still hold that place.
+    static bool InMarkedChunk(const ETextLine *line) {
+        return line && (line->Where & ETextLine::kCarvedChars) && HeadOf(line->Chars.P)->Marked;
     }
 };
 
 namespace {
 
 // The lines of the chunks with the least in use move into new chunks, until what the chunks hold
-// beyond their lines is a sixty-fourth of the text. A compaction moves at most the text, and
-// comes only after a thirty-second of it was released, so each released byte pays for a constant
-// number of bytes moved.
-void Compact() {
+// beyond their lines is a sixty-fourth of the text; the chunks emptied are given back at once. A
+// compaction moves at most the text, and comes only after a chunk's worth and a thirty-second of
+// the text were released, so each released byte pays for a constant number of bytes moved. The
+// chunk being filled is left out: changed holds a place there.
+void Compact(const ETextLine *changed) {
     LineStore &s = Store();
     s.Compacting = true;
-    FreeRetired();
-    s.ReleasedSinceCompaction = 0;
+    s.Due = false;
     std::vector<ChunkHead *> chunks;
     for (std::uintptr_t at : s.TextChunks) {
         auto *head = reinterpret_cast<ChunkHead *>(at);
-        if (reinterpret_cast<char *>(head) != s.Texts && head->Live < head->Used - kHeadSize)
+        if (reinterpret_cast<char *>(head) != s.Texts &&
+            (s.EveryRelease || head->Live < head->Used - kHeadSize))
             chunks.push_back(head);
     }
     auto share = [](const ChunkHead *h) { return double(h->Live) / double(h->Used - kHeadSize); };
     std::sort(chunks.begin(), chunks.end(),
               [&](const ChunkHead *a, const ChunkHead *b) { return share(a) < share(b); });
-    std::size_t unused = s.Used - s.Live, goal = s.Live / 64;
+    std::size_t unused = s.Used - s.Live, goal = s.EveryRelease ? 0 : s.Live / 64;
     std::size_t marked = 0;
-    for (; marked < chunks.size() && unused > goal; marked++) {
+    for (; marked < chunks.size() && (unused > goal || s.EveryRelease); marked++) {
         chunks[marked]->Marked = 1;
         unused -= chunks[marked]->Used - kHeadSize - chunks[marked]->Live;
     }
+    E_CHECK(!LineStoreAccess::InMarkedChunk(changed));
     if (marked > 0) {
         for (std::uintptr_t at : s.RecordChunks) {
             auto *head = reinterpret_cast<ChunkHead *>(at);
@@ -267,14 +306,18 @@ void Compact() {
     for (std::size_t i = 0; i < marked; i++) {
         ChunkHead *head = chunks[i];
         head->Marked = 0;
-        if (head->Users > 0) continue; // a line that could not move keeps it
-        auto at = reinterpret_cast<std::uintptr_t>(head);
-        s.TextChunks.erase(at);
-        s.Used -= head->Used - kHeadSize;
-        s.Live -= head->Live;
-        s.Retired.push_back(reinterpret_cast<char *>(head));
+        if (head->Users == 0) FreeChunk(head, true); // a line that could not move keeps it
     }
+    // The worst case moves the lines of the chunk filled now at the next compaction too.
+    if (s.EveryRelease) StopFilling();
+    // What it moved is no release: only changes call for the next one.
+    s.ReleasedSinceCompaction = 0;
     s.Compacting = false;
+}
+
+// The end of every change of a line's characters.
+void CompactIfDue(const ETextLine *changed) {
+    if (Store().Due && !Store().Compacting) Compact(changed);
 }
 } // namespace
 
@@ -311,6 +354,7 @@ ETextLine::~ETextLine() {
     DropTabIndex();
     hilitmarks::Drop(this);
     FreeChars();
+    CompactIfDue(nullptr);
 }
 
 void ETextLine::FreeChars() {
@@ -351,6 +395,7 @@ int ETextLine::Allocate(int count) {
     if (Where & kCarvedChars) {
         if (count <= Count) {
             Unused(HeadOf(Chars.P), PlaceSize(Count) - PlaceSize(count));
+            MarkUnused(Chars.P + PlaceSize(count), PlaceSize(Count) - PlaceSize(count));
             return 1;
         }
         if (count <= ELineCarver::kLongestCarved) {
@@ -394,12 +439,15 @@ void ETextLine::InsertChars(int ofs, int count, const char *text) {
         std::memcpy(p + ofs, text, std::size_t(count));
     else
         std::memset(p + ofs, ' ', std::size_t(count));
+    const void *inText =
+        text && TabHint != kUnknownTab ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
+    const int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
     Count += count;
     IndexReplaced(ofs, 0, count);
     hilitmarks::Edited(this, ofs, 0, count);
+    // Text is not read from here on: another line's may move now.
+    CompactIfDue(this);
     if (TabHint == kUnknownTab) return;
-    const void *inText = text ? std::memchr(text, '\t', std::size_t(count)) : nullptr;
-    int newTab = inText ? ofs + int(static_cast<const char *>(inText) - text) : INT_MAX;
     if (TabHint == kFarTab) {
         // No tab before kFarTab, and what lay there only moved right: a tab of the text may come first.
         if (newTab < kFarTab) TabHint = static_cast<unsigned char>(newTab);
@@ -418,6 +466,7 @@ void ETextLine::EraseChars(int ofs, int count) {
     Count -= count;
     IndexReplaced(ofs, count, 0);
     hilitmarks::Edited(this, ofs, count, 0);
+    CompactIfDue(this);
     if (TabHint == kUnknownTab || TabHint == kNoTab) return;
     if (TabHint == kFarTab) {
         // Text from past kFarTab may have moved below it.
@@ -557,6 +606,7 @@ ETextLine *ELineCarver::Copy(const char *text, int count) {
     void *at = Take(false, sizeof(ETextLine), alignof(ETextLine));
     if (!at) {
         ReleasePlace(chars, count);
+        CompactIfDue(nullptr);
         return nullptr;
     }
     auto *line = new (at) ETextLine();
@@ -577,14 +627,19 @@ ETextLine *ELineCarver::Adopt(char *block, int count) {
 }
 
 void ReleaseRetiredLineChunks() {
-    FreeRetired();
     LineStore &s = Store();
     for (char *chunk : s.Spare)
-        munmap(chunk, ELineCarver::kChunkSize);
+        GiveBack(chunk);
     s.Spare.clear();
+}
+
+void CompactLinesAtEveryRelease(bool on) {
+    Store().EveryRelease = on;
+    // So that the first compaction moves the lines made before, too.
+    if (on) StopFilling();
 }
 
 ELineStoreFigures LineStoreFigures() {
     const LineStore &s = Store();
-    return {s.TextChunks.size(), s.Used, s.Live, s.Retired.size()};
+    return {s.TextChunks.size(), s.Used, s.Live, s.Spare.size()};
 }

@@ -28,8 +28,15 @@ class ELineChars {
 // (ELineCarver): its characters then have a place of their own size in a chunk of characters. A
 // change that leaves them no longer keeps them in that place, a longer one takes a new place, so
 // the chunks hold little beyond the text; a chunk is freed with the last line that uses it, and
-// chunks that changes have left mostly unused are emptied into new ones (see
-// ReleaseRetiredLineChunks).
+// chunks that changes have left mostly unused are emptied into new ones (compaction).
+//
+// How long a pointer into a line's characters reads that line's text: until the next change of
+// any line (its deletion included) ends. While a change runs only the changed line's characters
+// move; as it ends, a compaction may move every other line's and give back the chunks it emptied.
+// So one change may take its text from another line (InsertChars copies it before anything else
+// moves), but a caller that makes a change and then uses text it read from a line before it
+// copies that text first. Each change below ends with the compaction it called for, and none
+// starts one halfway; a new one must do the same (CompactIfDue in e_line.cpp).
 //
 // Every change of the characters goes through InsertChars, EraseChars, ReplaceChars or
 // CharsChanged, which keep the tab hint: where the first tab is, so that columns left of it need no
@@ -152,15 +159,18 @@ class ELineCarver {
     static constexpr int kLongestCarved = int(kChunkSize / 16);
 };
 
-// When the chunks of characters hold much more than their lines' text, the lines of the emptiest
-// are copied into new chunks. Those chunks stay readable, unchanged, until this is called: an
-// operation may still hold a pointer to a line's characters that it read before another line
-// changed. It is called where none is held, before a view is drawn; the next such copying, which
-// comes only after many more changes, frees them too.
+// Chunks that no line uses any more are kept, a few, to be filled again; this gives them back to
+// the system. Called before a view is drawn.
 void ReleaseRetiredLineChunks();
 
+// For the tests: compaction at the end of every change that gives up a place, moving every line
+// it can, the chunk being filled included from the next one on. A pointer into a line's text kept
+// past a change then reads moved text, which the sanitizer build reports.
+void CompactLinesAtEveryRelease(bool on);
+
 // What the chunks of characters hold, for the tests and benchmarks: Used counts the bytes taken
-// from them, Live the bytes that lines use; Retired chunks wait for ReleaseRetiredLineChunks.
+// from them, Live the bytes that lines use; Retired chunks are the unused ones kept to be filled
+// again until ReleaseRetiredLineChunks.
 struct ELineStoreFigures {
     std::size_t Chunks = 0, Used = 0, Live = 0, Retired = 0;
 };

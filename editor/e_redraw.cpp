@@ -129,7 +129,7 @@ void EBuffer::RedrawAll() {
 }
 
 void EBuffer::UpdateViews() {
-    // No operation holds a line's characters while views are drawn.
+    // The chunks of line text that no line uses any more go back once a command is done.
     ReleaseRetiredLineChunks();
     if (!View || !View->MView) {
         RedrawFirst = RedrawLast = -1;

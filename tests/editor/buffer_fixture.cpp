@@ -46,6 +46,18 @@ std::string FullStateOf(const EBuffer &b) {
     return s.str();
 }
 
+void CarveLines(EBuffer &b) {
+    ELineCarver carver;
+    for (int row = 0; row < b.RCount; row++) {
+        ETextLine *old = b.RealLine(row);
+        ETextLine *line = carver.Copy(old->Chars.get(), old->Count);
+        ASSERT_TRUE(line) << "no memory for row " << row;
+        line->EndState = old->EndState;
+        b.SetRealLine(row, line);
+        delete old;
+    }
+}
+
 std::vector<std::string> TextOf(const EBuffer &b) {
     std::vector<std::string> text;
     for (int i = 0; i < b.RCount; i++) {

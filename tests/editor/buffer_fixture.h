@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/e_buffer.h"
+#include "editor/e_line.h"
 #include "editor/e_pos.h"
 
 inline void PrintTo(const EPos &p, std::ostream *os) {
@@ -20,6 +21,19 @@ void EnsureTestMode();
 // A buffer in a ring of its own, filled with the given lines without undo records, Modified 0,
 // with the default settings.
 std::unique_ptr<EBuffer> MakeBuffer(EModel **ring, const std::vector<std::string> &lines);
+
+// Every line of the buffer moved into the chunks shared by many lines, as a loaded file's lines are.
+void CarveLines(EBuffer &b);
+
+// While it lives, every change that gives up a line's place ends with a compaction that moves
+// every line it can: text read from a line before a change is then no longer that line's.
+class CompactionAtEveryRelease {
+  public:
+    CompactionAtEveryRelease() { CompactLinesAtEveryRelease(true); }
+    ~CompactionAtEveryRelease() { CompactLinesAtEveryRelease(false); }
+    CompactionAtEveryRelease(const CompactionAtEveryRelease &) = delete;
+    CompactionAtEveryRelease &operator=(const CompactionAtEveryRelease &) = delete;
+};
 
 // The buffer's text, one string per real line.
 std::vector<std::string> TextOf(const EBuffer &b);

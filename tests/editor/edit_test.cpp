@@ -231,6 +231,16 @@ TEST_F(Edit, JoinLineOfAnEmptyLineDeletesIt) {
     EXPECT_EQ(Text(), (Lines{"next", "last"}));
 }
 
+// A join past the end of a line (as Del there and a paragraph's reflow do) pads the line, a change
+// after which every other line's text may have moved: what is joined must still be the next line.
+TEST_F(Edit, JoinPastTheEndOfALineTakesTheNextLineWhileLinesMove) {
+    EBuffer &b = Make({"one", "the next line", "three"});
+    CarveLines(b);
+    CompactionAtEveryRelease worst;
+    ASSERT_EQ(b.JoinLine(0, 5), 1);
+    EXPECT_EQ(Text(), (Lines{"one  the next line", "three"}));
+}
+
 TEST_F(Edit, InsertLinePieceCopiesColumnsWithTabsCut) {
     struct Case {
         int count, fromCol;

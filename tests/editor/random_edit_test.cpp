@@ -172,8 +172,11 @@ struct Config {
     const char *alphabet; // tabs only where they are one column wide
 };
 
+// The lines live in shared chunks, as a loaded file's do, and every change that gives up a place
+// moves every line it can: an edit that reads text of a line after another change shows.
 TEST(RandomEdits, PrimitivesAgreeWithAPlainReference) {
     const Config configs[] = {{1, 0, "ab \tc"}, {2, 1, "xyz Q"}, {3, 0, "\t\t-"}};
+    CompactionAtEveryRelease worst;
     for (const Config &cfg : configs) {
         SCOPED_TRACE("seed " + std::to_string(cfg.seed));
         EModel *ring = nullptr;
@@ -183,6 +186,8 @@ TEST(RandomEdits, PrimitivesAgreeWithAPlainReference) {
         RandomEdits edits(cfg.seed, cfg.alphabet);
         for (int step = 0; step < 20000; step++) {
             if (step % 97 == 0) b->StartUndoGroup();
+            // New lines are made on the heap: the lines go back to the chunks now and then.
+            if (step % 200 == 0) CarveLines(*b);
             edits.Step(*b, ref);
             ASSERT_EQ(edits.Failures, 0) << "step " << step;
             if (!SameText(*b, ref)) {

@@ -222,7 +222,10 @@ class RandomUndo {
 
 class RandomUndoTest : public BufferTest, public ::testing::WithParamInterface<UndoSetup> {};
 
+// The lines live in shared chunks, as a loaded file's do, and every change that gives up a place
+// moves every line it can: a command that reads text of a line after another change shows.
 TEST_P(RandomUndoTest, CommandsUndoAndRedoFollowTheModel) {
+    CompactionAtEveryRelease worst;
     for (unsigned seed = 1; seed <= 8; seed++) {
         EBuffer &b = Make({"alpha beta", "\tgamma", "", "delta_1, x"});
         b.Settings.Num[bf::UndoLimit] = GetParam().limit;
@@ -231,6 +234,8 @@ TEST_P(RandomUndoTest, CommandsUndoAndRedoFollowTheModel) {
         RandomUndo run(seed, GetParam(), b);
         for (int step = 0; step < 500 && !HasFatalFailure(); step++) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            // New lines are made on the heap: the lines go back to the chunks now and then.
+            if (step % 50 == 0) CarveLines(b);
             int what = run.Pick(10);
             if (what < 5)
                 run.Command(b);
