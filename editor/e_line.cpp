@@ -501,13 +501,15 @@ void ETextLine::ReplaceChars(int ofs, int count, const char *text, int newCount)
     IndexReplaced(ofs, count, newCount);
     hilitmarks::Edited(this, ofs, count, newCount);
     // What lies before ofs is as it was; a tab can be new only in text.
-    if ((TabHint < kFarTab && TabHint < ofs) || (TabHint == kFarTab && ofs >= kFarTab)) return;
-    if (TabHint == kNoTab) {
+    const bool hintHolds = (TabHint < kFarTab && TabHint < ofs) || (TabHint == kFarTab && ofs >= kFarTab);
+    if (!hintHolds && TabHint == kNoTab) {
         const void *inText = newCount > 0 ? std::memchr(text, '\t', std::size_t(newCount)) : nullptr;
         if (inText) TabHint = TabHintFor(ofs + int(static_cast<const char *>(inText) - text));
-        return;
+    } else if (!hintHolds) {
+        TabHint = kUnknownTab;
     }
-    TabHint = kUnknownTab;
+    // Text is not read from here on: another line's may move now.
+    CompactIfDue(this);
 }
 
 int ETextLine::FirstTab() const {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench/pm/bench_xvfb.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
 #include "pm/pm_render.h"
@@ -125,29 +126,12 @@ void KeyToCells(benchmark::State &state) {
     }
 }
 
-std::string StartServer(pid_t &pid) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::string fd = std::to_string(fds[1]);
-    const char *argv[] = {"Xvfb",    "-displayfd", fd.c_str(),     "-nolisten", "tcp",
-                          "-screen", "0",          "1920x1200x24", nullptr};
-    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return {};
-    close(fds[1]);
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     pid_t server = -1;
-    std::string display = StartServer(server);
+    std::string display = StartXvfb(server, "1920x1200x24");
     if (display.empty()) {
         std::fprintf(stderr, "no Xvfb: only the repaint without a window\n");
         benchmark::RunSpecifiedBenchmarks();

@@ -24,27 +24,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/pm/bench_xvfb.h"
+
 namespace {
 
 int LimitSeconds = 30;
 using Clock = std::chrono::steady_clock;
-
-std::string StartServer(pid_t &pid) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::string fd = std::to_string(fds[1]);
-    const char *argv[] = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
-                          "-screen", "0",          "1000x700x24", nullptr};
-    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char **>(argv), environ) != 0) return {};
-    close(fds[1]);
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-}
 
 struct Times {
     double Mapped = -1, Painted = -1;
@@ -165,7 +150,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: wibpm_startup [-n ROUNDS] [-f FILE] [-t SECONDS] PROGRAM...\n");
         return 2;
     }
-    std::string display = StartServer(Server);
+    std::string display = StartXvfb(Server, "1000x700x24");
     if (display.empty()) {
         std::fprintf(stderr, "no Xvfb\n");
         return 1;

@@ -187,16 +187,18 @@ TEST_F(LineStore, ReplacementsThatFitStayWhereTheLineLives) {
                 want.replace(at, 6, c.With);
             ASSERT_EQ(LineText(b, row), want) << "row " << row;
             replaced.push_back(want);
-            if (c.StaysOnReplace)
+            if (c.StaysOnReplace) {
                 ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)]) << "row " << row;
+            }
             places[std::size_t(row)] = b.RealLine(row)->Chars.get();
         }
         b.BeginCommandGroup();
         ASSERT_EQ(b.Undo(), 1);
         for (int row = 0; row < rows; row++) {
             ASSERT_EQ(LineText(b, row), loaded[std::size_t(row)]) << "row " << row << " after Undo";
-            if (c.StaysOnUndo)
+            if (c.StaysOnUndo) {
                 ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)]) << "row " << row;
+            }
         }
         b.BeginCommandGroup();
         ASSERT_EQ(b.Redo(), 1);
