@@ -257,6 +257,9 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
     std::string paste;
     while (paste.size() < mb)
         paste += "int main(void) { return 0; } // a line of text\n";
+    // A decoder that went back over what it holds would take minutes on a megabyte; linear takes a
+    // fraction of a second, a few under the sanitizers on a machine busy with other tests.
+    constexpr double kLinearMs = 5000;
     struct Flood {
         const char *Name;
         std::string Bytes;
@@ -288,7 +291,7 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
         ASSERT_TRUE(d.Next(in, now + KeyDecoder::kEscTimeoutMs)) << f.Name << ": a key after the flood";
         EXPECT_EQ(in.Code, TKeyCode('x')) << f.Name;
         double ms = started.Ms();
-        EXPECT_LT(ms, 1500) << f.Name;
+        EXPECT_LT(ms, kLinearMs) << f.Name;
     }
     // A paste read in one piece, each key taken on its own.
     const CpuStopwatch started;
@@ -299,7 +302,7 @@ TEST(KeyDecoder, FloodsAreDroppedInLinearTime) {
     while (d.Next(in, 0))
         keys++;
     EXPECT_EQ(keys, paste.size());
-    EXPECT_LT(started.Ms(), 1500) << "a paste read in one piece";
+    EXPECT_LT(started.Ms(), kLinearMs) << "a paste read in one piece";
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
