@@ -11,10 +11,12 @@
 #include "console/con_peer.h"
 #include "console/con_screen.h"
 #include "editor/e_check.h"
+#include "editor/e_format.h"
 #include "platform/exit_rescue.h"
 #include "platform/pipe_slots.h"
 #include "platform/shell_run.h"
 #include "platform/term_tty.h"
+#include "platform/utf8.h"
 
 GUI *gui = nullptr;
 GFrame *frames = nullptr;
@@ -110,14 +112,13 @@ int MultipleFramesAllowed() {
 // The terminal is put back first, so that the message is seen and the shell is usable.
 void FatalError(int exitCode, const char *fmt, ...) {
     TtyRestoreForExit();
-    char message[1024];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(message, sizeof message, fmt, args);
+    std::string message = FormatV(fmt, args);
     va_end(args);
-    std::size_t len = std::strlen(message);
-    std::fputs(message, stderr);
-    if (len == 0 || message[len - 1] != '\n') std::fputc('\n', stderr);
+    // A name in it (an option, a configuration file) must not act on the terminal.
+    std::fputs(EscapedForTerminal(message, true).c_str(), stderr);
+    if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
     std::exit(exitCode);
 }

@@ -586,8 +586,10 @@ int EBuffer::LoadFrom(const char *path, EFileOps &ops) {
         if (tooLong)
             FileErrorBox(*this, "Error loading %s: a line is longer than the editor can hold (%d bytes).",
                          path, LoadLineLimit);
-        else
+        else if (!memory || err)
             FileErrorBox(*this, "Error loading %s: %s.", path, memory ? std::strerror(err) : "out of memory");
+        else
+            FileErrorBox(*this, "Error loading %s.", path);
         return 0;
     }
     CutShort.reset();

@@ -62,27 +62,6 @@ std::vector<std::string> RescueFolders() {
     return folders;
 }
 
-// text as it may go to a terminal: a control byte (C0, DEL, C1 in either form) or a byte that is
-// no UTF-8 is written as \xHH, a backslash as "\\", so that a name cannot act on the terminal.
-std::string Shown(std::string_view text) {
-    std::string out;
-    while (!text.empty()) {
-        std::size_t n = std::size_t(Utf8SequenceLength(text));
-        if (n > 0 && !IsControlSequence(text.substr(0, n)) && text[0] != '\\') {
-            out.append(text.substr(0, n));
-        } else {
-            if (n == 0) n = 1;
-            for (std::size_t i = 0; i < n; i++) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
-                out += text[i] == '\\' ? "\\\\" : hex;
-            }
-        }
-        text.remove_prefix(n);
-    }
-    return out;
-}
-
 } // namespace
 
 int EndForExitSignal(const char *program, int sig, void (*afterCopies)()) {
@@ -95,14 +74,15 @@ int EndForExitSignal(const char *program, int sig, void (*afterCopies)()) {
     if (!report.Copies.empty()) {
         std::fprintf(stderr, "%s: ended by signal %d (%s); unsaved changes:\n", program, sig, strsignal(sig));
         for (const std::string &refused : report.Refused)
-            std::fprintf(stderr, "  rescue folder not used: %s\n", Shown(refused).c_str());
+            std::fprintf(stderr, "  rescue folder not used: %s\n", EscapedForTerminal(refused).c_str());
         for (const RescueCopy &c : report.Copies) {
-            std::string file = c.File.empty() ? "(unnamed)" : Shown(c.File);
+            std::string file = c.File.empty() ? "(unnamed)" : EscapedForTerminal(c.File);
             if (!c.Copy.empty())
-                std::fprintf(stderr, "  %s written to %s\n", file.c_str(), Shown(c.Copy).c_str());
+                std::fprintf(stderr, "  %s written to %s\n", file.c_str(),
+                             EscapedForTerminal(c.Copy).c_str());
             else
                 std::fprintf(stderr, "  %s LOST: no copy could be written (%s)\n", file.c_str(),
-                             Shown(c.Reason).c_str());
+                             EscapedForTerminal(c.Reason).c_str());
         }
     }
     std::fflush(stderr);

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <cstdio>
+
 int Utf8SequenceLength(std::string_view text) {
     if (text.empty()) return 0;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -34,4 +36,24 @@ bool IsControlSequence(std::string_view sequence) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
     if (sequence.size() == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
     return sequence.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0;
+}
+
+std::string EscapedForTerminal(std::string_view text, bool keepLineEnds) {
+    std::string out;
+    while (!text.empty()) {
+        std::size_t n = std::size_t(Utf8SequenceLength(text));
+        bool plain = n > 0 && (!IsControlSequence(text.substr(0, n)) || (keepLineEnds && text[0] == '\n'));
+        if (plain && text[0] != '\\') {
+            out.append(text.substr(0, n));
+        } else {
+            if (n == 0) n = 1;
+            for (std::size_t i = 0; i < n; i++) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+                out += text[i] == '\\' ? "\\\\" : hex;
+            }
+        }
+        text.remove_prefix(n);
+    }
+    return out;
 }

@@ -21,6 +21,7 @@
 #include "platform/exit_rescue.h"
 #include "platform/exit_signals.h"
 #include "platform/loop_wake.h"
+#include "platform/utf8.h"
 #include "pm/pm_events.h"
 #include "pm/pm_peer.h"
 #include "pm/pm_queue.h"
@@ -199,7 +200,8 @@ void FatalError(int exitCode, const char *fmt, ...) {
     va_start(args, fmt);
     std::string message = FormatV(fmt, args);
     va_end(args);
-    std::fputs(message.c_str(), stderr);
+    // A name in it (an option, a configuration file) must not act on the terminal.
+    std::fputs(EscapedForTerminal(message, true).c_str(), stderr);
     if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
     if (!message.empty() && message.back() == '\n') message.pop_back();
