@@ -1,6 +1,5 @@
 #include "platform/exit_rescue.h"
 
-#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "editor/e_rescue.h"
 #include "platform/pipe_slots.h"
 #include "platform/utf8.h"
+#include "views/e_cmdline.h"
 #include "views/gui.h"
 
 namespace {
@@ -26,39 +26,12 @@ void LiftFileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// An absolute path without trailing "/"s, or empty: a relative one would depend on the current
-// folder, and the XDG rules say to ignore it.
-std::string AbsolutePath(const char *path) {
-    if (!path || path[0] != '/') return "";
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    return p;
-}
-
-std::string Joined(const std::string &folder, const char *tail) {
-    return (folder == "/" ? "" : folder) + tail;
-}
-
-// HOME, else the home of the user's entry in the password database.
-std::string Home() {
-    if (std::string home = AbsolutePath(std::getenv("HOME")); !home.empty()) return home;
-    passwd entry{}, *found = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(geteuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found) return "";
-    return AbsolutePath(found->pw_dir);
-}
-
 // Where copies go that cannot be written beside their files, in the order they are tried; never
 // the program's own folder.
 std::vector<std::string> RescueFolders() {
-    std::vector<std::string> folders;
-    if (std::string xdg = AbsolutePath(std::getenv("XDG_STATE_HOME")); !xdg.empty())
-        folders.push_back(Joined(xdg, "/wib/rescue"));
-    if (std::string home = Home(); !home.empty()) {
-        std::string state = Joined(home, "/.local/state/wib/rescue");
-        if (folders.empty() || folders[0] != state) folders.push_back(state);
-    }
+    std::vector<std::string> folders = StateFolders();
+    for (std::string &folder : folders)
+        folder += "rescue";
     return folders;
 }
 

@@ -39,7 +39,8 @@ bool ReadNumber(const std::string &text, int &value) {
 } // namespace
 
 std::string PositionsFile() {
-    return StateDirectory(gui && gui->fArgv ? gui->fArgv[0] : "") + "wibpm-positions";
+    std::string state = StateDirectory();
+    return state.empty() ? state : state + "wibpm-positions";
 }
 
 bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos) {
@@ -54,6 +55,7 @@ bool ReadFramePosition(const std::string &file, const std::string &key, FramePos
 }
 
 bool WriteFramePosition(const std::string &file, const std::string &key, const FramePosition &pos) {
+    if (file.empty()) return false; // no state folder: nothing is kept
     std::map<std::string, std::string> keys = ReadKeys(file);
     const int values[4] = {pos.X, pos.Y, pos.Width, pos.Height};
     for (int i = 0; i < 4; i++)

@@ -10,7 +10,7 @@ struct FramePosition {
     int X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// $XDG_STATE_HOME/wib/wibpm-positions: the state folder of the history and desktop files.
+// wibpm-positions in the state folder of the history and desktop files; "" when there is none.
 std::string PositionsFile();
 // false when the file or the key is missing or a value does not read as a number.
 bool ReadFramePosition(const std::string &file, const std::string &key, FramePosition &pos);

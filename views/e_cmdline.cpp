@@ -1,5 +1,6 @@
 #include "views/e_cmdline.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,6 +45,25 @@ std::string JoinedPath(const std::string &dir, const char *name) {
     std::string out;
     JoinPath(out, dir, name);
     return out;
+}
+
+// An absolute folder with one trailing "/", or empty: a relative one would depend on the current
+// folder, and the XDG rules say to ignore it.
+std::string AbsoluteFolder(const char *path) {
+    if (!path || path[0] != '/') return "";
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p == "/" ? p : p + "/";
+}
+
+// HOME when it is absolute, else the home of the user's entry in the password database.
+std::string HomeFolder() {
+    if (std::string home = AbsoluteFolder(std::getenv("HOME")); !home.empty()) return home;
+    passwd entry{}, *found = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(geteuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found) return "";
+    return AbsoluteFolder(found->pw_dir);
 }
 
 void DesktopOff() {
@@ -203,16 +223,20 @@ std::vector<std::string> ConfigSearchPlaces(const std::string &programPath) {
     return places;
 }
 
-std::string StateDirectory(const char *programPath) {
-    std::string dir;
-    if (const char *xdg = Env("XDG_STATE_HOME"))
-        dir = xdg;
-    else if (const char *home = Env("HOME"))
-        dir = std::string(home) + "/.local/state";
-    else
-        return ProgramDirectory(programPath);
-    JoinPath(dir, dir, "wib/");
-    return dir;
+std::vector<std::string> StateFolders() {
+    std::vector<std::string> folders;
+    if (std::string xdg = AbsoluteFolder(std::getenv("XDG_STATE_HOME")); !xdg.empty())
+        folders.push_back(xdg + "wib/");
+    if (std::string home = HomeFolder(); !home.empty()) {
+        std::string state = home + ".local/state/wib/";
+        if (folders.empty() || folders[0] != state) folders.push_back(state);
+    }
+    return folders;
+}
+
+std::string StateDirectory() {
+    std::vector<std::string> folders = StateFolders();
+    return folders.empty() ? "" : folders[0];
 }
 
 int ModelDirectory(EModel *m, std::string &out) {

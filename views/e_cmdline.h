@@ -47,9 +47,13 @@ void FindConfigFile(const char *programPath, std::string &file);
 // XDG_CONFIG_HOME defaulting to $HOME/.config), each of $XDG_CONFIG_DIRS (default /etc/xdg) with
 // wib/wib.cnf, and for a program in <prefix>/bin, <prefix>/share/wib/wib.cnf.
 std::vector<std::string> ConfigSearchPlaces(const std::string &programPath);
-// Where the history and desktop files live by default, with a trailing "/": $XDG_STATE_HOME/wib/,
-// XDG_STATE_HOME defaulting to $HOME/.local/state; the program's directory without a home.
-std::string StateDirectory(const char *programPath);
+// The folders of the editor's own state, in the order they are tried, each with a trailing "/":
+// $XDG_STATE_HOME/wib/ when that is absolute, then $HOME/.local/state/wib/, HOME from the password
+// entry when it is unset, empty or relative. Never the program's folder: none at all without a home.
+std::vector<std::string> StateFolders();
+// Where the history, desktop and window-position files live by default: the first state folder,
+// "" when there is none (nothing is then kept).
+std::string StateDirectory();
 
 // The directory of a model with a trailing "/": its path text, else the current directory; 0 only
 // when the current directory cannot be had.

@@ -102,6 +102,7 @@ void ForgetTitleModel(EModel *model);
 // exit code 2. 1, or 0 when a file could not be opened.
 int LoadCommandLine(int argc, char **argv);
 // Where the history and desktop files are: the name given (a directory gets "wib.his" or
-// "wib.dsk"), else the state directory; the desktop is first searched for as DesktopLocation says.
-void FindHistoryFile(const char *programPath);
-void FindDesktopFile(const char *programPath);
+// "wib.dsk"), else the state directory (none without one); the desktop is first searched for as
+// DesktopLocation says.
+void FindHistoryFile();
+void FindDesktopFile();

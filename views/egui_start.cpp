@@ -46,14 +46,14 @@ bool IsExistingDirectory(const std::string &path) {
 }
 
 // The editor makes only its own state directory; any other directory must exist.
-void MakeStateDirectoryFor(const std::string &file, const char *programPath) {
-    std::string state = StateDirectory(programPath);
-    if (file.compare(0, state.size(), state) == 0) MakeDirectories(state);
+void MakeStateDirectoryFor(const std::string &file) {
+    std::string state = StateDirectory();
+    if (!state.empty() && file.compare(0, state.size(), state) == 0) MakeDirectories(state);
 }
 
-int WriteDesktop(const char *programPath) {
+int WriteDesktop() {
     if (DesktopFile.empty()) return 0;
-    MakeStateDirectoryFor(DesktopFile, programPath);
+    MakeStateDirectoryFor(DesktopFile);
     return SaveDesktop(DesktopFile.c_str());
 }
 
@@ -70,14 +70,20 @@ void CloseRun(EView *view, EModel *m) {
 
 } // namespace
 
-void FindHistoryFile(const char *programPath) {
+// A file in the state folder, or none when there is no such folder.
+std::string StateFile(const char *name) {
+    std::string state = StateDirectory();
+    return state.empty() ? state : state + name;
+}
+
+void FindHistoryFile() {
     if (HistoryFile.empty())
-        HistoryFile = StateDirectory(programPath) + "wib.his";
+        HistoryFile = StateFile("wib.his");
     else
         HistoryFile = ExpandFileName(HistoryFile, "wib.his");
 }
 
-void FindDesktopFile(const char *programPath) {
+void FindDesktopFile() {
     if (DesktopFile.empty()) {
         std::string here;
         MakeFullPath(".", here);
@@ -100,10 +106,10 @@ void FindDesktopFile(const char *programPath) {
             }
         } else {
             JoinPath(DesktopFile, here, "wib.dsk");
-            if (!FileExists(DesktopFile.c_str())) DesktopFile = StateDirectory(programPath) + "wib.dsk";
+            if (!FileExists(DesktopFile.c_str())) DesktopFile = StateFile("wib.dsk");
         }
     }
-    DesktopFile = ExpandFileName(DesktopFile, "wib.dsk");
+    if (!DesktopFile.empty()) DesktopFile = ExpandFileName(DesktopFile, "wib.dsk");
 }
 
 int LoadCommandLine(int argc, char **argv) {
@@ -188,9 +194,9 @@ int EGUI::Start(int &argc, char **argv) {
     SS->Clear();
     ActiveModel = nullptr;
 
-    FindHistoryFile(argv[0]);
+    FindHistoryFile();
     if (HistoryEnabled && FileExists(HistoryFile.c_str())) LoadHistory(HistoryFile.c_str());
-    FindDesktopFile(argv[0]);
+    FindDesktopFile();
     if (DesktopLoad != 0 && FileExists(DesktopFile.c_str())) LoadDesktop(DesktopFile.c_str());
 
     if (!LoadCommandLine(argc, argv)) return 3;
@@ -229,15 +235,14 @@ int EGUI::ExitEditor(EView *view) {
         }
         ActiveModel = m->Next;
     }
-    const char *programPath = fArgv ? fArgv[0] : nullptr;
     if (DesktopAutoSave && !DesktopFile.empty()) {
-        WriteDesktop(programPath);
+        WriteDesktop();
     } else if (DesktopLocation == 2 && pane) {
         char name[256];
         std::snprintf(name, sizeof name, "%s", DesktopFile.c_str());
         if (pane->PromptString("Save desktop As", sizeof name, name, hist::Input) == 1 && name[0]) {
             DesktopFile = ExpandFileName(name, "wib.dsk");
-            WriteDesktop(programPath);
+            WriteDesktop();
         }
     }
     while (ActiveModel) {
@@ -249,7 +254,7 @@ int EGUI::ExitEditor(EView *view) {
 }
 
 int EGUI::DesktopSave() {
-    return WriteDesktop(fArgv ? fArgv[0] : nullptr);
+    return WriteDesktop();
 }
 
 int EGUI::DesktopSaveAs(GxView *view, MacroCursor &cursor) {
@@ -261,12 +266,12 @@ int EGUI::DesktopSaveAs(GxView *view, MacroCursor &cursor) {
     if (!name[0]) return 0;
     // Kept as a full path: a program run later may change the current directory.
     DesktopFile = ExpandFileName(name, "wib.dsk");
-    return WriteDesktop(fArgv ? fArgv[0] : nullptr);
+    return WriteDesktop();
 }
 
 void EGUI::Stop() {
     if (HistoryEnabled && !HistoryFile.empty()) {
-        MakeStateDirectoryFor(HistoryFile, fArgv ? fArgv[0] : nullptr);
+        MakeStateDirectoryFor(HistoryFile);
         SaveHistory(HistoryFile.c_str());
     }
     ActiveModel = nullptr;

@@ -14,6 +14,7 @@
 #include "config/c_keys.h"
 #include "config/c_modefind.h"
 #include "config_fixture.h"
+#include "editor/cursor_text.h"
 #include "editor/e_regex.h"
 #include "highlight/h_machine.h"
 #include "platform/term_keys.h"
@@ -136,6 +137,30 @@ TEST_F(DefaultConfig, MakefilesKeepTheirTabs) {
     EXPECT_EQ(make->Flags.Num[bf::SpaceTabs], 0) << "Tab types a tab";
     EXPECT_EQ(make->Flags.Num[bf::IndentWithTabs], 1);
     EXPECT_EQ(make->Flags.Num[bf::TabSize], 8);
+}
+
+// Word wrap and re-flow give lines that start at the first column, in every mode of a text file.
+TEST_F(DefaultConfig, WrappedLinesStartAtTheFirstColumn) {
+    const std::string sentence = "the quick brown fox jumps over the lazy dog";
+    for (EMode *m = Modes; m; m = m->next) {
+        if (m->Flags.Num[bf::RightMargin] <= 0) continue;
+        for (int wrap : {1, 2}) {
+            EModel *ring = nullptr;
+            auto b = MakeWithCursor(&ring, "|");
+            b->Settings = m->Flags;
+            b->Settings.Num[bf::WordWrap] = wrap;
+            b->Settings.Num[bf::AutoIndent] = 0;
+            b->Settings.Num[bf::RightMargin] = 20;
+            for (char c : sentence)
+                ASSERT_TRUE(b->TypeCharacter(c)) << m->Name;
+            ASSERT_GT(b->RCount, 1) << m->Name << " WordWrap " << wrap;
+            for (int row = 0; row < b->RCount; row++) {
+                const ETextLine *line = b->RealLine(row);
+                ASSERT_GT(line->Count, 0) << m->Name;
+                EXPECT_NE(line->Chars[0], ' ') << m->Name << " WordWrap " << wrap << ", line " << row;
+            }
+        }
+    }
 }
 
 TEST_F(DefaultConfig, ModesInheritThePlainKeysAndMenus) {

@@ -1,7 +1,9 @@
 // The two passes over the command line, the configuration search, the state directory and the help
 // command's quoting.
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -179,12 +181,42 @@ TEST_F(CommandLine, ConfigurationSearch) {
     file = "given.cnf";
     FindConfigFile("/opt/wib", file);
     EXPECT_EQ(file, "given.cnf");
+}
 
-    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/opt/bin/") << "without a home: the program's directory";
-    env.Set("HOME", "/home/u");
-    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/home/u/.local/state/wib/");
-    env.Set("XDG_STATE_HOME", "/state");
-    EXPECT_EQ(StateDirectory("/opt/bin/wib"), "/state/wib/");
+// History, desktop, window positions and rescue copies share these folders: a relative or empty
+// variable is ignored (it would follow the current folder), a missing home comes from the password
+// entry, and the program's own folder is never one of them.
+TEST_F(CommandLine, StateFolders) {
+    const passwd *entry = getpwuid(geteuid());
+    ASSERT_TRUE(entry && entry->pw_dir && entry->pw_dir[0] == '/');
+    std::string own = entry->pw_dir;
+    if (own.size() > 1 && own.back() == '/') own.pop_back();
+    own = (own == "/" ? "" : own) + "/.local/state/wib/";
+    struct Case {
+        const char *Xdg, *Home;
+        std::vector<std::string> Folders;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/u", {"/home/u/.local/state/wib/"}},
+        {"/state", "/home/u", {"/state/wib/", "/home/u/.local/state/wib/"}},
+        {"/state//", "/home/u/", {"/state/wib/", "/home/u/.local/state/wib/"}},
+        {"/home/u/.local/state", "/home/u", {"/home/u/.local/state/wib/"}},
+        {"/", "/home/u", {"/wib/", "/home/u/.local/state/wib/"}},
+        {"state", "/home/u", {"/home/u/.local/state/wib/"}},
+        {"", "/home/u", {"/home/u/.local/state/wib/"}},
+        {nullptr, nullptr, {own}},
+        {nullptr, "", {own}},
+        {nullptr, "home", {own}},
+        {"state", "home", {own}},
+    };
+    for (const Case &c : cases) {
+        env.Set("XDG_STATE_HOME", c.Xdg);
+        env.Set("HOME", c.Home);
+        std::string label = std::string("XDG_STATE_HOME=") + (c.Xdg ? c.Xdg : "(unset)") +
+                            " HOME=" + (c.Home ? c.Home : "(unset)");
+        EXPECT_EQ(StateFolders(), c.Folders) << label;
+        EXPECT_EQ(StateDirectory(), c.Folders[0]) << label;
+    }
 }
 
 // The user's file, then the system's in $XDG_CONFIG_DIRS in their order, then the one installed

@@ -256,7 +256,7 @@ TEST_F(Startup, HistoryAndDesktopFilesAreFound) {
     EXPECT_EQ(HistoryFile, Dir.File("wib.his"));
     EXPECT_EQ(DesktopFile, Dir.File("state/wib/wib.dsk")) << "none in the current directory";
     HistoryFile.clear();
-    FindHistoryFile("/opt/bin/wib");
+    FindHistoryFile();
     EXPECT_EQ(HistoryFile, Dir.File("state/wib/wib.his"));
     HistoryEnabled = 1;
     EModel *ring = ActiveModel;
@@ -276,12 +276,12 @@ TEST_F(Startup, HistoryAndDesktopFilesAreFound) {
     DesktopLocation = 1;
     DesktopAutoSave = 1;
     DesktopFile.clear();
-    FindDesktopFile("/opt/bin/wib");
+    FindDesktopFile();
     EXPECT_EQ(DesktopFile, Dir.File("x/wib.dsk"));
     EXPECT_EQ(DesktopAutoSave, 1);
     ASSERT_EQ(unlink(Dir.File("x/wib.dsk").c_str()), 0);
     DesktopFile.clear();
-    FindDesktopFile("/opt/bin/wib");
+    FindDesktopFile();
     EXPECT_EQ(DesktopFile, Dir.File("x/y/wib.dsk")) << "none up to the root: the current directory's";
     EXPECT_EQ(DesktopAutoSave, 0) << "and it is not written at exit";
 }
