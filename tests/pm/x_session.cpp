@@ -151,6 +151,17 @@ XSession::XSession() {
         return;
     }
     Display = ":" + number;
+    // The test's own connection only reads the screen and sends events. Without this GDK probes
+    // GL at every display opened, and Mesa's driver, unloaded when the display closes, leaves an
+    // allocation that the leak check cannot tell from ours.
+    static const bool glOff = [] {
+        g_setenv("GDK_GL", "disable", TRUE);
+        int argc = 0;
+        char **argv = nullptr;
+        gdk_parse_args(&argc, &argv);
+        return true;
+    }();
+    (void)glOff;
     GdkDisplayHandle = gdk_display_open(Display.c_str());
     if (!GdkDisplayHandle) {
         StopProcess(Server);
