@@ -105,6 +105,10 @@ int GUI::RunProgram(int, const char *command) {
     return result;
 }
 
+int GUI::RunAndWait(const char *command) {
+    return RunProgram(0, command);
+}
+
 int MultipleFramesAllowed() {
     return 0;
 }

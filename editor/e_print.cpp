@@ -82,7 +82,7 @@ class PrintTarget : public EFileOps {
         // command itself is the user's own text and runs as written.
         std::string spool = ShellQuote(Spool);
         std::string line = "exec <" + spool + "; rm -f -- " + spool + "\n" + Command;
-        if (!gui || gui->RunProgram(0, line.c_str()) != 0) return false;
+        if (!gui || gui->RunAndWait(line.c_str()) != 0) return false;
         Spool.clear(); // the shell removed it
         return true;
     }

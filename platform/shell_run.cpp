@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +26,25 @@ void TakeTerminal(int ttyFd) {
     pthread_sigmask(SIG_BLOCK, &block, &old);
     tcsetpgrp(ttyFd, getpgrp());
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Until the child ends: its exit status.
+int WaitForChild(pid_t pid, bool ownGroup, int ttyFd) {
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WUNTRACED);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return 127;
+        }
+        if (WIFSTOPPED(status)) {
+            // There is no job control under the editor: a stopped child is woken again.
+            if (ownGroup && ttyFd >= 0) tcsetpgrp(ttyFd, pid);
+            kill(ownGroup ? -pid : pid, SIGCONT);
+            continue;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
 }
 
 } // namespace
@@ -70,28 +90,38 @@ int RunShellCommand(const char *command, int ttyFd) {
     posix_spawn_file_actions_destroy(&actions);
 
     int result = 127;
-    if (err != 0) {
+    if (err != 0)
         std::fprintf(stderr, "wib: cannot start %s: %s\n", shell.c_str(), std::strerror(err));
-    } else {
-        for (;;) {
-            int status = 0;
-            pid_t r = waitpid(pid, &status, WUNTRACED);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            if (WIFSTOPPED(status)) {
-                // There is no job control under the editor: a stopped child is woken again.
-                if (ownGroup) tcsetpgrp(ttyFd, pid);
-                kill(ownGroup ? -pid : pid, SIGCONT);
-                continue;
-            }
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-    }
+    else
+        result = WaitForChild(pid, ownGroup, ttyFd);
     if (ownGroup) TakeTerminal(ttyFd);
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     return result;
+}
+
+int RunHiddenShellCommand(const char *command) {
+    std::string shell = "/bin/sh", dashC = "-c", text = command ? command : "";
+    char *argv[] = {shell.data(), dashC.data(), text.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (fcntl(STDERR_FILENO, F_GETFD) >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    SpawnAttr attr(true);
+
+    pid_t pid = -1;
+    int err = posix_spawn(&pid, shell.c_str(), &actions, attr.Get(), argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        std::fprintf(stderr, "wib: cannot start %s: %s\n", shell.c_str(), std::strerror(err));
+        return 127;
+    }
+    return WaitForChild(pid, true, -1);
 }

@@ -40,6 +40,9 @@ class GUI {
     int ProcessEvent();
     int ShowUserScreen();
     int RunProgram(int mode, const char *command);
+    // A command line whose output no one reads (a print command), run and waited for: its exit
+    // status. No terminal window opens for it; the console runs it as RunProgram does.
+    int RunAndWait(const char *command);
     // Child output on a pipe: id 0 to 3 or -1; NotifyPipeData events tell `notify` about data.
     // The child starts in directory (the editor's own when none): the editor's never changes.
     int OpenPipe(const char *command, EModel *notify, const char *directory = nullptr);

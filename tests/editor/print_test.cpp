@@ -207,7 +207,7 @@ TEST_F(PrintTest, ACommandReceivesTheTextOnItsInput) {
     EXPECT_EQ(TempDir::ReadFile(out), "gamma\nbeta\nalpha\n");
     EXPECT_EQ(Msg(), "Printed " + Dir.File("doc.txt") + ".");
     ASSERT_FALSE(headless::ProgramRuns().empty());
-    EXPECT_EQ(headless::ProgramRuns().back().Mode, 0);
+    EXPECT_TRUE(headless::ProgramRuns().back().Hidden) << "waited for, without a terminal window";
     EXPECT_FALSE(SpoolsLeft());
 }
 

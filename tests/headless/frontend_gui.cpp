@@ -99,12 +99,24 @@ int GUI::ShowUserScreen() {
     return 1;
 }
 
-int GUI::RunProgram(int mode, const char *command) {
-    S().Programs.push_back({mode, command ? command : ""});
+namespace {
+
+int RecordAndRun(const headless::ProgramRun &run) {
+    S().Programs.push_back(run);
     if (!S().RunPrograms) return 0;
-    std::string line = std::string("exec </dev/null\n") + (command ? command : "");
+    std::string line = "exec </dev/null\n" + run.Command;
     int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+} // namespace
+
+int GUI::RunProgram(int mode, const char *command) {
+    return RecordAndRun({mode, command ? command : "", false});
+}
+
+int GUI::RunAndWait(const char *command) {
+    return RecordAndRun({0, command ? command : "", true});
 }
 
 int GUI::OpenPipe(const char *command, EModel *notify, const char *directory) {

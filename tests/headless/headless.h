@@ -118,10 +118,11 @@ const std::vector<MenuRequest> &MenuRequests();
 struct ProgramRun {
     int Mode = 0;
     std::string Command;
+    bool Hidden = false; // from RunAndWait, without a terminal window
 };
 const std::vector<ProgramRun> &ProgramRuns();
-// With true, RunProgram also runs each command through /bin/sh -c (standard input /dev/null) and
-// gives its exit status; off by default, when it only records and gives 0.
+// With true, RunProgram and RunAndWait also run each command through /bin/sh -c (standard input /dev/null)
+// and gives its exit status; off by default, when it only records and gives 0.
 void RunProgramsInShell(bool run);
 int UserScreenShown();
 

@@ -66,7 +66,7 @@ class PmCascade : public PmMenus {
     void SetUp() override {
         PmMenus::SetUp();
         if (IsSkipped()) return;
-        X.Dir.Write("cascade.zore", R"(
+        UseConfiguration(R"(
 menu Case {
     item "&Upper" { InsertString "U" FileSave }
     item "&Lower" { InsertString "L" FileSave }
@@ -80,18 +80,7 @@ menu Main {
 eventmap PLAIN {
     set MainMenu "Main"
 }
-colorizer PLAIN {
-    set Highlighter PLAIN
-    colors { Normal "7 0" }
-}
-mode PLAIN {
-    set Colorizer PLAIN
-}
 )");
-        std::filesystem::create_directories(X.Dir.File("config/wib"));
-        std::string command = std::string(ZORE_PATH) + " '" + X.Dir.File("cascade.zore") + "' '" +
-                              X.Dir.File("config/wib/wib.cnf") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     // The program's visible windows other than the frame: the menus that are open.
     std::vector<unsigned long> Menus() {

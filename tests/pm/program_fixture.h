@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "pm/pm_render.h"
 #include "x_session.h"
 
@@ -155,6 +158,23 @@ class PmProgram : public ::testing::Test {
         return {"mousemove", "--window", std::to_string(Window),
                 std::to_string(cx * Font.CellWidth + Font.CellWidth / 2),
                 std::to_string(Top + cy * Font.CellHeight + Font.CellHeight / 2)};
+    }
+    // The user's configuration: the source's menus and key maps, the plain mode's colours after
+    // them, compiled where the program looks first.
+    void UseConfiguration(const std::string &source) {
+        X.Dir.Write("wib.zore", source + R"(
+colorizer PLAIN {
+    set Highlighter PLAIN
+    colors { Normal "7 0" }
+}
+mode PLAIN {
+    set Colorizer PLAIN
+}
+)");
+        std::filesystem::create_directories(X.Dir.File("config/wib"));
+        std::string command = std::string(ZORE_PATH) + " '" + X.Dir.File("wib.zore") + "' '" +
+                              X.Dir.File("config/wib/wib.cnf") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     bool FileIs(const std::string &name, const std::string &text) {
         return WaitUntil(kWaitMs, [&] { return X.Dir.Read(name) == text; });

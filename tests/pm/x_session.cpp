@@ -209,6 +209,7 @@ bool XSession::Start(const std::vector<std::string> &args) {
                                  "GSETTINGS_BACKEND=memory", // the file chooser keeps its settings
                                  "GTK_IM_MODULE=gtk-im-context-simple",
                                  "FONTCONFIG_FILE=" + FontConfigFile};
+    env.insert(env.end(), ProgramEnv.begin(), ProgramEnv.end());
     // The program runs in the folder, so relative names are the test's files.
     std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(Dir.Path);

@@ -59,7 +59,8 @@ class XSession {
     void StopServer();
 
     TempDir Dir;
-    std::string Display; // ":N"
+    std::vector<std::string> ProgramEnv; // NAME=value for the program, set before Start
+    std::string Display;                 // ":N"
     pid_t Program = -1;
     std::string FontFamily;
 
