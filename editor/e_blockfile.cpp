@@ -96,6 +96,15 @@ int EBuffer::BlockWriteTo(const char *fileName, int append) {
 int EBuffer::BlockWriteTo(const char *fileName, int append, EFileOps &ops) {
     AutoExtend = 0;
     if (RCount == 0 || !CheckBlock()) return 0;
+    // Replacing the text of a file held only in part loses the rest of it; appending loses nothing.
+    if (!append && HeldInPart(fileName)) {
+        FileErrorBox(
+            *this,
+            "%s was not loaded whole: writing a block over it would cut it short; append to it or use "
+            "another name.",
+            fileName);
+        return 0;
+    }
     Msg(1, "Writing %s...", fileName);
     Target target;
     if (!OpenTarget(fileName, append, target)) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -688,6 +689,9 @@ class EBuffer : public EModel {
     // Files. The open functions find or create the buffer of a path and show it in a view; the
     // file is read when the view first makes its port.
     static EBuffer *FindBufferByName(const char *path);
+    // The buffer that edits the file at path: by its name, else by the file itself (device and
+    // inode), which a link or another path to it reaches.
+    static EBuffer *FindBufferByFile(const char *path);
     static int OpenFile(int createFlags, const char *path, const char *modeName, EView *view);
     // Every file that a pattern with "*" or "?" matches, else the path itself.
     static int OpenFiles(int createFlags, const char *path, const char *modeName, EView *view);
@@ -701,12 +705,17 @@ class EBuffer : public EModel {
     int SaveTo(const char *path, EFileOps &ops);
     // The file at path is the one the last load read only part of.
     bool WouldCutShort(const char *path) const;
+    // This buffer, or one in the ring of models, holds only a part of the file at path: nothing
+    // may replace that file's text.
+    bool HeldInPart(const char *path) const;
     // The file on disk is not the one last loaded or saved: another file under the name (a new one
     // where the load found none, or one that replaced it), or another size or modification time.
     int FileChangedOnDisk() const;
 
   private:
     int Flag(int id) const { return Settings.Num[id]; }
+    // The first buffer in the ring of models, from ActiveModel, that match accepts.
+    static EBuffer *FindBuffer(const std::function<bool(const EBuffer &)> &match);
     // The searches from a given start (real row, column); skip characters are passed over first.
     int FindTextFrom(const char *text, int length, uint32_t options, EPos start, int skip);
     // -1 when a line was too complex for the matcher: said so, and nothing is known past that line.

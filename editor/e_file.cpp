@@ -1,4 +1,6 @@
 // Opening files into buffers, finding the buffer of a file, reloading and saving.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -24,17 +26,30 @@ bool HasWildcard(const char *path) {
 
 } // namespace
 
-EBuffer *EBuffer::FindBufferByName(const char *path) {
+EBuffer *EBuffer::FindBuffer(const std::function<bool(const EBuffer &)> &match) {
     EModel *m = ActiveModel;
-    if (!m || !path) return nullptr;
+    if (!m) return nullptr;
     do {
-        if (m->ContextId() == 1) {
-            EBuffer *b = static_cast<EBuffer *>(m);
-            if (b->FileName == path) return b;
-        }
+        if (m->ContextId() == 1 && match(*static_cast<EBuffer *>(m))) return static_cast<EBuffer *>(m);
         m = m->Next;
     } while (m != ActiveModel);
     return nullptr;
+}
+
+EBuffer *EBuffer::FindBufferByName(const char *path) {
+    if (!path) return nullptr;
+    return FindBuffer([path](const EBuffer &b) { return b.FileName == path; });
+}
+
+EBuffer *EBuffer::FindBufferByFile(const char *path) {
+    if (EBuffer *b = FindBufferByName(path)) return b;
+    struct stat target;
+    if (stat(path, &target) != 0) return nullptr; // nothing there yet: only a name can match
+    return FindBuffer([&target](const EBuffer &b) {
+        struct stat st;
+        return !b.FileName.empty() && stat(b.FileName.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+               st.st_ino == target.st_ino;
+    });
 }
 
 int EBuffer::OpenFile(int createFlags, const char *path, const char *modeName, EView *view) {

@@ -610,6 +610,11 @@ bool EBuffer::WouldCutShort(const char *path) const {
            st.st_ino == CutShort->Ino;
 }
 
+bool EBuffer::HeldInPart(const char *path) const {
+    return WouldCutShort(path) ||
+           FindBuffer([path](const EBuffer &b) { return b.WouldCutShort(path); }) != nullptr;
+}
+
 int EBuffer::SaveTo(const char *path) {
     return SaveTo(path, SystemFileOps());
 }
@@ -618,7 +623,7 @@ int EBuffer::SaveTo(const char *path, EFileOps &ops) {
     // Only the buffer's own file is compared with what was loaded and marked as saved; writing a
     // copy elsewhere leaves the buffer as it is.
     bool own = SameFile(path, FileName.c_str()) == 1;
-    if (WouldCutShort(path)) {
+    if (HeldInPart(path)) {
         FileErrorBox(
             *this,
             "%s was not loaded whole: saving over it would cut it short; use Save As with another name.",

@@ -33,9 +33,10 @@ int ExpandName(const EBuffer &b, const std::string &name, std::string &full, boo
     return 1;
 }
 
-// No buffer may be editing a file that is about to be written; an error box when one does.
+// No buffer may be editing a file that is about to be written, under whatever name it is reached;
+// an error box when one does.
 int NotBeingEdited(const EBuffer &b, const std::string &full) {
-    if (!EBuffer::FindBufferByName(full.c_str())) return 1;
+    if (!EBuffer::FindBufferByFile(full.c_str())) return 1;
     FileErrorBox(b, "Already editing '%s.'", full.c_str());
     return 0;
 }

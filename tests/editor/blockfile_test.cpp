@@ -144,6 +144,48 @@ TEST_F(BlockFile, WritesThroughLinks) {
     }
 }
 
+// A file that a buffer holds only in part (a line longer than the limit, lowered here from 2 GB)
+// is never replaced by a block, by whichever buffer and through whichever of its names; appending
+// cuts nothing off, so it may.
+TEST_F(BlockFile, NoBlockReplacesAFileHeldOnlyInPart) {
+    struct Limit {
+        Limit() { LoadLineLimit = 100; }
+        ~Limit() { LoadLineLimit = kLoadLineLimit; }
+    } limit;
+    const std::string path = Dir.Write("big", "first\nsecond\n" + std::string(300, 'x') + "\nlast\n");
+    const std::string bytes = Dir.Read("big");
+    ASSERT_EQ(symlink(path.c_str(), Dir.File("symbolic").c_str()), 0);
+    ASSERT_EQ(link(path.c_str(), Dir.File("hard").c_str()), 0);
+    EBuffer &part = Open(path);
+    headless::AnswerDialog(0);
+    ASSERT_EQ(part.LoadFrom(path.c_str()), 0);
+    ASSERT_NE(TakeBox(), "");
+    part.Settings.Num[bf::ReadOnly] = 0; // the user turns read-only off
+    Mark(part, 0, {0, 0}, {1, 0});
+    EBuffer &whole = Text();
+    Mark(whole, 0, {0, 0}, {1, 0});
+
+    const std::string refused = " was not loaded whole: writing a block over it would cut it short; append "
+                                "to it or use another name.";
+    for (EBuffer *writer : {&part, &whole}) {
+        for (const char *name : {"big", "symbolic", "hard"}) {
+            std::string trace =
+                std::string(writer == &part ? "its own buffer" : "another buffer") + ", " + name;
+            std::string to = Dir.File(name);
+            view->ShowModel(writer); // where its error box shows
+            headless::AnswerDialog(0);
+            EXPECT_EQ(writer->BlockWriteTo(to.c_str(), 0), 0) << trace;
+            EXPECT_EQ(TakeBox(), to + refused) << trace;
+            EXPECT_TRUE(Dir.Read("big") == bytes)
+                << trace << ": the file is " << Dir.Read("big").size() << " bytes";
+        }
+    }
+    ASSERT_EQ(part.BlockWriteTo(Dir.File("symbolic").c_str(), 1), 1) << "appended";
+    EXPECT_TRUE(Dir.Read("big") == bytes + "first\n");
+    ASSERT_EQ(part.BlockWriteTo(Dir.File("new").c_str(), 0), 1) << "a file of no buffer";
+    EXPECT_EQ(Dir.Read("new"), "first\n");
+}
+
 TEST_F(BlockFile, AFifoWithoutAReaderFailsAtOnce) {
     EBuffer &b = Text();
     Mark(b, 0, {0, 0}, {1, 0});

@@ -1002,6 +1002,11 @@ TEST_F(LoadSave, AFileWithALineTooLongIsReadOnceAndNeverSavedOverItself) {
     headless::AnswerDialog(0);
     EXPECT_EQ(b.SaveTo(Dir.File("link").c_str()), 0) << "nor through another name of the file";
     EXPECT_EQ(TakeBox(), Dir.File("link") + refused);
+    view->ShowModel(&other);
+    headless::AnswerDialog(0);
+    EXPECT_EQ(other.SaveTo(Dir.File("link").c_str()), 0) << "nor by another buffer";
+    EXPECT_EQ(TakeBox(), Dir.File("link") + refused);
+    view->ShowModel(&b);
     EXPECT_TRUE(Dir.Read("file") == bytes);
     EXPECT_FALSE(FileExists((path + "~").c_str())) << "not even a backup was made";
 

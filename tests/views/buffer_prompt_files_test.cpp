@@ -2,11 +2,13 @@
 // another name, writing a copy, writing and reading blocks, reloading, and closing.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "config/c_commands.h"
+#include "editor/e_loadsave.h"
 #include "temp_dir.h"
 #include "views/prompt_fixture.h"
 #include "views/s_files.h"
@@ -129,6 +131,45 @@ TEST_F(FileCommandTest, SaveAsRefusesAFileBeingEdited) {
     }
     EXPECT_FALSE(FileExists(Dir.File("doc.txt").c_str()));
     EXPECT_FALSE(FileExists(other->FileName.c_str()));
+}
+
+// Another name of a file being edited names the same file: a symbolic or a hard link to it is
+// refused as its own name is, before anything is asked or written. The buffer holds the file whole,
+// or only in part as after a line too long for the editor (the limit lowered here from 2 GB).
+TEST_F(FileCommandTest, EveryNameOfAFileBeingEditedIsRefused) {
+    struct Limit {
+        Limit() { LoadLineLimit = 100; }
+        ~Limit() { LoadLineLimit = kLoadLineLimit; }
+    } limit;
+    const std::string doc = Dir.File("doc.txt"), symbolic = Dir.File("symbolic"), hard = Dir.File("hard");
+    for (bool whole : {true, false}) {
+        const std::string bytes = whole ? "one\ntwo\n" : "one\ntwo\n" + std::string(300, 'x') + "\nlast\n";
+        unlink(symbolic.c_str());
+        unlink(hard.c_str());
+        Dir.Write("doc.txt", bytes);
+        ASSERT_EQ(symlink(doc.c_str(), symbolic.c_str()), 0);
+        ASSERT_EQ(link(doc.c_str(), hard.c_str()), 0);
+        if (!whole) headless::AnswerDialog(0); // "Error loading ..."
+        ASSERT_EQ(B->LoadFrom(doc.c_str()), whole ? 1 : 0);
+        B->Settings.Num[bf::ReadOnly] = 0; // the user turns read-only off
+        B->SetBB(EPos{0, 0});
+        B->SetBE(EPos{1, 0});
+        B->BlockMode = 0;
+        for (const std::string &name : {doc, symbolic, hard}) {
+            for (int command : {cmd::BlockWrite, cmd::FileSaveAs, cmd::FileWriteTo}) {
+                SCOPED_TRACE(std::string(whole ? "whole, " : "in part, ") + CommandName(command) + " " +
+                             name);
+                std::size_t before = Dialogs();
+                headless::AnswerDialog(0); // the one error box; a question after it is a failure
+                EXPECT_EQ(Run(command, {name}), 0);
+                ASSERT_EQ(Dialogs(), before + 1);
+                EXPECT_EQ(LastDialog().Message, "Already editing '" + name + ".'");
+                EXPECT_TRUE(Dir.Read("doc.txt") == bytes)
+                    << "the file is " << Dir.Read("doc.txt").size() << " bytes";
+                EXPECT_EQ(B->FileName, doc);
+            }
+        }
+    }
 }
 
 TEST_F(FileCommandTest, SaveAsToAnInvalidPath) {
