@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "config/c_keycode.h"
@@ -67,4 +68,15 @@ struct GEvent {
 inline std::string_view PastedText(const GEvent &event) {
     if (!event.Param2 || event.Param1 <= 0) return {};
     return std::string_view(static_cast<const char *>(event.Param2), std::size_t(event.Param1));
+}
+
+// A paste into a one-line text: without its line ends and NULs, as typing gives, and no more than
+// room bytes of it.
+inline std::string PastedLine(const GEvent &event, std::size_t room = std::string::npos) {
+    std::string line;
+    for (char c : PastedText(event)) {
+        if (line.size() >= room) break;
+        if (c != '\r' && c != '\n' && c != 0) line += c;
+    }
+    return line;
 }

@@ -61,11 +61,7 @@ void ExInput::DeleteSelection() {
 
 void ExInput::HandleEvent(GEvent &event) {
     if (event.What == EventCommand && event.Command == EventCmdPaste) {
-        // One line: the line ends of a paste go, and so do NULs, as when typed.
-        std::string text;
-        for (char c : PastedText(event))
-            if (c != '\r' && c != '\n' && c != 0) text += c;
-        Insert(text);
+        Insert(PastedLine(event));
         event.What = EventNone;
         return;
     }

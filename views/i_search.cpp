@@ -68,11 +68,10 @@ int ExISearch::Find(unsigned options) {
 void ExISearch::HandleEvent(GEvent &event) {
     ExView::HandleEvent(event);
     if (event.What == EventCommand && event.Command == EventCmdPaste) {
-        // Pasted text is searched for as if typed, without its line ends; it is never a command.
-        // No more of it than the longest text is tried, each character being a search.
+        // A paste is one extension of the text, never a command: searching for each of its
+        // characters in turn would run through a large file once for every one that is not found.
         State = NoNotice;
-        for (char c : PastedText(event).substr(0, kISearchMaxLen))
-            if (c != '\r' && c != '\n' && c != 0) TypeChar(static_cast<unsigned char>(c));
+        Extend(PastedLine(event, std::size_t(kISearchMaxLen - Len())));
         event.What = EventNone;
         return;
     }
@@ -123,12 +122,19 @@ void ExISearch::MoveKey(unsigned code) {
 void ExISearch::TypeChar(unsigned code) {
     if (code & (KeyModAlt | KeyModCtrl)) return;
     if ((code & 0xFFFFF) > 255 || Len() >= kISearchMaxLen) return;
-    Stack.push_back(Buffer->Cursor);
-    ISearchStr.push_back(char(code & 0xFF));
+    Extend(std::string(1, char(code & 0xFF)));
+}
+
+void ExISearch::Extend(const std::string &more) {
+    if (more.empty()) return;
+    // Each added character gets the cursor from before the extension, so BackSp steps back one
+    // character at a time and finds each shorter text from there, as if it had been typed.
+    Stack.insert(Stack.end(), more.size(), Buffer->Cursor);
+    ISearchStr += more;
     if (Find(Opts() | Direction)) return;
     SetState(NoMatch);
-    ISearchStr.pop_back();
-    Stack.pop_back();
+    ISearchStr.resize(ISearchStr.size() - more.size());
+    Stack.resize(Stack.size() - more.size());
     // The shorter text stays marked.
     Find(Opts() | Direction);
 }

@@ -25,7 +25,7 @@ class ExISearch : public ExView {
 
     std::string ISearchStr; // at most kISearchMaxLen characters
     int OrgRow = 0, OrgCol = 0;
-    std::vector<EPos> Stack; // the cursor before each typed character that found an occurrence
+    std::vector<EPos> Stack; // the cursor before each added character that found an occurrence
     EBuffer *Buffer = nullptr;
     int State = NoMatch;
     int Direction = 0; // 0 forward, FindOpt_Backward backward
@@ -48,6 +48,7 @@ class ExISearch : public ExView {
     unsigned Opts() const;
     int Find(unsigned options);
     void TypeChar(unsigned code);
+    void Extend(const std::string &more); // one search for the longer text; all or none of it stays
     void TakeBack();
     void FindAgain(int backward);
     void MoveKey(unsigned code);

@@ -1,8 +1,9 @@
 // The incremental search through the headless front end: typing, the next and previous
 // occurrence, taking characters back, the notices on the status row, Enter and Esc, letter case,
-// the text of the last search, the longest text, and the command that starts it.
+// the text of the last search, the longest text, pastes, and the command that starts it.
 
 #include "config/c_commands.h"
+#include "cpu_time.h"
 #include "views/i_search.h"
 #include "views/prompt_fixture.h"
 
@@ -146,17 +147,106 @@ TEST_F(ISearchTest, ALongTextStopsAtItsLimit) {
     EXPECT_EQ(LastISearchString, std::string(kISearchMaxLen - 1, 'a'));
 }
 
-// Pasted text is searched for as if typed, without its line ends; Enter in it ends nothing.
-TEST_F(ISearchTest, PastedTextIsSearchedFor) {
-    std::string pasted = "tw\r\no";
+// A paste extends the text by all of itself at once, without its line ends; it is found whole or
+// dropped whole, and BackSp then takes it back one character at a time.
+TEST_F(ISearchTest, APasteIsOneExtensionOfTheText) {
+    struct Case {
+        const char *Name;
+        const char *Before; // keys
+        std::string Pasted;
+        const char *After; // keys
+        std::string Status;
+        EPos At;
+        EPos From = {0, 0};
+        int MatchCase = 1;
+    };
+    const Case cases[] = {
+        {"found", "", "two", "", "ISearch [two]", {0, 4}},
+        {"found after typed text", "t", "wo t", "", "ISearch [two t]", {0, 4}},
+        {"line ends go, Enter ends nothing", "", "tw\r\no", "", "ISearch [two]", {0, 4}},
+        {"letter case off", "", "TWO A", "", "ISearch [TWO A]", {1, 0}, {0, 0}, 0},
+        {"backward", "S+Tab", "tw", "", "ISearch [tw]", {2, 3}, {3, 0}},
+        {"not found: dropped whole, not in part", "", "twx", "", "ISearch [] No Match.", {0, 0}},
+        {"not found: the typed text stays marked", "a", "bcx", "", "ISearch [a] No Match.", {1, 4}},
+        {"nothing but line ends", "t", "\r\n", "", "ISearch [t]", {0, 4}},
+        {"a character typed after it", "", "two", "Space t", "ISearch [two t]", {0, 4}},
+        {"BackSp takes its last character", "", "two a", "BackSp", "ISearch [two ]", {0, 4}},
+        {"BackSp down to the typed text", "a", "b a", "BackSp BackSp BackSp", "ISearch [a]", {1, 4}},
+        {"BackSp back to before it", "", "two", "BackSp BackSp BackSp", "ISearch []", {0, 0}},
+        {"BackSp after a failed character", "", "ab", "c BackSp", "ISearch [a]", {2, 7}, {2, 0}},
+        {"BackSp after a failed paste", "t w", "ox", "BackSp", "ISearch [t]", {0, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        LastISearchString.clear();
+        B->Settings.Num[bf::MatchCase] = c.MatchCase;
+        B->MoveToReal(c.From.Col, c.From.Row, 0);
+        B->FoundRow = -1;
+        B->FoundLength = 0;
+        Seen s;
+        headless::Press(c.Before);
+        headless::Command(EventCmdPaste, long(c.Pasted.size()), const_cast<char *>(c.Pasted.data()));
+        headless::Press(c.After);
+        headless::Then([&] {
+            s.Status = headless::Text(-1);
+            s.At = At();
+        });
+        headless::Press("Enter");
+        EXPECT_EQ(Pane()->IncrementalSearch(B->View), 1);
+        EXPECT_EQ(s.Status, c.Status);
+        EXPECT_EQ(s.At, c.At);
+    }
+}
+
+// A paste takes as much of itself as there is room for; a full text takes nothing more.
+TEST_F(ISearchTest, APasteStopsAtTheLimit) {
+    B->InsertChars(0, 0, 300, std::string(300, 'a').data());
+    B->MoveToReal(0, 0, 0);
+    std::string pasted = std::string(150, 'a') + "\n" + std::string(150, 'a') + "b";
+    std::string more = "a";
+    headless::Type("aaa");
     headless::Command(EventCmdPaste, long(pasted.size()), pasted.data());
     headless::Then([this] {
-        EXPECT_EQ(headless::Text(-1), "ISearch [two]");
-        EXPECT_EQ(At(), (EPos{0, 4}));
+        EXPECT_EQ(headless::Text(-1), "ISearch [" + std::string(70, 'a') + "]");
+        EXPECT_EQ(At(), (EPos{0, 0}));
     });
+    headless::Command(EventCmdPaste, long(more.size()), more.data());
+    headless::Then([this] { EXPECT_EQ(headless::Text(-1), "ISearch [" + std::string(70, 'a') + "]"); });
     headless::Press("Enter");
     EXPECT_EQ(Pane()->IncrementalSearch(B->View), 1);
-    EXPECT_EQ(LastISearchString, "two");
+    EXPECT_EQ(LastISearchString, std::string(kISearchMaxLen, 'a'));
+}
+
+// A paste found nowhere costs one search through the file, not one per character: it takes about
+// as long as one typed character found nowhere.
+class BigBufferSearchTest : public ISearchTest {
+  protected:
+    void SetUp() override {
+        Show(
+            "/tmp/isearch-big.txt",
+            std::vector<std::string>(100000, "the quick brown fox jumps over the lazy dog, again and again"));
+    }
+};
+
+TEST_F(BigBufferSearchTest, APasteFoundNowhereIsOneSearch) {
+    B->Settings.Num[bf::MatchCase] = 1;
+    const std::string pasted(kISearchMaxLen, 'Q');
+    CpuStopwatch watch;
+    double typed = 0, paste = 0;
+    headless::Then([&] { watch = CpuStopwatch(); });
+    headless::Press("S+Q");
+    headless::Then([&] {
+        typed = watch.Ms();
+        watch = CpuStopwatch();
+    });
+    headless::Command(EventCmdPaste, long(pasted.size()), const_cast<char *>(pasted.data()));
+    headless::Then([&] {
+        paste = watch.Ms();
+        EXPECT_EQ(headless::Text(-1), "ISearch [] No Match.");
+    });
+    headless::Press("Esc");
+    EXPECT_EQ(Pane()->IncrementalSearch(B->View), 0);
+    EXPECT_LT(paste, 8 * typed + 20 * kCostScale) << "one typed character took " << typed << " ms";
 }
 
 class EmptyBufferSearchTest : public ISearchTest {
