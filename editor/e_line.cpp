@@ -154,20 +154,14 @@ void GiveBack(char *chunk) {
     munmap(chunk, ELineCarver::kChunkSize);
 }
 
-// How many chunks no line uses wait for the next ones needed: as many as a compaction leaves
-// unused in the chunks it keeps, two at least. Lines that move on and on would otherwise map and
-// fault in new pages all the time; while the changes take places as fast as they release them,
-// they take these before the unused bytes reach what calls for a compaction, so the most memory
-// held stays the same.
-std::size_t SpareLimit() {
-    return Store().Live / 64 / ELineCarver::kChunkSize + 2;
-}
+// A chunk no line uses waits for the next one needed, up to a few: lines that move on and on
+// would otherwise map and fault in new pages all the time. A compaction keeps every chunk it
+// empties for the lines it moves next, and gives back at its end those beyond the few.
+constexpr std::size_t kSpares = 2;
 
-// A compaction keeps every chunk it empties for the lines it moves next, and gives back at its end
-// those beyond the limit.
 void Unmap(char *chunk) {
     LineStore &s = Store();
-    if (s.Compacting || s.Spare.size() < SpareLimit()) {
+    if (s.Compacting || s.Spare.size() < kSpares) {
         MarkUnused(chunk, ELineCarver::kChunkSize);
         s.Spare.push_back(chunk);
     } else {
@@ -430,7 +424,7 @@ void Compact(const ETextLine *changed) {
     // The worst case moves the lines of the chunk filled now at the next compaction too.
     if (s.EveryRelease) StopFilling();
     s.Compacting = false;
-    while (s.Spare.size() > SpareLimit()) {
+    while (s.Spare.size() > kSpares) {
         GiveBack(s.Spare.back());
         s.Spare.pop_back();
     }
