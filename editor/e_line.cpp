@@ -94,7 +94,8 @@ std::unordered_map<const ETextLine *, ETabIndex> &TabIndexes() {
 // lives, so that a compaction walks the records of those chunks only.
 using RecordSet = std::vector<std::uint64_t>;
 
-void AddTo(RecordSet &set, std::uint32_t number) {
+// Out of line, so that the callers that find the number there already stay short.
+[[gnu::noinline]] void AddTo(RecordSet &set, std::uint32_t number) {
     if (set.size() <= number / 64) set.resize(number / 64 + 1);
     set[number / 64] |= std::uint64_t(1) << (number % 64);
 }
@@ -110,11 +111,12 @@ struct LineStore {
     // records can be walked when characters move.
     std::unordered_set<std::uintptr_t> RecordChunks;
     std::unordered_map<std::uintptr_t, RecordSet> TextChunks;
-    std::vector<char *> RecordList;            // chunks of records by number, null where none
-    std::vector<std::uint32_t> FreeNumbers;    // numbers of RecordList free to be given again
-    char *Records = nullptr, *Texts = nullptr; // the chunks being filled
-    RecordSet *TextsRecords = nullptr;         // the set of Texts
-    std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
+    std::vector<char *> RecordList;              // chunks of records by number, null where none
+    std::vector<std::uint32_t> FreeNumbers;      // numbers of RecordList free to be given again
+    char *Records = nullptr, *Texts = nullptr;   // the chunks being filled
+    RecordSet *TextsRecords = nullptr;           // the set of Texts
+    std::uint32_t TextsLastRecords = UINT32_MAX; // the number added to it last
+    std::size_t Used = 0, Live = 0;              // over TextChunks, heads left out
     std::size_t ReleasedSinceCompaction = 0;
     std::vector<char *> Spare;       // unused, to be filled again
     std::vector<ChunkHead *> Marked; // the chunks a compaction empties, null for those it freed
@@ -206,6 +208,7 @@ void *Take(bool text, std::size_t n, std::size_t align) {
         if (text) {
             records = &s.TextChunks[key];
             records->clear();
+            if (s.Records) AddTo(*records, HeadOf(s.Records)->Number);
         } else {
             s.RecordChunks.insert(key);
             if (s.FreeNumbers.empty()) {
@@ -216,11 +219,15 @@ void *Take(bool text, std::size_t n, std::size_t align) {
                 s.FreeNumbers.pop_back();
                 s.RecordList[head->Number] = chunk;
             }
+            if (s.TextsRecords) AddTo(*s.TextsRecords, head->Number);
             ShowChunkToLeakCheck(chunk, true);
         }
         if (fill) Unuse(HeadOf(fill), text);
         fill = chunk;
-        if (text) s.TextsRecords = records;
+        if (text) {
+            s.TextsRecords = records;
+            s.TextsLastRecords = UINT32_MAX;
+        }
         at = kHeadSize;
     }
     ChunkHead *head = HeadOf(fill);
@@ -239,11 +246,16 @@ char *TakePlace(int count) {
     return static_cast<char *>(Take(true, PlaceSize(count), 1));
 }
 
-// The line whose record is carved has taken place, which is in the chunk being filled.
+// A line whose record is carved has taken place, which is in the chunk being filled. A line
+// loaded has its record in the chunk of records being filled, which that set always holds (Take).
 void PlaceTaken(const char *place, const ETextLine *line) {
     LineStore &s = Store();
     E_CHECK(reinterpret_cast<char *>(HeadOf(place)) == s.Texts && s.TextsRecords);
-    AddTo(*s.TextsRecords, HeadOf(line)->Number);
+    // Lines changed one after another mostly have their records in one chunk.
+    const std::uint32_t number = HeadOf(line)->Number;
+    if (number == s.TextsLastRecords) return;
+    AddTo(*s.TextsRecords, number);
+    s.TextsLastRecords = number;
 }
 
 // The place taken last, of size bytes with what follows it unused, grows to newSize where it is
@@ -318,6 +330,7 @@ void StopFilling() {
     char *fill = s.Texts;
     s.Texts = nullptr;
     s.TextsRecords = nullptr;
+    s.TextsLastRecords = UINT32_MAX;
     Unuse(HeadOf(fill), true);
 }
 
@@ -755,7 +768,6 @@ ETextLine *ELineCarver::Copy(const char *text, int count) {
     line->Count = count;
     line->Chars.P = chars;
     line->Where = ETextLine::kCarvedChars;
-    PlaceTaken(chars, line);
     return line;
 }
 
