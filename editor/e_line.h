@@ -85,7 +85,8 @@ class ETextLine {
     void EraseChars(int ofs, int count);
     // The count characters at ofs (which lie in the line) become the newCount characters of text
     // (which must not point into this line). Text no longer than what it replaces is written where
-    // the line is, so a line in a chunk keeps its place; longer text moves the line at most once.
+    // the line is, so a line in a chunk keeps its place, as it does when longer text fits in what
+    // the line gave up there before; other longer text moves the line at most once.
     void ReplaceChars(int ofs, int count, const char *text, int newCount);
     // To be called after characters were written in place, or moved without either of the above.
     void CharsChanged();
