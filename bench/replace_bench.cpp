@@ -56,7 +56,7 @@ double Now() {
 
 struct Figures {
     double Replace = 0, Undo = 0, Redo = 0, Search = 0;
-    long long ReplacedKiB = 0, PeakKiB = 0; // growth of the resident size over the run
+    long long ReplacedKiB = 0, UndoneKiB = 0, PeakKiB = 0; // growth of the resident size over the run
     int Matches = 0, Found = 0;
 };
 
@@ -89,6 +89,7 @@ Figures Measure(const std::string &path, const char *replacement) {
         start = Now();
         b->Undo();
         f.Undo = Now() - start;
+        f.UndoneKiB = StatusKiB("VmRSS:") - before;
         b->BeginCommandGroup();
         start = Now();
         b->Redo();
@@ -107,6 +108,7 @@ void BM_ReplaceUndoSearch(benchmark::State &state) {
     const long long bytes = state.range(0) * kMB;
     const std::string path = MakeFile(bytes);
     const char *replacement = state.range(1) == 0 ? "LAMBDA" : state.range(1) == 1 ? "fn" : "function";
+    state.SetLabel(state.range(1) == 0 ? "equal" : state.range(1) == 1 ? "shorter" : "longer");
     Figures best{};
     auto least = [](double &to, double v) { to = to == 0 || v < to ? v : to; };
     for (auto _ : state) {
@@ -122,6 +124,7 @@ void BM_ReplaceUndoSearch(benchmark::State &state) {
         least(best.Search, f.Search);
         best.Matches = f.Matches;
         best.ReplacedKiB = f.ReplacedKiB;
+        best.UndoneKiB = f.UndoneKiB;
         best.PeakKiB = f.PeakKiB;
     }
     state.counters["matches"] = best.Matches;
@@ -130,6 +133,7 @@ void BM_ReplaceUndoSearch(benchmark::State &state) {
     state.counters["redo_ms"] = best.Redo * 1e3;
     state.counters["search_ms"] = best.Search * 1e3;
     state.counters["replaced_MiB"] = double(best.ReplacedKiB) / 1024;
+    state.counters["undone_MiB"] = double(best.UndoneKiB) / 1024;
     state.counters["peak_MiB"] = double(best.PeakKiB) / 1024;
 }
 

@@ -57,10 +57,16 @@ void MarkUsed([[maybe_unused]] const void *p, [[maybe_unused]] std::size_t n) {
 // The head of a chunk. Chunks are aligned to their size, so a line finds the head of its chunk
 // from its own address.
 struct ChunkHead {
-    std::uint32_t Users;  // records or places in use, and the store's hold on a chunk it fills
-    std::uint32_t Used;   // bytes taken, the head's included
-    std::uint32_t Live;   // chunks of characters: the bytes of the places in use
-    std::uint32_t Marked; // chunks of characters: being emptied into others
+    std::uint32_t Users; // records or places in use, and the store's hold on a chunk it fills
+    std::uint32_t Used;  // bytes taken, the head's included
+    std::uint32_t Live;  // chunks of characters: the bytes of the places in use
+    union {
+        // Chunks of characters: while a compaction empties the chunk, its place in the list of
+        // those + 1; else 0.
+        std::uint32_t Marked;
+        // Chunks of records: the chunk's number, its place in LineStore::RecordList.
+        std::uint32_t Number;
+    };
 };
 constexpr std::size_t kHeadSize = 16;
 static_assert(sizeof(ChunkHead) <= kHeadSize);
@@ -83,16 +89,37 @@ std::unordered_map<const ETextLine *, ETabIndex> &TabIndexes() {
     return *indexes;
 }
 
+// The numbers of the chunks of records that may hold a line with characters in a chunk of
+// characters, a bit each: set as such a line takes a place there, never cleared while that chunk
+// lives, so that a compaction walks the records of those chunks only.
+using RecordSet = std::vector<std::uint64_t>;
+
+// Out of line, so that the callers that find the number there already stay short.
+[[gnu::noinline]] void AddTo(RecordSet &set, std::uint32_t number) {
+    if (set.size() <= number / 64) set.resize(number / 64 + 1);
+    set[number / 64] |= std::uint64_t(1) << (number % 64);
+}
+
+bool Holds(const RecordSet &set, std::uint32_t number) {
+    return number / 64 < set.size() && (set[number / 64] >> (number % 64) & 1);
+}
+
 // The chunks of every loaded line. Never destroyed: lines may still be deleted while the program
 // ends.
 struct LineStore {
     // Every chunk, so that a record being deleted is known to be carved by its address, and the
     // records can be walked when characters move.
-    std::unordered_set<std::uintptr_t> RecordChunks, TextChunks;
-    char *Records = nullptr, *Texts = nullptr; // the chunks being filled
-    std::size_t Used = 0, Live = 0;            // over TextChunks, heads left out
+    std::unordered_set<std::uintptr_t> RecordChunks;
+    std::unordered_map<std::uintptr_t, RecordSet> TextChunks;
+    std::vector<char *> RecordList;              // chunks of records by number, null where none
+    std::vector<std::uint32_t> FreeNumbers;      // numbers of RecordList free to be given again
+    char *Records = nullptr, *Texts = nullptr;   // the chunks being filled
+    RecordSet *TextsRecords = nullptr;           // the set of Texts
+    std::uint32_t TextsLastRecords = UINT32_MAX; // the number added to it last
+    std::size_t Used = 0, Live = 0;              // over TextChunks, heads left out
     std::size_t ReleasedSinceCompaction = 0;
-    std::vector<char *> Spare; // unused, to be filled again
+    std::vector<char *> Spare;       // unused, to be filled again
+    std::vector<ChunkHead *> Marked; // the chunks a compaction empties, null for those it freed
     bool Compacting = false;
     bool Due = false;          // a release asked for a compaction at the end of the change
     bool EveryRelease = false; // the tests' worst case: see CompactLinesAtEveryRelease
@@ -130,10 +157,13 @@ void GiveBack(char *chunk) {
 }
 
 // A chunk no line uses waits for the next one needed, up to a few: lines that move on and on
-// would otherwise map and fault in new pages all the time.
+// would otherwise map and fault in new pages all the time. A compaction keeps every chunk it
+// empties for the lines it moves next, and gives back at its end those beyond the few.
+constexpr std::size_t kSpares = 2;
+
 void Unmap(char *chunk) {
     LineStore &s = Store();
-    if (s.Spare.size() < 2) {
+    if (s.Compacting || s.Spare.size() < kSpares) {
         MarkUnused(chunk, ELineCarver::kChunkSize);
         s.Spare.push_back(chunk);
     } else {
@@ -150,6 +180,8 @@ void FreeChunk(ChunkHead *head, bool text) {
         s.Live -= head->Live;
     } else {
         s.RecordChunks.erase(at);
+        s.RecordList[head->Number] = nullptr;
+        s.FreeNumbers.push_back(head->Number);
         ShowChunkToLeakCheck(head, false);
     }
     Unmap(reinterpret_cast<char *>(head));
@@ -170,11 +202,32 @@ void *Take(bool text, std::size_t n, std::size_t align) {
         if (!chunk) return nullptr;
         MarkUsed(chunk, text ? kHeadSize : ELineCarver::kChunkSize);
         if (text) MarkUnused(chunk + kHeadSize, ELineCarver::kChunkSize - kHeadSize);
-        new (chunk) ChunkHead{1, std::uint32_t(kHeadSize), 0, 0};
-        (text ? s.TextChunks : s.RecordChunks).insert(reinterpret_cast<std::uintptr_t>(chunk));
-        if (!text) ShowChunkToLeakCheck(chunk, true);
+        auto *head = new (chunk) ChunkHead{1, std::uint32_t(kHeadSize), 0, {0}};
+        const auto key = reinterpret_cast<std::uintptr_t>(chunk);
+        RecordSet *records = nullptr;
+        if (text) {
+            records = &s.TextChunks[key];
+            records->clear();
+            if (s.Records) AddTo(*records, HeadOf(s.Records)->Number);
+        } else {
+            s.RecordChunks.insert(key);
+            if (s.FreeNumbers.empty()) {
+                head->Number = std::uint32_t(s.RecordList.size());
+                s.RecordList.push_back(chunk);
+            } else {
+                head->Number = s.FreeNumbers.back();
+                s.FreeNumbers.pop_back();
+                s.RecordList[head->Number] = chunk;
+            }
+            if (s.TextsRecords) AddTo(*s.TextsRecords, head->Number);
+            ShowChunkToLeakCheck(chunk, true);
+        }
         if (fill) Unuse(HeadOf(fill), text);
         fill = chunk;
+        if (text) {
+            s.TextsRecords = records;
+            s.TextsLastRecords = UINT32_MAX;
+        }
         at = kHeadSize;
     }
     ChunkHead *head = HeadOf(fill);
@@ -193,23 +246,72 @@ char *TakePlace(int count) {
     return static_cast<char *>(Take(true, PlaceSize(count), 1));
 }
 
-// The place taken last grows where it is while the chunk has room, so that typing into the line
-// just changed moves nothing.
-bool GrowInPlace(char *place, int count, int newCount) {
+// A line whose record is carved has taken place, which is in the chunk being filled. A line
+// loaded has its record in the chunk of records being filled, which that set always holds (Take).
+void PlaceTaken(const char *place, const ETextLine *line) {
+    LineStore &s = Store();
+    E_CHECK(reinterpret_cast<char *>(HeadOf(place)) == s.Texts && s.TextsRecords);
+    // Lines changed one after another mostly have their records in one chunk.
+    const std::uint32_t number = HeadOf(line)->Number;
+    if (number == s.TextsLastRecords) return;
+    AddTo(*s.TextsRecords, number);
+    s.TextsLastRecords = number;
+}
+
+// The place taken last, of size bytes with what follows it unused, grows to newSize where it is
+// while the chunk has room, so that typing into the line just changed moves nothing.
+bool GrowInPlace(char *place, std::size_t size, std::size_t newSize) {
     LineStore &s = Store();
     ChunkHead *head = HeadOf(place);
     auto *chunk = reinterpret_cast<char *>(head);
-    std::size_t end = std::size_t(place - chunk) + PlaceSize(count);
-    if (chunk != s.Texts || end != head->Used ||
-        end - PlaceSize(count) + PlaceSize(newCount) > ELineCarver::kChunkSize)
-        return false;
-    std::size_t more = PlaceSize(newCount) - PlaceSize(count);
-    MarkUsed(place + PlaceSize(count), more);
+    std::size_t end = std::size_t(place - chunk) + size;
+    if (chunk != s.Texts || end != head->Used || end - size + newSize > ELineCarver::kChunkSize) return false;
+    std::size_t more = newSize - size;
+    MarkUsed(place + size, more);
     head->Used += std::uint32_t(more);
     head->Live += std::uint32_t(more);
     s.Used += more;
     s.Live += more;
     return true;
+}
+
+// n unused bytes at p that a place grows into.
+void Reuse(char *p, std::size_t n) {
+    LineStore &s = Store();
+    ChunkHead *head = HeadOf(p);
+    MarkUsed(p, n);
+    head->Live += std::uint32_t(n);
+    s.Live += n;
+}
+
+// A line that shrinks where it lives leaves the bytes it gave up after its place, and keeps their
+// count in them: no place is ever taken from bytes between others, so the line can grow into them
+// again, as the undo of a shorter replacement does. The count takes one byte below 255, else 255
+// and four bytes.
+std::size_t ReadRoom(const char *at) {
+    MarkUsed(at, 1);
+    std::size_t room = static_cast<unsigned char>(at[0]);
+    MarkUnused(at, 1);
+    if (room == 255) {
+        std::uint32_t n;
+        MarkUsed(at + 1, sizeof n);
+        std::memcpy(&n, at + 1, sizeof n);
+        MarkUnused(at + 1, sizeof n);
+        room = n;
+    }
+    return room;
+}
+
+void WriteRoom(char *at, std::size_t room) {
+    MarkUsed(at, 1);
+    at[0] = char(std::min<std::size_t>(room, 255));
+    MarkUnused(at, 1);
+    if (room >= 255) {
+        const auto n = std::uint32_t(room);
+        MarkUsed(at + 1, sizeof n);
+        std::memcpy(at + 1, &n, sizeof n);
+        MarkUnused(at + 1, sizeof n);
+    }
 }
 
 // n bytes of a place are no longer used.
@@ -227,6 +329,8 @@ void StopFilling() {
     if (!s.Texts) return;
     char *fill = s.Texts;
     s.Texts = nullptr;
+    s.TextsRecords = nullptr;
+    s.TextsLastRecords = UINT32_MAX;
     Unuse(HeadOf(fill), true);
 }
 
@@ -253,11 +357,17 @@ struct LineStoreAccess {
         if (!from->Marked) return;
         char *to = TakePlace(line.Count);
         if (!to) return; // the chunk then stays
+        PlaceTaken(to, &line);
+        line.Where &= ~ETextLine::kRoom;
         std::memcpy(to, line.Chars.P, std::size_t(line.Count));
         Unused(from, PlaceSize(line.Count));
         MarkUnused(line.Chars.P, PlaceSize(line.Count));
-        from->Users--;
         line.Chars.P = to;
+        // Emptied, the chunk is free at once, for the places that the lines moved next take.
+        if (--from->Users == 0) {
+            Store().Marked[from->Marked - 1] = nullptr;
+            FreeChunk(from, true);
+        }
     }
     // A line whose change called for the compaction took a new place in the chunk being filled,
     // or has none in a chunk: the caller may still hold that place.
@@ -269,16 +379,18 @@ struct LineStoreAccess {
 namespace {
 
 // The lines of the chunks with the least in use move into new chunks, until what the chunks hold
-// beyond their lines is a sixty-fourth of the text; the chunks emptied are given back at once. A
-// compaction moves at most the text, and comes only after a chunk's worth and a thirty-second of
-// the text were released, so each released byte pays for a constant number of bytes moved. The
-// chunk being filled is left out: changed holds a place there.
+// beyond their lines is a sixty-fourth of the text; each chunk emptied is free at once, so the
+// lines moved next take it again. A compaction moves at most the text, and comes only after a
+// chunk's worth and a thirty-second of the text were released, so each released byte pays for a
+// constant number of bytes moved; it reads only the records of the chunks that may hold lines of
+// the chunks it empties. The chunk being filled is left out: changed holds a place there.
 void Compact(const ETextLine *changed) {
     LineStore &s = Store();
     s.Compacting = true;
     s.Due = false;
-    std::vector<ChunkHead *> chunks;
-    for (std::uintptr_t at : s.TextChunks) {
+    std::vector<ChunkHead *> &chunks = s.Marked;
+    chunks.clear();
+    for (const auto &[at, records] : s.TextChunks) {
         auto *head = reinterpret_cast<ChunkHead *>(at);
         if (reinterpret_cast<char *>(head) != s.Texts &&
             (s.EveryRelease || head->Live < head->Used - kHeadSize))
@@ -289,30 +401,48 @@ void Compact(const ETextLine *changed) {
               [&](const ChunkHead *a, const ChunkHead *b) { return share(a) < share(b); });
     std::size_t unused = s.Used - s.Live, goal = s.EveryRelease ? 0 : s.Live / 64;
     std::size_t marked = 0;
+    RecordSet walk;
     for (; marked < chunks.size() && (unused > goal || s.EveryRelease); marked++) {
-        chunks[marked]->Marked = 1;
-        unused -= chunks[marked]->Used - kHeadSize - chunks[marked]->Live;
+        ChunkHead *head = chunks[marked];
+        head->Marked = std::uint32_t(marked + 1);
+        unused -= head->Used - kHeadSize - head->Live;
+        const RecordSet &records = s.TextChunks.at(reinterpret_cast<std::uintptr_t>(head));
+        if (walk.size() < records.size()) walk.resize(records.size());
+        for (std::size_t i = 0; i < records.size(); i++)
+            walk[i] |= records[i];
     }
+    chunks.resize(marked);
     E_CHECK(!LineStoreAccess::InMarkedChunk(changed));
-    if (marked > 0) {
-        for (std::uintptr_t at : s.RecordChunks) {
-            auto *head = reinterpret_cast<ChunkHead *>(at);
-            for (std::size_t slot = kHeadSize; slot + sizeof(ETextLine) <= head->Used;
-                 slot += sizeof(ETextLine))
-                LineStoreAccess::MoveIfMarked(
-                    *reinterpret_cast<ETextLine *>(reinterpret_cast<char *>(head) + slot));
+    // The worst case reads every record, and finds each line of an emptied chunk among the records
+    // it would have read.
+    for (std::uint32_t number = 0; marked > 0 && number < s.RecordList.size(); number++) {
+        char *chunk = s.RecordList[number];
+        const bool read = Holds(walk, number);
+        if (!chunk || !(read || s.EveryRelease)) continue;
+        const std::size_t used = reinterpret_cast<ChunkHead *>(chunk)->Used;
+        for (std::size_t slot = kHeadSize; slot + sizeof(ETextLine) <= used; slot += sizeof(ETextLine)) {
+            auto *line = reinterpret_cast<ETextLine *>(chunk + slot);
+            if (read)
+                LineStoreAccess::MoveIfMarked(*line);
+            else
+                E_CHECK(!LineStoreAccess::InMarkedChunk(line));
         }
     }
-    for (std::size_t i = 0; i < marked; i++) {
-        ChunkHead *head = chunks[i];
+    for (ChunkHead *head : chunks) {
+        if (!head) continue;
         head->Marked = 0;
         if (head->Users == 0) FreeChunk(head, true); // a line that could not move keeps it
     }
+    chunks.clear();
     // The worst case moves the lines of the chunk filled now at the next compaction too.
     if (s.EveryRelease) StopFilling();
+    s.Compacting = false;
+    while (s.Spare.size() > kSpares) {
+        GiveBack(s.Spare.back());
+        s.Spare.pop_back();
+    }
     // What it moved is no release: only changes call for the next one.
     s.ReleasedSinceCompaction = 0;
-    s.Compacting = false;
 }
 
 // The end of every change of a line's characters.
@@ -362,7 +492,7 @@ void ETextLine::FreeChars() {
     unsigned char where = Where;
     // Cleared first: a compaction that the release sets off must not see the line in its chunk.
     Chars.P = nullptr;
-    Where &= ~(kOwnChars | kCarvedChars);
+    Where &= ~(kOwnChars | kCarvedChars | kRoom);
     if (where & kOwnChars)
         FreeLineBlock(chars);
     else if (where & kCarvedChars)
@@ -391,19 +521,42 @@ std::unique_ptr<ETextLine> ETextLine::Adopt(std::unique_ptr<char[]> chars, int c
     return line;
 }
 
+void ETextLine::SetRoom(std::size_t at, std::size_t room) {
+    if (room == 0) {
+        Where &= ~kRoom;
+        return;
+    }
+    WriteRoom(Chars.P + at, room);
+    Where |= kRoom;
+}
+
 int ETextLine::Allocate(int count) {
     if (Where & kCarvedChars) {
-        if (count <= Count) {
-            Unused(HeadOf(Chars.P), PlaceSize(Count) - PlaceSize(count));
-            MarkUnused(Chars.P + PlaceSize(count), PlaceSize(Count) - PlaceSize(count));
+        const std::size_t have = PlaceSize(Count), want = PlaceSize(count);
+        const std::size_t room = Where & kRoom ? ReadRoom(Chars.P + have) : 0;
+        if (want <= have) {
+            Unused(HeadOf(Chars.P), have - want);
+            MarkUnused(Chars.P + want, have - want);
+            SetRoom(want, room + (have - want));
+            return 1;
+        }
+        if (want - have <= room) {
+            Reuse(Chars.P + have, want - have);
+            SetRoom(want, room - (want - have));
             return 1;
         }
         if (count <= ELineCarver::kLongestCarved) {
-            if (GrowInPlace(Chars.P, Count, count)) return 1;
+            if (GrowInPlace(Chars.P, have + room, want)) {
+                Reuse(Chars.P + have, room);
+                SetRoom(want, 0);
+                return 1;
+            }
             if (char *place = TakePlace(count)) {
+                PlaceTaken(place, this);
                 char *old = Chars.P;
                 std::memcpy(place, old, std::size_t(Count));
                 Chars.P = place;
+                Where &= ~kRoom;
                 ReleasePlace(old, Count);
                 return 1;
             }

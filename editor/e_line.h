@@ -26,9 +26,10 @@ class ELineChars {
 // 64 KB, so an empty line still owns three; the text is not NUL-terminated and may hold any byte. A
 // line read from a file may instead live, with its characters, in large chunks shared by many lines
 // (ELineCarver): its characters then have a place of their own size in a chunk of characters. A
-// change that leaves them no longer keeps them in that place, a longer one takes a new place, so
-// the chunks hold little beyond the text; a chunk is freed with the last line that uses it, and
-// chunks that changes have left mostly unused are emptied into new ones (compaction).
+// change that leaves them no longer keeps them in that place, and the line may grow back into what
+// it gave up there; a longer one takes a new place, so the chunks hold little beyond the text; a
+// chunk is freed with the last line that uses it, and chunks that changes have left mostly unused
+// are emptied into new ones (compaction).
 //
 // How long a pointer into a line's characters reads that line's text: until the next change of
 // any line (its deletion included) ends. While a change runs only the changed line's characters
@@ -51,8 +52,9 @@ class ETextLine {
   private:
     friend class ELineCarver;
     // kIndexed: the line has an entry in the table of tab indexes. Set while asked for a column,
-    // so the byte is mutable.
-    enum : unsigned char { kOwnChars = 1, kCarvedChars = 2, kIndexed = 4 };
+    // so the byte is mutable. kRoom: the bytes right after the place of carved characters are
+    // unused and the line's to grow into (e_line.cpp).
+    enum : unsigned char { kOwnChars = 1, kCarvedChars = 2, kIndexed = 4, kRoom = 8 };
     mutable unsigned char Where = kOwnChars;
     // The first tab's offset when below kFarTab; kFarTab: no tab before that offset; kNoTab: none
     // at all; kUnknownTab until asked after a change it cannot follow. One byte, so that the record
@@ -72,9 +74,9 @@ class ETextLine {
     static std::unique_ptr<ETextLine> Adopt(std::unique_ptr<char[]> chars, int count);
 
     // Makes room for count characters keeping those that fit: the block becomes Capacity(count)
-    // bytes, or a line in a chunk keeps its place when it does not grow. Called while Count still
-    // describes the old block; the caller sets Count afterwards. Running out of memory is fatal,
-    // so this always gives 1.
+    // bytes, or a line in a chunk keeps its place when it does not grow past what it gave up there
+    // before. Called while Count still describes the old block; the caller sets Count afterwards.
+    // Running out of memory is fatal, so this always gives 1.
     int Allocate(int count);
 
     // count characters of text (blanks when null, which must not point into this line) at ofs.
@@ -83,7 +85,8 @@ class ETextLine {
     void EraseChars(int ofs, int count);
     // The count characters at ofs (which lie in the line) become the newCount characters of text
     // (which must not point into this line). Text no longer than what it replaces is written where
-    // the line is, so a line in a chunk keeps its place; longer text moves the line at most once.
+    // the line is, so a line in a chunk keeps its place, as it does when longer text fits in what
+    // the line gave up there before; other longer text moves the line at most once.
     void ReplaceChars(int ofs, int count, const char *text, int newCount);
     // To be called after characters were written in place, or moved without either of the above.
     void CharsChanged();
@@ -119,6 +122,8 @@ class ETextLine {
     friend struct LineStoreAccess;
     ETextLine() = default;
     void FreeChars();
+    // Unused bytes after the first at of the line's place, room of them, or none.
+    void SetRoom(std::size_t at, std::size_t room);
     // The hint for a first tab at offset at (INT_MAX for none).
     static unsigned char TabHintFor(int at);
     // The first tab at or after from, below to; to when there is none.

@@ -145,17 +145,18 @@ TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
 
 // A replacement of every match writes each row's new text where the line lives when it is no
 // longer than the old one, and Undo does when the replacement was longer: such a replace takes no
-// new place for any line. Undo and Redo give back each text.
+// new place for any line. A line that shrank grows back into what it gave up, so Undo of a shorter
+// replacement and Redo of a longer one move no line either. Undo and Redo give back each text.
 TEST_F(LineStore, ReplacementsThatFitStayWhereTheLineLives) {
     struct Case {
         const char *With;
-        bool StaysOnReplace, StaysOnUndo;
+        bool StaysOnReplace;
     };
     const Case cases[] = {
-        {"LAMBDA", true, true},
-        {"fn", true, false},
-        {"function", false, true},
-        {"", true, false},
+        {"LAMBDA", true},
+        {"fn", true},
+        {"function", false},
+        {"", true},
     };
     std::string bytes;
     for (int i = 0; i < 200; i++)
@@ -196,14 +197,16 @@ TEST_F(LineStore, ReplacementsThatFitStayWhereTheLineLives) {
         ASSERT_EQ(b.Undo(), 1);
         for (int row = 0; row < rows; row++) {
             ASSERT_EQ(LineText(b, row), loaded[std::size_t(row)]) << "row " << row << " after Undo";
-            if (c.StaysOnUndo) {
-                ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)]) << "row " << row;
-            }
+            ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)])
+                << "row " << row << " moved on Undo";
         }
         b.BeginCommandGroup();
         ASSERT_EQ(b.Redo(), 1);
-        for (int row = 0; row < rows; row++)
+        for (int row = 0; row < rows; row++) {
             ASSERT_EQ(LineText(b, row), replaced[std::size_t(row)]) << "row " << row << " after Redo";
+            ASSERT_EQ(b.RealLine(row)->Chars.get(), places[std::size_t(row)])
+                << "row " << row << " moved on Redo";
+        }
         view->CloseModel(&b);
     }
 }
