@@ -68,13 +68,13 @@ void CloseRun(EView *view, EModel *m) {
     if (ModelExists(m)) view->CloseModel(m);
 }
 
-} // namespace
-
 // A file in the state folder, or none when there is no such folder.
 std::string StateFile(const char *name) {
     std::string state = StateDirectory();
     return state.empty() ? state : state + name;
 }
+
+} // namespace
 
 void FindHistoryFile() {
     if (HistoryFile.empty())

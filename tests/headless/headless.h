@@ -121,8 +121,8 @@ struct ProgramRun {
     bool Hidden = false; // from RunAndWait, without a terminal window
 };
 const std::vector<ProgramRun> &ProgramRuns();
-// With true, RunProgram and RunAndWait also run each command through /bin/sh -c (standard input /dev/null)
-// and gives its exit status; off by default, when it only records and gives 0.
+// With true, RunProgram and RunAndWait also run each command through /bin/sh -c (standard input
+// /dev/null) and give its exit status; off by default, when they only record and give 0.
 void RunProgramsInShell(bool run);
 int UserScreenShown();
 
