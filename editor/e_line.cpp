@@ -187,8 +187,10 @@ void FreeChunk(ChunkHead *head, bool text) {
     Unmap(reinterpret_cast<char *>(head));
 }
 
+// A chunk of characters that a compaction is emptying stays until the compaction ends; a chunk of
+// records holds its number where the other holds that mark.
 void Unuse(ChunkHead *head, bool text) {
-    if (--head->Users == 0 && !head->Marked) FreeChunk(head, text);
+    if (--head->Users == 0 && !(text && head->Marked)) FreeChunk(head, text);
 }
 
 // n bytes from the chunk being filled, a new one when they do not fit; null when the system has
@@ -317,7 +319,7 @@ void WriteRoom(char *at, std::size_t room) {
 // n bytes of a place are no longer used.
 void Unused(ChunkHead *head, std::size_t n) {
     LineStore &s = Store();
-    n = std::min(n, std::size_t(head->Live));
+    E_CHECK(n <= head->Live);
     head->Live -= std::uint32_t(n);
     s.Live -= n;
     s.ReleasedSinceCompaction += n;
@@ -796,5 +798,5 @@ void CompactLinesAtEveryRelease(bool on) {
 
 ELineStoreFigures LineStoreFigures() {
     const LineStore &s = Store();
-    return {s.TextChunks.size(), s.Used, s.Live, s.Spare.size()};
+    return {s.TextChunks.size(), s.Used, s.Live, s.Spare.size(), s.RecordChunks.size()};
 }

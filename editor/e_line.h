@@ -173,10 +173,12 @@ void ReleaseRetiredLineChunks();
 // past a change then reads moved text, which the sanitizer build reports.
 void CompactLinesAtEveryRelease(bool on);
 
-// What the chunks of characters hold, for the tests and benchmarks: Used counts the bytes taken
-// from them, Live the bytes that lines use; Retired chunks are the unused ones kept to be filled
-// again until ReleaseRetiredLineChunks.
+// What the chunks hold, for the tests and benchmarks: Chunks of characters, of which Used counts
+// the bytes taken, Live the bytes that lines use; Records, the chunks of line records; Retired
+// chunks are the unused ones kept to be filled again until ReleaseRetiredLineChunks.
 struct ELineStoreFigures {
-    std::size_t Chunks = 0, Used = 0, Live = 0, Retired = 0;
+    std::size_t Chunks = 0, Used = 0, Live = 0, Retired = 0, Records = 0;
+    // Every byte the store holds from the system.
+    std::size_t Mapped() const { return (Chunks + Records + Retired) * ELineCarver::kChunkSize; }
 };
 ELineStoreFigures LineStoreFigures();

@@ -143,6 +143,29 @@ TEST_F(LineStore, LinesKeepTheirTextWhileChunksAreEmptied) {
     view->CloseModel(&b);
 }
 
+// A file of many short lines loaded and closed, again and again, as a user opens and closes a
+// big file: each close gives back the chunks of records and of characters its lines used, so the
+// store holds after every round what it held after the first.
+TEST_F(LineStore, ClosedFilesGiveTheirChunksBack) {
+    std::string bytes;
+    for (int i = 0; i < 150000; i++)
+        bytes += i % 10 ? "a\n" : std::string(60, char('a' + i % 26)) + "\n";
+    const std::string path = Dir.Write("file", bytes);
+    std::size_t first = 0;
+    for (int round = 0; round < 4; round++) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EBuffer &b = Open(path);
+        ASSERT_EQ(b.LoadFrom(path.c_str()), 1);
+        ASSERT_EQ(b.RCount, 150001);
+        view->CloseModel(&b);
+        ReleaseRetiredLineChunks();
+        const ELineStoreFigures f = LineStoreFigures();
+        if (round == 0) first = f.Mapped();
+        EXPECT_EQ(f.Mapped(), first) << f.Records << " chunks of records and " << f.Chunks
+                                     << " of characters are left";
+    }
+}
+
 // A replacement of every match writes each row's new text where the line lives when it is no
 // longer than the old one, and Undo does when the replacement was longer: such a replace takes no
 // new place for any line. A line that shrank grows back into what it gave up, so Undo of a shorter

@@ -2,7 +2,7 @@
 
 // A buffer shown in the panes of one headless frame. Text cells are drawn in 0x0E (the plain
 // highlighter's "PLAIN.Normal" for a mode without a colorizer), so they stand apart from the
-// 0x07 background. The global scroll settings are put back after each test.
+// 0x07 background. The global scroll settings and the active model are put back after each test.
 
 #include <string>
 #include <vector>
@@ -25,6 +25,8 @@ class BufferViewTest : public ::testing::Test {
     ~BufferViewTest() override {
         while (frames)
             delete frames;
+        // A focus change makes the buffer, which lives in the test's own ring, the active model.
+        ActiveModel = savedModel;
         UIColors[int(UiColor::PlainNormal)].Attr = savedNormal;
         ScrollBorderX = scroll[0], ScrollBorderY = scroll[1], ScrollJumpX = scroll[2],
         ScrollJumpY = scroll[3];
@@ -67,6 +69,7 @@ class BufferViewTest : public ::testing::Test {
     std::vector<EView *> Views;
 
   private:
+    EModel *savedModel = ActiveModel;
     TAttr savedNormal = UIColors[int(UiColor::PlainNormal)].Attr;
     int scroll[5] = {ScrollBorderX, ScrollBorderY, ScrollJumpX, ScrollJumpY, ScrollPastEnd};
 };
