@@ -286,34 +286,38 @@ void Reuse(char *p, std::size_t n) {
     s.Live += n;
 }
 
+// Bytes the sanitizer holds unreadable, copied without leaving them readable.
+void CopyFromUnused(void *to, const char *at, std::size_t n) {
+    MarkUsed(at, n);
+    std::memcpy(to, at, n);
+    MarkUnused(at, n);
+}
+
+void CopyToUnused(char *at, const void *from, std::size_t n) {
+    MarkUsed(at, n);
+    std::memcpy(at, from, n);
+    MarkUnused(at, n);
+}
+
 // A line that shrinks where it lives leaves the bytes it gave up after its place, and keeps their
 // count in them: no place is ever taken from bytes between others, so the line can grow into them
 // again, as the undo of a shorter replacement does. The count takes one byte below 255, else 255
 // and four bytes.
 std::size_t ReadRoom(const char *at) {
-    MarkUsed(at, 1);
-    std::size_t room = static_cast<unsigned char>(at[0]);
-    MarkUnused(at, 1);
-    if (room == 255) {
-        std::uint32_t n;
-        MarkUsed(at + 1, sizeof n);
-        std::memcpy(&n, at + 1, sizeof n);
-        MarkUnused(at + 1, sizeof n);
-        room = n;
-    }
-    return room;
+    unsigned char small;
+    CopyFromUnused(&small, at, 1);
+    if (small < 255) return small;
+    std::uint32_t n;
+    CopyFromUnused(&n, at + 1, sizeof n);
+    return n;
 }
 
 void WriteRoom(char *at, std::size_t room) {
-    MarkUsed(at, 1);
-    at[0] = char(std::min<std::size_t>(room, 255));
-    MarkUnused(at, 1);
-    if (room >= 255) {
-        const auto n = std::uint32_t(room);
-        MarkUsed(at + 1, sizeof n);
-        std::memcpy(at + 1, &n, sizeof n);
-        MarkUnused(at + 1, sizeof n);
-    }
+    const auto small = static_cast<unsigned char>(std::min<std::size_t>(room, 255));
+    CopyToUnused(at, &small, 1);
+    if (room < 255) return;
+    const auto n = std::uint32_t(room);
+    CopyToUnused(at + 1, &n, sizeof n);
 }
 
 // n bytes of a place are no longer used.

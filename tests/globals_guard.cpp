@@ -1,6 +1,6 @@
 // Every test leaves the editor's globals as it found them. A fixture that leaves one pointing at a
 // model, view or frame it freed makes every later test of the same process stand on freed memory,
-// which a run of one test a process never shows; so the test that does it fails here, either way.
+// which a run of one test a process never shows; so the test that does it fails, in either run.
 
 #include <gtest/gtest.h>
 
